@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// A plain INI reader: sections of key=value lines, nothing trimmed, '#' comments
+// only in the first column. Used for the startup file, materials and shader programs.
+class CIniFile
+{
+public:
+    // Replaces all stored values with those of the file; false (and nothing kept)
+    // when the file cannot be opened or has a header without ']' or a key line without '='.
+    bool load(const std::string& path);
+
+    bool hasValue(const std::string& section, const std::string& key) const;
+    std::string getString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue) const;
+    // Decimal with optional sign and trailing garbage ignored; the default when no
+    // digit can be read or the number does not fit 32 bits.
+    int getInt(const std::string& section, const std::string& key, int defaultValue) const;
+
+    // All sections with their keys, in name order (shader program files walk them).
+    const std::map<std::string, std::map<std::string, std::string>>& getSections() const { return m_values; }
+
+private:
+    std::map<std::string, std::map<std::string, std::string>> m_values;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <json/value.h>
+#include <string>
+
+// Typed readers over jsoncpp values. Each stores into `out` only when it returns
+// true; an absent member reads as null and so is refused like a wrong type.
+
+// Opens and parses the file (comments allowed); false when it cannot be opened or
+// does not parse.
+bool loadJsonFile(const std::string& path, Json::Value& root);
+
+bool readInt(const Json::Value& value, int& out);
+bool readFloat(const Json::Value& value, float& out);
+bool readBool(const Json::Value& value, bool& out);
+bool readString(const Json::Value& value, std::string& out);
+// An array of exactly three numbers.
+bool readVec3(const Json::Value& value, glm::vec3& out);
+
+// The member `key` of an object, or null when `value` is not an object (jsoncpp
+// asserts on member access of arrays and scalars, so every lookup goes through here).
+const Json::Value& jsonMember(const Json::Value& value, const char* key);

@@ -1,0 +1,5 @@
+// Placeholder entry until the engine object lands.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,85 @@
+#include "engine/CIniFile.h"
+#include "engine/FileUtils.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string writeTemp(const std::string& name, const std::string& text)
+{
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+} // namespace
+
+TEST(CIniFile, KeepsKeysAndValuesUntrimmed)
+{
+    CIniFile ini;
+    ASSERT_TRUE(ini.load(writeTemp("untrimmed.ini", "top=1\r\n[ window ]\nwidth = 1024\n#c=3\n\n[mode]\ntype=game")));
+    EXPECT_EQ(ini.getString("", "top", "x"), "1");
+    EXPECT_EQ(ini.getString(" window ", "width ", "x"), " 1024");
+    EXPECT_FALSE(ini.hasValue(" window ", "width"));
+    EXPECT_FALSE(ini.hasValue("", "#c"));
+    EXPECT_EQ(ini.getString("mode", "type", "demo"), "game");
+}
+
+TEST(CIniFile, InvalidLineDropsEverything)
+{
+    const char* invalid[] = {"[a]\nx=1\nwidth\n", "[a]\nx=1\n[broken\n", "; comment\n"};
+    for (const char* text : invalid)
+    {
+        CIniFile ini;
+        EXPECT_FALSE(ini.load(writeTemp("invalid.ini", text))) << text;
+        EXPECT_FALSE(ini.hasValue("a", "x")) << text;
+    }
+    CIniFile missing;
+    EXPECT_FALSE(missing.load("/nonexistent/startup.ini"));
+}
+
+TEST(CIniFile, MergesRepeatedSectionsLaterWins)
+{
+    CIniFile ini;
+    ASSERT_TRUE(ini.load(writeTemp("merge.ini", "[w]\na=1\nb=2\n[x]\n[w]\nb=3\n")));
+    EXPECT_EQ(ini.getString("w", "a", ""), "1");
+    EXPECT_EQ(ini.getString("w", "b", ""), "3");
+}
+
+TEST(CIniFile, GetIntCases)
+{
+    struct Case
+    {
+        const char* value;
+        int expected;
+    } cases[] = {{"1024", 1024}, {"1024px", 1024}, {"  -5", -5}, {"+7", 7}, {"abc", 800},
+                 {"99999999999", 800}, {"-2147483648", -2147483647 - 1}, {"", 800}};
+    for (const Case& c : cases)
+    {
+        CIniFile ini;
+        ASSERT_TRUE(ini.load(writeTemp("int.ini", std::string("[w]\nv=") + c.value + "\n")));
+        EXPECT_EQ(ini.getInt("w", "v", 800), c.expected) << c.value;
+    }
+}
+
+TEST(FileUtils, ExtensionCases)
+{
+    struct Case
+    {
+        const char* path;
+        const char* expected;
+    } cases[] = {{"data/startup.ini", "ini"}, {"data.d/startup", ""}, {"noext", ""},
+                 {"a/b.tar.gz", "gz"}, {"trailing.", ""}, {"data\\x.json", "json"}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(getFileExtension(c.path), c.expected) << c.path;
+    }
+}
+
+TEST(FileUtils, TimestampHasFourteenDigits)
+{
+    const std::string stamp = getTimestamp();
+    ASSERT_EQ(stamp.size(), 14u);
+    EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
+}
