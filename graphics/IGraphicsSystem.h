@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+class IResourceManager;
+class IScene;
+class ICamera;
+class IWindow;
+
+// The one door to rendering: owns the renderers, scenes and cameras it makes, and
+// holds the run-time switches the engine's function keys reach.
+class IGraphicsSystem
+{
+public:
+    virtual ~IGraphicsSystem() = default;
+    // Builds the GPU resource manager, both renderers and the overlay drawer.
+    virtual bool init(IResourceManager* resources) = 0;
+    // "forward" selects the forward renderer; any other name the deferred one.
+    virtual void setRenderer(const std::string& name) = 0;
+    // The scene lives as long as the graphics system.
+    virtual IScene* createScene() = 0;
+    // Null suppresses scene drawing.
+    virtual void setActiveScene(IScene* scene) = 0;
+    // The camera lives as long as the graphics system.
+    virtual ICamera* createCamera() = 0;
+    // The camera may be owned elsewhere; it is never deleted here.
+    virtual void setActiveCamera(ICamera* camera) = 0;
+    // Each toggle returns the new value of its switch.
+    virtual bool toggleDebugInfo() = 0;
+    virtual bool toggleOverlayBlending() = 0;
+    // Lines go with the forward renderer, filled polygons with the deferred one.
+    virtual void toggleWireframe() = 0;
+    virtual bool toggleFrustumCulling() = 0;
+    // One frame into the window's default framebuffer, before the buffer swap.
+    virtual void draw(IWindow* window) = 0;
+};

@@ -1,0 +1,6 @@
+#include "graphics/Screenshot.h"
+
+std::string saveScreenshot(int, int)
+{
+    return "";
+}
