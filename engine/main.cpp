@@ -1,5 +1,16 @@
-// Placeholder entry until the engine object lands.
+#include "engine/CEngine.h"
+
+// Arguments are ignored: the startup file is the program's only configuration.
 int main()
 {
-    return 0;
+    bool ready = false;
+    {
+        CEngine engine;
+        ready = engine.init("data/startup.ini");
+        if (ready)
+        {
+            engine.run();
+        }
+    }
+    return ready ? 0 : 1;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "window/IInputProvider.h"
+
+#include <vector>
+
+struct GLFWwindow;
+
+// Turns one GLFW window's key, cursor and mouse-button callbacks into listener calls.
+// GLFW callbacks are plain functions, so they find their provider through a
+// process-wide map keyed by the window.
+class CGlfwInputProvider : public IInputProvider
+{
+public:
+    // Installs the callbacks and takes over the window's entry in the map.
+    explicit CGlfwInputProvider(GLFWwindow* window);
+    ~CGlfwInputProvider() override;
+    CGlfwInputProvider(const CGlfwInputProvider&) = delete;
+    CGlfwInputProvider& operator=(const CGlfwInputProvider&) = delete;
+
+    void addInputListener(IInputListener* listener) override;
+    void removeInputListener(IInputListener* listener) override;
+    bool isKeyPressed(int key) override;
+
+    // The GLFW callbacks; public so that tests can deliver events without a real device.
+    static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void cursorPositionCallback(GLFWwindow* window, double x, double y);
+    static void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
+
+private:
+    template <typename Call> void dispatch(Call call);
+
+    std::vector<IInputListener*> m_listeners;
+    GLFWwindow* m_window = nullptr;
+    // Reused snapshot of the listeners for one dispatch, so events do not allocate.
+    std::vector<IInputListener*> m_dispatching;
+};

@@ -1,0 +1,115 @@
+#include "window/CGlfwWindow.h"
+
+#include "window/IGlfwWindowListener.h"
+#include "window/OpenGLLoader.h"
+
+#include <GLFW/glfw3.h>
+#include <map>
+
+namespace
+{
+std::map<GLFWwindow*, CGlfwWindow*>& windowMap()
+{
+    static std::map<GLFWwindow*, CGlfwWindow*> map;
+    return map;
+}
+
+void setWindowHints()
+{
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+}
+} // namespace
+
+CGlfwWindow::~CGlfwWindow()
+{
+    auto& map = windowMap();
+    for (auto it = map.begin(); it != map.end();)
+    {
+        it = it->second == this ? map.erase(it) : std::next(it);
+    }
+    m_listeners.clear();
+}
+
+bool CGlfwWindow::init(int width, int height, const std::string& title)
+{
+    if (!glfwInit())
+    {
+        return false;
+    }
+    setWindowHints();
+    m_handle = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
+    if (m_handle != nullptr)
+    {
+        glfwGetFramebufferSize(m_handle, &m_width, &m_height);
+        glfwMakeContextCurrent(m_handle);
+        glfwSetInputMode(m_handle, GLFW_STICKY_KEYS, GLFW_FALSE);
+        if (loadOpenGL())
+        {
+            windowMap()[m_handle] = this;
+            glfwSetFramebufferSizeCallback(m_handle, &CGlfwWindow::framebufferSizeCallback);
+            return true;
+        }
+    }
+    // glfwTerminate destroys a window created above; the handle must not outlive it.
+    glfwTerminate();
+    m_handle = nullptr;
+    return false;
+}
+
+int CGlfwWindow::getWidth()
+{
+    return m_width;
+}
+
+int CGlfwWindow::getHeight()
+{
+    return m_height;
+}
+
+void CGlfwWindow::makeContextCurrent()
+{
+    glfwMakeContextCurrent(m_handle);
+}
+
+void CGlfwWindow::swapBuffers()
+{
+    glfwSwapBuffers(m_handle);
+}
+
+void CGlfwWindow::toggleMouseCapture()
+{
+    glfwSetInputMode(m_handle, GLFW_CURSOR, m_mouseCaptured ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+    m_mouseCaptured = !m_mouseCaptured;
+}
+
+void CGlfwWindow::addListener(IGlfwWindowListener* listener)
+{
+    m_listeners.insert(listener);
+}
+
+void CGlfwWindow::removeListener(IGlfwWindowListener* listener)
+{
+    m_listeners.erase(listener);
+}
+
+void CGlfwWindow::framebufferSizeCallback(GLFWwindow* window, int width, int height)
+{
+    const auto found = windowMap().find(window);
+    if (found == windowMap().end())
+    {
+        return;
+    }
+    CGlfwWindow* self = found->second;
+    self->m_width = width;
+    self->m_height = height;
+    // A listener may remove itself while being told; walk a copy.
+    const std::set<IGlfwWindowListener*> listeners = self->m_listeners;
+    for (IGlfwWindowListener* listener : listeners)
+    {
+        listener->onFramebufferResize(width, height);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "window/IWindow.h"
+
+#include <set>
+#include <string>
+
+struct GLFWwindow;
+class IGlfwWindowListener;
+
+// The program's one window with its OpenGL 4.3 core context. The GLFW window itself
+// is destroyed by glfwTerminate, which the engine calls after its loop.
+class CGlfwWindow : public IWindow
+{
+public:
+    CGlfwWindow() = default;
+    ~CGlfwWindow() override;
+    CGlfwWindow(const CGlfwWindow&) = delete;
+    CGlfwWindow& operator=(const CGlfwWindow&) = delete;
+
+    // Initialises GLFW, opens the window, makes its context current and loads GL;
+    // on failure GLFW is terminated again.
+    bool init(int width, int height, const std::string& title);
+
+    int getWidth() override;
+    int getHeight() override;
+    void makeContextCurrent() override;
+
+    GLFWwindow* getGlfwWindow() const { return m_handle; }
+    void swapBuffers();
+    // Captured: cursor hidden with unlimited relative motion; free: the normal cursor.
+    void toggleMouseCapture();
+    bool isMouseCaptured() const { return m_mouseCaptured; }
+
+    void addListener(IGlfwWindowListener* listener);
+    void removeListener(IGlfwWindowListener* listener);
+
+    // The GLFW framebuffer-size callback; public so that tests can deliver a resize.
+    static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
+
+private:
+    GLFWwindow* m_handle = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_mouseCaptured = false;
+    std::set<IGlfwWindowListener*> m_listeners;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+// What a mouse button did, mapped from GLFW_PRESS / GLFW_RELEASE.
+enum class EMouseButtonEventType : std::int32_t
+{
+    Pressed = 0,
+    Released = 1
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// Told when the window's drawable size changes. Listeners are never deleted
+// through this interface, hence no virtual destructor.
+class IGlfwWindowListener
+{
+public:
+    virtual void onFramebufferResize(int width, int height) = 0;
+
+protected:
+    ~IGlfwWindowListener() = default;
+};
