@@ -1,0 +1,219 @@
+#include "scene/CFreeFlightCameraController.h"
+
+#include "scene/IControllableCamera.h"
+#include "window/CGlfwWindow.h"
+#include "window/IInputProvider.h"
+
+namespace
+{
+constexpr int KeySpace = 32;
+constexpr int KeyA = 65;
+constexpr int KeyD = 68;
+constexpr int KeyE = 69;
+constexpr int KeyI = 73;
+constexpr int KeyP = 80;
+constexpr int KeyQ = 81;
+constexpr int KeyR = 82;
+constexpr int KeyS = 83;
+constexpr int KeyT = 84;
+constexpr int KeyU = 85;
+constexpr int KeyW = 87;
+constexpr int KeyRight = 262;
+constexpr int KeyLeft = 263;
+constexpr int KeyDown = 264;
+constexpr int KeyUp = 265;
+
+constexpr float UnitsPerSecond = 2.0f;
+constexpr float SpaceBoost = 6.0f;
+constexpr float RadiansPerPixel = 0.001f;
+constexpr int FogTypeCount = 4;
+
+// Finished image, G-buffer colour, depth, light buffer, normals, god-ray mask.
+int nextDisplayMode(int mode)
+{
+    switch (mode)
+    {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 4;
+    case 4:
+        return 3;
+    case 3:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+int nextFogType(int fogType)
+{
+    return (fogType >= 0 && fogType < FogTypeCount - 1) ? fogType + 1 : 0;
+}
+} // namespace
+
+CFreeFlightCameraController::~CFreeFlightCameraController()
+{
+    setInputProvider(nullptr);
+    setWindow(nullptr);
+}
+
+void CFreeFlightCameraController::setCamera(std::shared_ptr<IControllableCamera> camera)
+{
+    m_camera = std::move(camera);
+}
+
+void CFreeFlightCameraController::setInputProvider(IInputProvider* provider)
+{
+    if (m_inputProvider)
+    {
+        m_inputProvider->removeInputListener(this);
+    }
+    m_inputProvider = provider;
+    // Before the first event there is no previous position to measure against.
+    m_hasMouseReference = false;
+    if (m_inputProvider)
+    {
+        m_inputProvider->addInputListener(this);
+    }
+}
+
+void CFreeFlightCameraController::setWindow(CGlfwWindow* window)
+{
+    if (m_window)
+    {
+        m_window->removeListener(this);
+    }
+    m_window = window;
+    if (m_window)
+    {
+        m_window->addListener(this);
+        m_wasMouseCaptured = m_window->isMouseCaptured();
+    }
+}
+
+void CFreeFlightCameraController::update(float dt)
+{
+    if (!m_inputProvider || !m_camera)
+    {
+        return;
+    }
+    const float boost = m_inputProvider->isKeyPressed(KeySpace) ? SpaceBoost : 1.0f;
+    moveByKeys(UnitsPerSecond * dt * m_speed * boost);
+    turnByKeys(m_speed * dt);
+}
+
+void CFreeFlightCameraController::moveByKeys(float step)
+{
+    IInputProvider& keys = *m_inputProvider;
+    if (keys.isKeyPressed(KeyW))
+    {
+        m_camera->moveForward(step);
+    }
+    if (keys.isKeyPressed(KeyS))
+    {
+        m_camera->moveForward(-step);
+    }
+    if (keys.isKeyPressed(KeyA))
+    {
+        m_camera->moveLeft(step);
+    }
+    if (keys.isKeyPressed(KeyD))
+    {
+        m_camera->moveLeft(-step);
+    }
+    if (keys.isKeyPressed(KeyQ))
+    {
+        m_camera->moveUp(-step);
+    }
+    if (keys.isKeyPressed(KeyE))
+    {
+        m_camera->moveUp(step);
+    }
+}
+
+void CFreeFlightCameraController::turnByKeys(float angle)
+{
+    IInputProvider& keys = *m_inputProvider;
+    if (keys.isKeyPressed(KeyUp))
+    {
+        m_camera->pitch(-angle);
+    }
+    if (keys.isKeyPressed(KeyDown))
+    {
+        m_camera->pitch(angle);
+    }
+    if (keys.isKeyPressed(KeyRight))
+    {
+        m_camera->yaw(-angle);
+    }
+    if (keys.isKeyPressed(KeyLeft))
+    {
+        m_camera->yaw(angle);
+    }
+}
+
+void CFreeFlightCameraController::onKeyEvent(EKeyEventType type, int key)
+{
+    if (type != EKeyEventType::Pressed || !m_camera)
+    {
+        return;
+    }
+    CameraSettings& settings = m_camera->getSettings();
+    switch (key)
+    {
+    case KeyT:
+        settings.fogType = nextFogType(settings.fogType);
+        break;
+    case KeyR:
+        settings.displayMode = nextDisplayMode(settings.displayMode);
+        break;
+    case KeyI:
+        settings.depthOfField = !settings.depthOfField;
+        break;
+    case KeyU:
+        settings.fxaa = !settings.fxaa;
+        break;
+    case KeyP:
+        settings.godRays = !settings.godRays;
+        break;
+    default:
+        break;
+    }
+}
+
+void CFreeFlightCameraController::onMouseMoveEvent(int x, int y)
+{
+    // Capturing the mouse moves the cursor to a new virtual position; measuring the
+    // first event after that against the old one would jerk the view.
+    const bool captured = m_window && m_window->isMouseCaptured();
+    if (captured && !m_wasMouseCaptured)
+    {
+        m_hasMouseReference = false;
+    }
+    m_wasMouseCaptured = captured;
+
+    if (m_hasMouseReference && m_camera)
+    {
+        m_camera->pitch(static_cast<float>(y - m_lastMouseY) * m_speed * RadiansPerPixel);
+        m_camera->yaw(static_cast<float>(m_lastMouseX - x) * m_speed * RadiansPerPixel);
+    }
+    m_lastMouseX = x;
+    m_lastMouseY = y;
+    m_hasMouseReference = true;
+}
+
+void CFreeFlightCameraController::onMouseButtonEvent(EMouseButtonEventType, int) {}
+
+void CFreeFlightCameraController::onFramebufferResize(int width, int height)
+{
+    if (!m_camera || width <= 0 || height <= 0)
+    {
+        return;
+    }
+    m_camera->setProjection(m_camera->getFieldOfView(),
+                            static_cast<float>(width) / static_cast<float>(height), m_camera->getNearPlane(),
+                            m_camera->getFarPlane());
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "window/IGlfwWindowListener.h"
+#include "window/IInputListener.h"
+
+#include <memory>
+
+class CGlfwWindow;
+class IControllableCamera;
+class IInputProvider;
+
+// Demo-mode flying: held keys move and turn the camera each frame, the mouse looks
+// around, and single key presses cycle the camera's rendering settings.
+class CFreeFlightCameraController : public IInputListener, public IGlfwWindowListener
+{
+public:
+    CFreeFlightCameraController() = default;
+    // Unregisters from the input provider and the window, which must still exist.
+    ~CFreeFlightCameraController() override;
+    CFreeFlightCameraController(const CFreeFlightCameraController&) = delete;
+    CFreeFlightCameraController& operator=(const CFreeFlightCameraController&) = delete;
+
+    void setCamera(std::shared_ptr<IControllableCamera> camera);
+    // Moves the registration from the old provider to the new one (null: none).
+    void setInputProvider(IInputProvider* provider);
+    // Registers for size changes, so the camera's aspect ratio follows the window, and
+    // watches the mouse capture so that capturing it again does not jerk the view.
+    void setWindow(CGlfwWindow* window);
+    // Takes the next mouse event only as the reference position (for a caller that
+    // moves the cursor, e.g. when capturing the mouse without a window set here).
+    void resetMouseReference() { m_hasMouseReference = false; }
+
+    // Keyboard movement and turning for one frame; nothing without camera or provider.
+    void update(float dt);
+
+    void onKeyEvent(EKeyEventType type, int key) override;
+    void onMouseMoveEvent(int x, int y) override;
+    void onMouseButtonEvent(EMouseButtonEventType type, int button) override;
+    // A zero size (a minimised window) is ignored.
+    void onFramebufferResize(int width, int height) override;
+
+private:
+    void moveByKeys(float step);
+    void turnByKeys(float angle);
+
+    float m_speed = 1.0f;
+    std::shared_ptr<IControllableCamera> m_camera;
+    IInputProvider* m_inputProvider = nullptr;
+    int m_lastMouseX = 0;
+    int m_lastMouseY = 0;
+    bool m_hasMouseReference = false;
+    CGlfwWindow* m_window = nullptr;
+    bool m_wasMouseCaptured = false;
+};

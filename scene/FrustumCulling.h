@@ -1,0 +1,6 @@
+#pragma once
+
+// The process-wide frustum-culling switch, on at start; read by every visibility
+// query, flipped by the graphics system.
+bool isFrustumCullingEnabled();
+void setFrustumCullingEnabled(bool enabled);
