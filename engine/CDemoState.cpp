@@ -1,0 +1,86 @@
+#include "engine/CDemoState.h"
+
+#include "graphics/IGraphicsSystem.h"
+#include "scene/CFirstPersonCamera.h"
+#include "scene/CFreeFlightCameraController.h"
+#include "scene/CSceneLoader.h"
+#include "scene/IAnimationController.h"
+#include "window/CGlfwWindow.h"
+
+namespace
+{
+const std::string NextStateName = "exit";
+
+const glm::vec3 StartPosition(0.5f, 0.0f, 0.5f);
+const glm::vec3 StartTarget(0.0f, 0.0f, 1.0f);
+const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
+// Radians as the projection takes them; the value is the demo's traditional one.
+constexpr float FieldOfView = 45.0f;
+constexpr float AspectRatio = 4.0f / 3.0f;
+constexpr float NearPlane = 0.01f;
+constexpr float FarPlane = 1000.0f;
+} // namespace
+
+CDemoState::CDemoState(const std::string& sceneFile, CGlfwWindow* window)
+    : m_sceneFile(sceneFile), m_window(window)
+{
+}
+
+CDemoState::~CDemoState()
+{
+    // The controller unregisters itself from the provider and the window, which the
+    // engine keeps alive until every state is gone.
+    m_controller.reset();
+}
+
+bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)
+{
+    m_graphics = graphics;
+    m_camera = std::make_shared<CFirstPersonCamera>(StartPosition, StartTarget, WorldUp, FieldOfView,
+                                                    AspectRatio, NearPlane, FarPlane);
+    m_controller = std::make_shared<CFreeFlightCameraController>();
+    m_controller->setCamera(m_camera);
+    m_controller->setInputProvider(input);
+    if (m_window != nullptr)
+    {
+        m_controller->setWindow(m_window);
+        m_controller->onFramebufferResize(m_window->getWidth(), m_window->getHeight());
+    }
+    m_camera->getSettings().lensFlare = false;
+    if (m_graphics == nullptr)
+    {
+        return false;
+    }
+    m_scene = m_graphics->createScene();
+    CSceneLoader loader(resources);
+    return loader.load(m_sceneFile, m_scene, m_animations);
+}
+
+void CDemoState::onEnter()
+{
+    if (m_graphics != nullptr)
+    {
+        m_graphics->setActiveCamera(m_camera.get());
+        m_graphics->setActiveScene(m_scene);
+    }
+}
+
+bool CDemoState::update(float dt)
+{
+    if (m_controller)
+    {
+        m_controller->update(dt);
+    }
+    for (const auto& animation : m_animations)
+    {
+        animation->update(dt);
+    }
+    return true;
+}
+
+void CDemoState::onLeave() {}
+
+const std::string& CDemoState::getNextState()
+{
+    return NextStateName;
+}

@@ -1,0 +1,142 @@
+#include "graphics/CForwardRenderer.h"
+
+#include "graphics/CMaterial.h"
+#include "graphics/CMesh.h"
+#include "graphics/CShaderProgram.h"
+#include "graphics/CTexture.h"
+#include "graphics/CTransformCache.h"
+#include "graphics/GlError.h"
+#include "graphics/IGraphicsResourceManager.h"
+#include "graphics/UniformNames.h"
+#include "resource/IResourceManager.h"
+#include "scene/CSceneQuery.h"
+#include "scene/ICamera.h"
+#include "scene/IScene.h"
+#include "window/IWindow.h"
+
+#include <epoxy/gl.h>
+#include <string>
+
+namespace
+{
+constexpr const char* ForwardProgramFile = "data/shader/forward_test_0.ini";
+constexpr unsigned QueryObjectCapacity = 200;
+constexpr unsigned QueryPointLightCapacity = 100;
+
+// The material's texture of a slot, or the manager's stand-in when the slot is empty.
+CTexture* orDefault(CTexture* texture, CTexture* fallback)
+{
+    return texture != nullptr ? texture : fallback;
+}
+
+void bindSampler(CShaderProgram& program, const char* uniform, unsigned unit, const CTexture* texture)
+{
+    if (texture != nullptr)
+    {
+        texture->bind(unit);
+    }
+    program.setUniform(uniform, static_cast<int>(unit));
+}
+} // namespace
+
+std::unique_ptr<IRenderer> createForwardRenderer(IResourceManager* resources)
+{
+    auto renderer = std::make_unique<CForwardRenderer>();
+    if (!renderer->init(resources))
+    {
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool CForwardRenderer::init(IResourceManager* resources)
+{
+    glClearColor(0.6f, 0.6f, 0.6f, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    std::string error;
+    if (checkGlError(error) || resources == nullptr)
+    {
+        return false;
+    }
+    m_programId = resources->loadShaderProgram(ForwardProgramFile);
+    return m_programId != InvalidResourceId;
+}
+
+void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
+                            IGraphicsResourceManager* resources)
+{
+    window->makeContextCurrent();
+    m_program = resources->getShaderProgram(m_programId);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glViewport(0, 0, window->getWidth(), window->getHeight());
+    if (m_program == nullptr)
+    {
+        return;
+    }
+    m_view = camera->getView();
+    m_projection = camera->getProjection();
+
+    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
+    scene->getVisibleObjects(*camera, query);
+
+    m_program->setUniform(UniformView, m_view);
+    m_program->setUniform(UniformProjection, m_projection);
+
+    while (query.hasNextObject())
+    {
+        ResourceId meshId = InvalidResourceId;
+        ResourceId materialId = InvalidResourceId;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+        bool visible = false;
+        if (!scene->getSceneObject(query.nextObject(), meshId, materialId, position, rotation, scale,
+                                   visible))
+        {
+            continue;
+        }
+        const CMesh* mesh = resources->getMesh(meshId);
+        const CMaterial* material = resources->getMaterial(materialId);
+        if (mesh == nullptr || material == nullptr)
+        {
+            continue;
+        }
+        CTransformCache transform;
+        transform.setTranslation(position);
+        transform.setRotation(rotation);
+        transform.setScale(scale);
+        drawObject(*mesh, transform.getTranslationMatrix(), transform.getRotationMatrix(),
+                   transform.getScaleMatrix(), *material, *resources);
+    }
+    std::string error;
+    checkGlError(error);
+}
+
+void CForwardRenderer::drawObject(const CMesh& mesh, const glm::mat4& translation, const glm::mat4& rotation,
+                                  const glm::mat4& scale, const CMaterial& material,
+                                  IGraphicsResourceManager& resources)
+{
+    m_program->use();
+    m_program->setUniform(UniformTranslation, translation);
+    m_program->setUniform(UniformRotation, rotation);
+    m_program->setUniform(UniformScale, scale);
+    m_program->setUniform(UniformModel, translation * rotation * scale);
+
+    bindSampler(*m_program, UniformDiffuseTexture, 0,
+                orDefault(material.getBaseTexture(), resources.getDefaultBaseTexture()));
+    bindSampler(*m_program, UniformNormalTexture, 1,
+                orDefault(material.getNormalTexture(), resources.getDefaultNormalTexture()));
+    bindSampler(*m_program, UniformSpecularTexture, 2,
+                orDefault(material.getSpecularTexture(), resources.getDefaultSpecularTexture()));
+    bindSampler(*m_program, UniformGlowTexture, 3,
+                orDefault(material.getGlowTexture(), resources.getDefaultGlowTexture()));
+    bindSampler(*m_program, UniformAlphaTexture, 4,
+                orDefault(material.getAlphaTexture(), resources.getDefaultAlphaTexture()));
+    mesh.draw();
+}

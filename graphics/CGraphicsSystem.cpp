@@ -1,0 +1,212 @@
+#include "graphics/CGraphicsSystem.h"
+
+#include "engine/Log.h"
+#include "graphics/CForwardRenderer.h"
+#include "graphics/CGraphicsResourceManager.h"
+#include "graphics/CTextRenderer.h"
+#include "graphics/IRenderer.h"
+#include "resource/IResourceManager.h"
+#include "scene/CCamera.h"
+#include "scene/CScene.h"
+#include "scene/FrustumCulling.h"
+
+#if __has_include("graphics/CDeferredRenderer.h")
+#include "graphics/CDeferredRenderer.h"
+#define HALVORN_HAS_DEFERRED 1
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <epoxy/gl.h>
+
+namespace
+{
+constexpr const char* ForwardRendererName = "forward";
+constexpr double FpsPeriodSeconds = 1.0;
+
+std::string fixedSix(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.6f", value);
+    return text;
+}
+} // namespace
+
+CGraphicsSystem::CGraphicsSystem()
+{
+    addLogListener(&m_debugInfo);
+}
+
+CGraphicsSystem::~CGraphicsSystem()
+{
+    // The log must stop reaching the debug info before any field goes; the fields then
+    // go in reverse order, the GPU resource manager first.
+    removeLogListener(&m_debugInfo);
+}
+
+bool CGraphicsSystem::init(IResourceManager* resources)
+{
+    if (resources == nullptr)
+    {
+        return false;
+    }
+    // Registered before the renderers load anything, so their programs and meshes get
+    // GPU counterparts as they are loaded.
+    auto gpuResources = std::make_unique<CGraphicsResourceManager>();
+    resources->addResourceListener(gpuResources.get());
+    m_gpuResources = std::move(gpuResources);
+
+#ifdef HALVORN_HAS_DEFERRED
+    m_deferredRenderer = createDeferredRenderer(resources);
+    if (!m_deferredRenderer)
+    {
+        return false;
+    }
+#endif
+    m_forwardRenderer = createForwardRenderer(resources);
+    if (!m_forwardRenderer)
+    {
+        return false;
+    }
+#ifdef HALVORN_HAS_DEFERRED
+    m_currentRenderer = m_deferredRenderer.get();
+#else
+    m_currentRenderer = m_forwardRenderer.get();
+#endif
+    m_textRenderer = std::make_unique<CTextRenderer>(resources);
+    return true;
+}
+
+void CGraphicsSystem::setRenderer(const std::string& name)
+{
+    IRenderer* renderer = name == ForwardRendererName ? m_forwardRenderer.get() : m_deferredRenderer.get();
+    // Before init, or without the deferred renderer, keep what is current.
+    if (renderer != nullptr)
+    {
+        m_currentRenderer = renderer;
+    }
+}
+
+bool CGraphicsSystem::isForwardRendererCurrent() const
+{
+    return m_currentRenderer != nullptr && m_currentRenderer == m_forwardRenderer.get();
+}
+
+IScene* CGraphicsSystem::createScene()
+{
+    m_scenes.push_back(std::make_unique<CScene>(m_gpuResources.get()));
+    return m_scenes.back().get();
+}
+
+void CGraphicsSystem::setActiveScene(IScene* scene)
+{
+    m_activeScene = scene;
+}
+
+ICamera* CGraphicsSystem::createCamera()
+{
+    m_cameras.push_back(std::make_unique<CCamera>());
+    return m_cameras.back().get();
+}
+
+void CGraphicsSystem::setActiveCamera(ICamera* camera)
+{
+    m_activeCamera = camera;
+}
+
+bool CGraphicsSystem::toggleDebugInfo()
+{
+    m_debugInfoVisible = !m_debugInfoVisible;
+    return m_debugInfoVisible;
+}
+
+bool CGraphicsSystem::toggleOverlayBlending()
+{
+    m_overlayBlending = !m_overlayBlending;
+    return m_overlayBlending;
+}
+
+void CGraphicsSystem::toggleWireframe()
+{
+    m_wireframe = !m_wireframe;
+    if (m_wireframe)
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        setRenderer("forward");
+    }
+    else
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        setRenderer("deferred");
+    }
+}
+
+bool CGraphicsSystem::toggleFrustumCulling()
+{
+    setFrustumCullingEnabled(!isFrustumCullingEnabled());
+    return isFrustumCullingEnabled();
+}
+
+void CGraphicsSystem::draw(IWindow* window)
+{
+    advanceFrameTiming();
+    if (m_activeScene != nullptr && m_activeCamera != nullptr && m_currentRenderer != nullptr &&
+        window != nullptr)
+    {
+        m_currentRenderer->draw(m_activeScene, m_activeCamera, window, m_gpuResources.get());
+    }
+    if (!m_debugInfoVisible)
+    {
+        return;
+    }
+    collectDebugValues();
+    if (m_textRenderer)
+    {
+        m_textRenderer->draw(m_debugInfo, m_overlayBlending);
+    }
+}
+
+double CGraphicsSystem::readClockSeconds()
+{
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+    return static_cast<double>(micros) / 1000000.0;
+}
+
+void CGraphicsSystem::advanceFrameTiming()
+{
+    const double now = readClockSeconds();
+    m_frameTime = m_lastFrameTime == 0.0 ? 0.0 : now - m_lastFrameTime;
+    m_lastFrameTime = now;
+    m_fpsAccumulator += m_frameTime;
+    if (m_fpsAccumulator >= FpsPeriodSeconds)
+    {
+        m_framesPerSecond = m_frameCounter;
+        m_frameCounter = 0;
+        m_fpsAccumulator = 0.0;
+    }
+    ++m_frameCounter;
+}
+
+void CGraphicsSystem::collectDebugValues()
+{
+    m_debugInfo.setValue("TimeDiff", fixedSix(m_frameTime));
+    if (m_activeCamera != nullptr)
+    {
+        const glm::vec3& position = m_activeCamera->getPosition();
+        m_debugInfo.setValue("Camera x", fixedSix(position.x));
+        m_debugInfo.setValue("Camera y", fixedSix(position.y));
+        m_debugInfo.setValue("Camera z", fixedSix(position.z));
+    }
+    else
+    {
+        // No camera, no position: say so rather than show a stale one.
+        m_debugInfo.setValue("Camera x", "-");
+        m_debugInfo.setValue("Camera y", "-");
+        m_debugInfo.setValue("Camera z", "-");
+    }
+    m_debugInfo.setValue("FPS", std::to_string(static_cast<unsigned>(m_framesPerSecond)));
+    const unsigned culled =
+        m_activeCamera != nullptr ? static_cast<unsigned>(m_activeCamera->getSettings().culledObjects) : 0U;
+    m_debugInfo.setValue("Culled objects", m_activeCamera != nullptr ? std::to_string(culled) : "-");
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "graphics/IGraphicsSystem.h"
+
+#include "graphics/CDebugInfo.h"
+
+#include <memory>
+#include <vector>
+
+class IRenderer;
+class IGraphicsResourceManager;
+class CTextRenderer;
+
+// Owns the GPU resource manager, both renderers, the scenes and cameras it makes and
+// the debug overlay; measures frame time and draws the active scene every frame.
+class CGraphicsSystem : public IGraphicsSystem
+{
+public:
+    CGraphicsSystem();
+    ~CGraphicsSystem() override;
+    CGraphicsSystem(const CGraphicsSystem&) = delete;
+    CGraphicsSystem& operator=(const CGraphicsSystem&) = delete;
+
+    bool init(IResourceManager* resources) override;
+    void setRenderer(const std::string& name) override;
+    IScene* createScene() override;
+    void setActiveScene(IScene* scene) override;
+    ICamera* createCamera() override;
+    void setActiveCamera(ICamera* camera) override;
+    bool toggleDebugInfo() override;
+    bool toggleOverlayBlending() override;
+    void toggleWireframe() override;
+    bool toggleFrustumCulling() override;
+    void draw(IWindow* window) override;
+
+    // Read-only views for the debug display and tests.
+    bool isWireframe() const { return m_wireframe; }
+    bool isForwardRendererCurrent() const;
+    double getFrameTime() const { return m_frameTime; }
+    int getFramesPerSecond() const { return m_framesPerSecond; }
+    IGraphicsResourceManager* getGraphicsResourceManager() const { return m_gpuResources.get(); }
+    const CDebugInfo& getDebugInfo() const { return m_debugInfo; }
+
+private:
+    static double readClockSeconds();
+    void advanceFrameTiming();
+    void collectDebugValues();
+
+    bool m_wireframe = false;
+    bool m_debugInfoVisible = false;
+    bool m_overlayBlending = true;
+    CDebugInfo m_debugInfo;
+    std::unique_ptr<CTextRenderer> m_textRenderer;
+    double m_lastFrameTime = 0.0;
+    double m_fpsAccumulator = 0.0;
+    int m_frameCounter = 0;
+    int m_framesPerSecond = 0;
+    // Duration of the last frame, kept for the debug display and tests.
+    double m_frameTime = 0.0;
+    std::vector<std::unique_ptr<IScene>> m_scenes;
+    IScene* m_activeScene = nullptr;
+    std::vector<std::unique_ptr<ICamera>> m_cameras;
+    ICamera* m_activeCamera = nullptr;
+    std::unique_ptr<IRenderer> m_deferredRenderer;
+    std::unique_ptr<IRenderer> m_forwardRenderer;
+    IRenderer* m_currentRenderer = nullptr;
+    std::unique_ptr<IGraphicsResourceManager> m_gpuResources;
+};
