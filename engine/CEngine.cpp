@@ -1,6 +1,7 @@
 #include "engine/CEngine.h"
 
 #include "engine/CGameSystem.h"
+#include "engine/CKeyRepeatGuard.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/StartupSettings.h"
@@ -45,9 +46,6 @@
 namespace
 {
 const char* const LogSource = "engine";
-
-// 0.3 s as a float widened to double, exactly as the guard has always been timed.
-constexpr double HotKeyRepeatDelay = static_cast<double>(0.3f);
 
 // Polled in this order every frame; each key has its own repeat guard. F12 saves a
 // screenshot of the frame about to be presented.
@@ -145,7 +143,7 @@ bool CEngine::setupDemo(const std::string& sceneFile)
 {
     m_gameSystem = std::make_shared<CGameSystem>();
 #ifdef HALVORN_HAS_DEMO
-    m_gameSystem->addState("demo", std::make_unique<CDemoState>(sceneFile));
+    m_gameSystem->addState("demo", std::make_unique<CDemoState>(sceneFile, m_window.get()));
     return m_gameSystem->start("demo", m_graphicsSystem.get(), m_inputProvider.get(),
                                m_resourceManager.get());
 #else
@@ -178,15 +176,14 @@ void CEngine::run()
         return;
     }
     GLFWwindow* window = m_window->getGlfwWindow();
-    double timers[HotKeyCount] = {};
+    CKeyRepeatGuard guards[HotKeyCount];
     double dt = 0.0;
     bool keepRunning = true;
     m_window->toggleMouseCapture();
-    bool screenshotRequested = false;
     while (true)
     {
         const double t0 = glfwGetTime();
-        screenshotRequested = pollHotKeys(timers, dt);
+        const bool screenshotRequested = pollHotKeys(guards, dt);
         keepRunning = m_gameSystem->update(static_cast<float>(dt)) && keepRunning;
         drawFrame(screenshotRequested);
         m_window->swapBuffers();
@@ -201,19 +198,17 @@ void CEngine::run()
     glfwTerminate();
 }
 
-bool CEngine::pollHotKeys(double timers[], double dt)
+bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
 {
     GLFWwindow* window = m_window->getGlfwWindow();
     bool screenshot = false;
     for (std::size_t i = 0; i < HotKeyCount; ++i)
     {
-        timers[i] -= dt;
-        if (glfwGetKey(window, HotKeys[i]) != GLFW_PRESS || timers[i] > 0.0)
+        guards[i].advance(dt);
+        if (guards[i].fire(glfwGetKey(window, HotKeys[i]) == GLFW_PRESS))
         {
-            continue;
+            screenshot = runHotKey(HotKeys[i]) || screenshot;
         }
-        timers[i] = HotKeyRepeatDelay;
-        screenshot = runHotKey(HotKeys[i]) || screenshot;
     }
     return screenshot;
 }

@@ -10,6 +10,7 @@ class IGraphicsSystem;
 class IResourceManager;
 class CGlfwWindow;
 class CGlfwInputProvider;
+class CKeyRepeatGuard;
 
 // Owns the top-level services and runs the frame loop with the hot keys.
 class CEngine : public IEngine
@@ -32,7 +33,7 @@ public:
 private:
     bool createServices(const std::string& rendererName);
     // Counts every guard down by dt and runs the keys that fire; true when F12 fired.
-    bool pollHotKeys(double timers[], double dt);
+    bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
     // True when the key asks for a screenshot of this frame.
     bool runHotKey(int key);
     void drawFrame(bool screenshot);

@@ -45,6 +45,12 @@ bool CIniFile::load(const std::string& path)
         }
         m_values[section][line.substr(0, equals)] = line.substr(equals + 1);
     }
+    // A read error (a directory opens but cannot be read) is no file at all.
+    if (file.bad())
+    {
+        m_values.clear();
+        return false;
+    }
     return true;
 }
 

@@ -8,7 +8,8 @@ class ILogListener
 {
 public:
     virtual ~ILogListener() = default;
-    // The three middle values are reserved; logMessage passes zeros.
-    virtual void notify(const std::string& source, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                        const std::string& text) = 0;
+    // `level` is the message's ELogLevel as a number; the other two values are reserved
+    // and always 0.
+    virtual void notify(const std::string& source, std::uint32_t level, std::uint32_t reserved1,
+                        std::uint32_t reserved2, const std::string& text) = 0;
 };

@@ -6,27 +6,44 @@
 #include <limits>
 #include <sstream>
 
-bool loadJsonFile(const std::string& path, Json::Value& root)
+namespace
+{
+constexpr int MaxJsonNesting = 256;
+} // namespace
+
+bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
     {
+        if (error != nullptr)
+        {
+            *error = "cannot open file";
+        }
         return false;
     }
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     builder["collectComments"] = false;
+    // jsoncpp's own limit (1000) recurses deep enough to overflow a small stack.
+    builder["stackLimit"] = MaxJsonNesting;
     std::string errors;
     Json::Value parsed;
+    bool parsedOk = false;
     try
     {
-        if (!Json::parseFromStream(builder, file, &parsed, &errors))
-        {
-            return false;
-        }
+        parsedOk = Json::parseFromStream(builder, file, &parsed, &errors);
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        errors = e.what();
+    }
+    if (!parsedOk)
+    {
+        if (error != nullptr)
+        {
+            *error = errors.empty() ? std::string("not valid JSON") : errors;
+        }
         return false;
     }
     root = std::move(parsed);
@@ -64,7 +81,13 @@ bool readFloat(const Json::Value& value, float& out)
     {
         return false;
     }
-    out = value.asFloat();
+    // Out of float range the conversion is undefined; such a value is refused.
+    const double number = value.asDouble();
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+    {
+        return false;
+    }
+    out = static_cast<float>(number);
     return true;
 }
 
@@ -94,14 +117,15 @@ bool readVec3(const Json::Value& value, glm::vec3& out)
     {
         return false;
     }
+    glm::vec3 result;
     for (Json::ArrayIndex i = 0; i < 3; ++i)
     {
-        if (!isNumber(value[i]))
+        if (!readFloat(value[i], result[static_cast<int>(i)]))
         {
             return false;
         }
     }
-    out = glm::vec3(value[0].asFloat(), value[1].asFloat(), value[2].asFloat());
+    out = result;
     return true;
 }
 

@@ -7,15 +7,16 @@
 // Typed readers over jsoncpp values. Each stores into `out` only when it returns
 // true; an absent member reads as null and so is refused like a wrong type.
 
-// Opens and parses the file (comments allowed); false when it cannot be opened or
-// does not parse.
-bool loadJsonFile(const std::string& path, Json::Value& root);
+// Opens and parses the file (comments allowed, nesting limited to 256 levels); false
+// when it cannot be opened or does not parse, with the reason in `error` when given.
+// Silent itself: the caller knows whether a failure is worth a log line.
+bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error = nullptr);
 
 bool readInt(const Json::Value& value, int& out);
 bool readFloat(const Json::Value& value, float& out);
 bool readBool(const Json::Value& value, bool& out);
 bool readString(const Json::Value& value, std::string& out);
-// An array of exactly three numbers.
+// An array of exactly three numbers. Numbers beyond float range are refused.
 bool readVec3(const Json::Value& value, glm::vec3& out);
 
 // The member `key` of an object, or null when `value` is not an object (jsoncpp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ELogLevel.h"
+
 #include <string>
 
 class ILogListener;
@@ -15,6 +17,7 @@ void addLogListener(ILogListener* listener);
 // Removes every occurrence of the listener.
 void removeLogListener(ILogListener* listener);
 
-// Writes "[source]: text" as one line to the log file (when open) and passes the
-// message to every listener in registration order.
-void logMessage(const std::string& source, const std::string& text);
+// Writes "hh:mm:ss [source] text" as one line to the log file (when open, flushed at
+// once) and passes the message to every listener in registration order. Messages
+// report failures unless told otherwise; errors also go to standard error.
+void logMessage(const std::string& source, const std::string& text, ELogLevel level = ELogLevel::Error);

@@ -18,7 +18,8 @@ std::string writeTemp(const std::string& name, const std::string& text)
 TEST(CIniFile, KeepsKeysAndValuesUntrimmed)
 {
     CIniFile ini;
-    ASSERT_TRUE(ini.load(writeTemp("untrimmed.ini", "top=1\r\n[ window ]\nwidth = 1024\n#c=3\n\n[mode]\ntype=game")));
+    ASSERT_TRUE(
+        ini.load(writeTemp("untrimmed.ini", "top=1\r\n[ window ]\nwidth = 1024\n#c=3\n\n[mode]\ntype=game")));
     EXPECT_EQ(ini.getString("", "top", "x"), "1");
     EXPECT_EQ(ini.getString(" window ", "width ", "x"), " 1024");
     EXPECT_FALSE(ini.hasValue(" window ", "width"));
@@ -37,6 +38,8 @@ TEST(CIniFile, InvalidLineDropsEverything)
     }
     CIniFile missing;
     EXPECT_FALSE(missing.load("/nonexistent/startup.ini"));
+    CIniFile folder;
+    EXPECT_FALSE(folder.load(::testing::TempDir()));
 }
 
 TEST(CIniFile, MergesRepeatedSectionsLaterWins)
@@ -53,8 +56,14 @@ TEST(CIniFile, GetIntCases)
     {
         const char* value;
         int expected;
-    } cases[] = {{"1024", 1024}, {"1024px", 1024}, {"  -5", -5}, {"+7", 7}, {"abc", 800},
-                 {"99999999999", 800}, {"-2147483648", -2147483647 - 1}, {"", 800}};
+    } cases[] = {{"1024", 1024},
+                 {"1024px", 1024},
+                 {"  -5", -5},
+                 {"+7", 7},
+                 {"abc", 800},
+                 {"99999999999", 800},
+                 {"-2147483648", -2147483647 - 1},
+                 {"", 800}};
     for (const Case& c : cases)
     {
         CIniFile ini;
@@ -70,7 +79,7 @@ TEST(FileUtils, ExtensionCases)
         const char* path;
         const char* expected;
     } cases[] = {{"data/startup.ini", "ini"}, {"data.d/startup", ""}, {"noext", ""},
-                 {"a/b.tar.gz", "gz"}, {"trailing.", ""}, {"data\\x.json", "json"}};
+                 {"a/b.tar.gz", "gz"},        {"trailing.", ""},      {"data\\x.json", "json"}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(getFileExtension(c.path), c.expected) << c.path;

@@ -1,0 +1,114 @@
+#include "engine/Log.h"
+#include "engine/ILogListener.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Records which listener saw which message, shared by the listeners of one test.
+struct Recorder : ILogListener
+{
+    Recorder(std::vector<std::string>& seen, std::string name) : m_seen(seen), m_name(std::move(name)) {}
+    void notify(const std::string& source, std::uint32_t level, std::uint32_t a, std::uint32_t b,
+                const std::string& text) override
+    {
+        m_seen.push_back(m_name + ":" + source + ":" + text + ":" + std::to_string(level) +
+                         std::to_string(a) + std::to_string(b));
+    }
+    std::vector<std::string>& m_seen;
+    std::string m_name;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+} // namespace
+
+TEST(Log, ListenersAreNotifiedInRegistrationOrder)
+{
+    std::vector<std::string> seen;
+    Recorder a(seen, "a");
+    Recorder b(seen, "b");
+    addLogListener(&a);
+    addLogListener(&b);
+    addLogListener(&a);
+    logMessage("src", "one", ELogLevel::Info);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:src:one:000", "b:src:one:000", "a:src:one:000"}));
+
+    // One remove takes every entry; adding again puts the listener last.
+    seen.clear();
+    removeLogListener(&a);
+    addLogListener(&a);
+    logMessage("src", "two");
+    EXPECT_EQ(seen, (std::vector<std::string>{"b:src:two:100", "a:src:two:100"}));
+
+    seen.clear();
+    removeLogListener(&a);
+    removeLogListener(&b);
+    removeLogListener(&b);
+    logMessage("src", "three", ELogLevel::Info);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(Log, ListenerMayRemoveItselfWhileNotified)
+{
+    struct OneShot : ILogListener
+    {
+        int calls = 0;
+        void notify(const std::string&, std::uint32_t, std::uint32_t, std::uint32_t,
+                    const std::string&) override
+        {
+            ++calls;
+            removeLogListener(this);
+            logMessage("inner", "from a listener", ELogLevel::Info);
+        }
+    } once;
+    std::vector<std::string> seen;
+    Recorder after(seen, "after");
+    addLogListener(&once);
+    addLogListener(&after);
+    logMessage("src", "x", ELogLevel::Info);
+    logMessage("src", "y", ELogLevel::Info);
+    removeLogListener(&after);
+    EXPECT_EQ(once.calls, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"after:inner:from a listener:000", "after:src:x:000",
+                                              "after:src:y:000"}));
+}
+
+// The log stream is process-wide and opens once, so one test walks its whole life.
+TEST(Log, FileOpensOnceAndGetsOneLinePerMessage)
+{
+    EXPECT_FALSE(openLogFile("/nonexistent-folder/run.log"));
+    logMessage("early", "not written anywhere", ELogLevel::Info);
+
+    const std::string path = ::testing::TempDir() + "halvorn_log_test.log";
+    std::ofstream(path) << "old content of an earlier run\n";
+    ASSERT_TRUE(openLogFile(path));
+    EXPECT_EQ(readFile(path), "");
+    EXPECT_FALSE(openLogFile(::testing::TempDir() + "second.log"));
+
+    logMessage("loader", "data/mesh/x.obj: cannot open file", ELogLevel::Info);
+    logMessage("engine", "window creation failed");
+    const std::string text = readFile(path);
+    std::istringstream lines(text);
+    std::string first;
+    std::string second;
+    std::string extra;
+    ASSERT_TRUE(std::getline(lines, first));
+    ASSERT_TRUE(std::getline(lines, second));
+    EXPECT_FALSE(std::getline(lines, extra));
+    // "hh:mm:ss [source] text"
+    ASSERT_GT(first.size(), 9u);
+    EXPECT_EQ(first[2], ':');
+    EXPECT_EQ(first[5], ':');
+    EXPECT_EQ(first.substr(8), " [loader] data/mesh/x.obj: cannot open file");
+    EXPECT_EQ(second.substr(8), " [engine] window creation failed");
+}

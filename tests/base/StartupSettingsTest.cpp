@@ -1,0 +1,139 @@
+#include "engine/StartupSettings.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+std::string writeTemp(const std::string& name, const std::string& text)
+{
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+struct Expected
+{
+    std::string mode;
+    std::string sceneFile;
+    int width;
+    int height;
+    std::string title;
+    std::string renderer;
+    std::string gameFile;
+};
+
+const char* const DefaultScene = "data/world/test_1.json";
+const char* const DefaultGame = "data/game/vexmoor/game.json";
+
+struct Case
+{
+    const char* name; // file name: its extension picks the reader
+    std::string text;
+    Expected expected;
+};
+
+void expectSettings(const StartupSettings& s, const Expected& e, const char* name)
+{
+    EXPECT_EQ(s.mode, e.mode) << name;
+    EXPECT_EQ(s.sceneFile, e.sceneFile) << name;
+    EXPECT_EQ(s.windowWidth, e.width) << name;
+    EXPECT_EQ(s.windowHeight, e.height) << name;
+    EXPECT_EQ(s.windowTitle, e.title) << name;
+    EXPECT_EQ(s.rendererName, e.renderer) << name;
+    EXPECT_EQ(s.gameFile, e.gameFile) << name;
+}
+} // namespace
+
+TEST(StartupSettings, MissingFileGivesDefaults)
+{
+    expectSettings(readStartupSettings("/nonexistent/startup.ini"),
+                   {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}, "missing");
+    expectSettings(readStartupSettings(""),
+                   {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}, "empty path");
+}
+
+TEST(StartupSettings, IniFiles)
+{
+    const Case cases[] = {
+        {"full.ini",
+         "# all set\n[mode]\ntype=game\n[scene]\nfile=data/world/x.json\n[window]\nwidth=1280\nheight=720\n"
+         "title=Space\n[renderer]\ntype=deferred\n[game]\nfile=data/game/g.json\n",
+         {"game", "data/world/x.json", 1280, 720, "Space", "deferred", "data/game/g.json"}},
+        // A readable INI file without a renderer line names the forward renderer.
+        {"empty.ini", "", {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}},
+        {"blanks.ini",
+         "[mode]\ntype = game\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}},
+        {"case.ini",
+         "[mode]\ntype=Demo\n",
+         {"Demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}},
+        {"numbers.ini",
+         "[window]\nwidth=abc\nheight=-5\n",
+         {"demo", DefaultScene, 800, -5, "Halvorn", "forward", DefaultGame}},
+        {"huge.ini",
+         "[window]\nwidth=99999999999\nheight=768px\n",
+         {"demo", DefaultScene, 800, 768, "Halvorn", "forward", DefaultGame}},
+        {"merged.ini",
+         "[window]\nwidth=1\n[mode]\ntype=game\n[window]\nwidth=2\nheight=3\n",
+         {"game", DefaultScene, 2, 3, "Halvorn", "forward", DefaultGame}},
+        // One bad line throws away the valid lines before it as well.
+        {"invalid.ini",
+         "[window]\nwidth=1024\nheight\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
+        {"semicolon.ini",
+         "; comment\n[window]\nwidth=1024\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
+        {"crlf.ini",
+         "[window]\r\nwidth=640\r\ntitle=T\r\n",
+         {"demo", DefaultScene, 640, 600, "T", "forward", DefaultGame}},
+    };
+    for (const Case& c : cases)
+    {
+        expectSettings(readStartupSettings(writeTemp(c.name, c.text)), c.expected, c.name);
+    }
+}
+
+TEST(StartupSettings, JsonFilesAlwaysSelectGameMode)
+{
+    const Case cases[] = {
+        {"full.json",
+         R"({"window": {"width": 1024.7, "height": 700, "title": "J"}, "renderer": {"type": "forward"},
+             "game": {"file": "data/game/g.json"}})",
+         {"game", "", 1024, 700, "J", "forward", "data/game/g.json"}},
+        {"empty.json", "{}", {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
+        {"wrong_types.json",
+         R"({"window": {"width": "1024", "height": true, "title": 5}, "renderer": {"type": 1}})",
+         {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
+        {"out_of_range.json",
+         R"({"window": {"width": 4294967296, "height": -3000000000}})",
+         {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
+        // Values that are not objects cannot have members: they count as absent.
+        {"top_array.json", "[1, 2, 3]", {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
+        {"top_number.json", "42", {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
+        {"members_not_objects.json",
+         R"({"window": [800, 600], "game": "g.json", "renderer": 3})",
+         {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
+        {"broken.json",
+         R"({"window": {"width": 1024)",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
+    };
+    for (const Case& c : cases)
+    {
+        expectSettings(readStartupSettings(writeTemp(c.name, c.text)), c.expected, c.name);
+    }
+}
+
+TEST(StartupSettings, OtherExtensionsAreNotRead)
+{
+    const std::string folder = ::testing::TempDir() + "startup.d";
+    for (const char* name : {"startup.txt", "startup.INI", "startup"})
+    {
+        expectSettings(readStartupSettings(writeTemp(name, "[mode]\ntype=game\n")),
+                       {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}, name);
+    }
+    // The dot belongs to a folder name, so the file has no extension.
+    expectSettings(readStartupSettings("data.d/startup"),
+                   {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}, "data.d/startup");
+}
