@@ -1,0 +1,408 @@
+#include "resource/CResourceManager.h"
+
+#include "engine/FileUtils.h"
+#include "resource/FileReading.h"
+#include "resource/IResourceListener.h"
+#include "resource/IncludeExpansion.h"
+#include "resource/MaterialFileReader.h"
+#include "resource/ModelFileReader.h"
+#include "resource/ObjMeshReader.h"
+#include "resource/PngImageReader.h"
+#include "resource/ShaderProgramFileReader.h"
+
+#include <algorithm>
+
+namespace
+{
+// Stores the record under the kind's next id; the counter only ever grows.
+template <typename Record>
+ResourceId store(std::unordered_map<ResourceId, Record>& table, ResourceId& nextId, Record record)
+{
+    const ResourceId id = nextId++;
+    table.emplace(id, std::move(record));
+    return id;
+}
+
+template <typename Record>
+const Record* find(const std::unordered_map<ResourceId, Record>& table, ResourceId id)
+{
+    const auto entry = table.find(id);
+    return entry == table.end() ? nullptr : &entry->second;
+}
+
+bool findCached(const std::unordered_map<std::string, ResourceId>& cache, const std::string& path,
+                ResourceId& id)
+{
+    const auto entry = cache.find(path);
+    if (entry == cache.end())
+    {
+        return false;
+    }
+    id = entry->second;
+    return true;
+}
+
+// Loads an image for one material slot; an empty path leaves the slot empty.
+bool loadSlotImage(IResourceManager& manager, const std::string& materialPath, const char* slot,
+                   const std::string& imagePath, unsigned channels, ResourceId& id)
+{
+    id = InvalidResourceId;
+    if (imagePath.empty())
+    {
+        return true;
+    }
+    id = manager.loadImage(imagePath, channels);
+    if (id == InvalidResourceId)
+    {
+        logLoadFailure(materialPath, std::string(slot) + " image \"" + imagePath + "\" failed to load");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+CResourceManager::~CResourceManager()
+{
+    for (IResourceListener* listener : m_listeners)
+    {
+        listener->onDetach(this);
+    }
+}
+
+void CResourceManager::notifyCreated(EResourceType type, ResourceId id)
+{
+    // A listener may register or unregister others while being told; walk a snapshot.
+    const std::vector<IResourceListener*> listeners = m_listeners;
+    for (IResourceListener* listener : listeners)
+    {
+        listener->notify(type, id, EResourceEventType::Created, this);
+    }
+}
+
+ResourceId CResourceManager::addMesh(const std::vector<float>& positions,
+                                     const std::vector<std::uint32_t>& indices,
+                                     const std::vector<float>& normals, const std::vector<float>& uvs,
+                                     EPrimitiveType primitive)
+{
+    const ResourceId id =
+        store(m_meshes, m_nextMeshId, MeshResource{positions, indices, normals, uvs, primitive});
+    notifyCreated(EResourceType::Mesh, id);
+    return id;
+}
+
+ResourceId CResourceManager::loadMesh(const std::string& path)
+{
+    ResourceId id = InvalidResourceId;
+    if (findCached(m_meshPaths, path, id))
+    {
+        return id;
+    }
+    if (getFileExtension(path) != "obj")
+    {
+        logLoadFailure(path, "a mesh must be a Wavefront file ending in \".obj\"");
+        return InvalidResourceId;
+    }
+    MeshResource mesh;
+    if (!readObjMesh(path, mesh))
+    {
+        return InvalidResourceId;
+    }
+    id = addMesh(mesh.positions, mesh.indices, mesh.normals, mesh.uvs, EPrimitiveType::Triangles);
+    m_meshPaths.emplace(path, id);
+    return id;
+}
+
+bool CResourceManager::getMesh(ResourceId id, std::vector<float>& positions,
+                               std::vector<std::uint32_t>& indices, std::vector<float>& normals,
+                               std::vector<float>& uvs, EPrimitiveType& primitive) const
+{
+    const MeshResource* mesh = find(m_meshes, id);
+    if (mesh == nullptr)
+    {
+        return false;
+    }
+    positions = mesh->positions;
+    indices = mesh->indices;
+    normals = mesh->normals;
+    uvs = mesh->uvs;
+    primitive = mesh->primitive;
+    return true;
+}
+
+ResourceId CResourceManager::addImage(const std::vector<std::uint8_t>& data, unsigned width, unsigned height,
+                                      unsigned channels)
+{
+    const ResourceId id = store(m_images, m_nextImageId, ImageResource{data, width, height, channels});
+    notifyCreated(EResourceType::Image, id);
+    return id;
+}
+
+ResourceId CResourceManager::loadImage(const std::string& path, unsigned channels)
+{
+    ResourceId id = InvalidResourceId;
+    if (findCached(m_imagePaths, path, id))
+    {
+        return id;
+    }
+    ImageResource image;
+    if (!readPngImage(path, channels, image))
+    {
+        return InvalidResourceId;
+    }
+    id = addImage(image.data, image.width, image.height, image.channels);
+    m_imagePaths.emplace(path, id);
+    return id;
+}
+
+bool CResourceManager::getImage(ResourceId id, std::vector<std::uint8_t>& data, unsigned& width,
+                                unsigned& height, unsigned& channels) const
+{
+    const ImageResource* image = find(m_images, id);
+    if (image == nullptr)
+    {
+        return false;
+    }
+    data = image->data;
+    width = image->width;
+    height = image->height;
+    channels = image->channels;
+    return true;
+}
+
+ResourceId CResourceManager::addMaterial(ResourceId base, ResourceId normal, ResourceId specular,
+                                         ResourceId glow, ResourceId alpha)
+{
+    const ResourceId id =
+        store(m_materials, m_nextMaterialId, MaterialResource{base, normal, specular, glow, alpha});
+    notifyCreated(EResourceType::Material, id);
+    return id;
+}
+
+ResourceId CResourceManager::loadMaterial(const std::string& path)
+{
+    ResourceId id = InvalidResourceId;
+    if (findCached(m_materialPaths, path, id))
+    {
+        return id;
+    }
+    std::string basePath, normalPath, specularPath, glowPath, alphaPath;
+    if (!readMaterialFile(path, basePath, normalPath, specularPath, glowPath, alphaPath))
+    {
+        return InvalidResourceId;
+    }
+    // Slots in record order; images of earlier slots stay loaded when a later one fails.
+    MaterialResource material;
+    if (!loadSlotImage(*this, path, "base", basePath, 3, material.base) ||
+        !loadSlotImage(*this, path, "normal", normalPath, 3, material.normal) ||
+        !loadSlotImage(*this, path, "specular", specularPath, 1, material.specular) ||
+        !loadSlotImage(*this, path, "glow", glowPath, 1, material.glow) ||
+        !loadSlotImage(*this, path, "alpha", alphaPath, 1, material.alpha))
+    {
+        return InvalidResourceId;
+    }
+    id = addMaterial(material.base, material.normal, material.specular, material.glow, material.alpha);
+    m_materialPaths.emplace(path, id);
+    return id;
+}
+
+bool CResourceManager::getMaterial(ResourceId id, ResourceId& base, ResourceId& normal, ResourceId& specular,
+                                   ResourceId& glow, ResourceId& alpha) const
+{
+    const MaterialResource* material = find(m_materials, id);
+    if (material == nullptr)
+    {
+        return false;
+    }
+    base = material->base;
+    normal = material->normal;
+    specular = material->specular;
+    glow = material->glow;
+    alpha = material->alpha;
+    return true;
+}
+
+ResourceId CResourceManager::addModel(ResourceId mesh, ResourceId material)
+{
+    const ResourceId id = store(m_models, m_nextModelId, ModelResource{mesh, material});
+    notifyCreated(EResourceType::Model, id);
+    return id;
+}
+
+ResourceId CResourceManager::loadModel(const std::string& path)
+{
+    ResourceId id = InvalidResourceId;
+    if (findCached(m_modelPaths, path, id))
+    {
+        return id;
+    }
+    if (getFileExtension(path) != "json")
+    {
+        logLoadFailure(path, "a model must be a JSON file ending in \".json\"");
+        return InvalidResourceId;
+    }
+    std::string meshPath, materialPath;
+    if (!readModelFile(path, meshPath, materialPath))
+    {
+        return InvalidResourceId;
+    }
+    const ResourceId mesh = loadMesh(meshPath);
+    if (mesh == InvalidResourceId)
+    {
+        logLoadFailure(path, "mesh \"" + meshPath + "\" failed to load");
+        return InvalidResourceId;
+    }
+    // A model keeps its mesh even when the material fails; it then draws with the defaults.
+    const ResourceId material = loadMaterial(materialPath);
+    id = addModel(mesh, material);
+    m_modelPaths.emplace(path, id);
+    return id;
+}
+
+bool CResourceManager::getModel(ResourceId id, ResourceId& mesh, ResourceId& material) const
+{
+    const ModelResource* model = find(m_models, id);
+    if (model == nullptr)
+    {
+        return false;
+    }
+    mesh = model->mesh;
+    material = model->material;
+    return true;
+}
+
+ResourceId CResourceManager::addText(const std::string& text)
+{
+    const ResourceId id = store(m_texts, m_nextTextId, TextResource{text});
+    notifyCreated(EResourceType::Text, id);
+    return id;
+}
+
+ResourceId CResourceManager::loadText(const std::string& path)
+{
+    return loadText(path, false);
+}
+
+ResourceId CResourceManager::loadText(const std::string& path, bool expandIncludes)
+{
+    ResourceId id = InvalidResourceId;
+    if (findCached(m_textPaths, path, id))
+    {
+        return id;
+    }
+    std::string text, reason;
+    if (!readWholeFile(path, text, reason))
+    {
+        logLoadFailure(path, reason);
+        return InvalidResourceId;
+    }
+    if (expandIncludes)
+    {
+        std::string expanded;
+        if (!::expandIncludes(text, expanded))
+        {
+            logLoadFailure(path,
+                           "an included file in " + std::string(ShaderIncludeFolder) + " cannot be opened");
+            return InvalidResourceId;
+        }
+        text = std::move(expanded);
+    }
+    id = addText(text);
+    m_textPaths.emplace(path, id);
+    return id;
+}
+
+bool CResourceManager::getText(ResourceId id, std::string& text) const
+{
+    const TextResource* record = find(m_texts, id);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    text = record->text;
+    return true;
+}
+
+ResourceId CResourceManager::addShaderProgram(ResourceId vertex, ResourceId tessControl,
+                                              ResourceId tessEvaluation, ResourceId geometry,
+                                              ResourceId fragment)
+{
+    const ResourceId id =
+        store(m_shaderPrograms, m_nextShaderProgramId,
+              ShaderProgramResource{vertex, tessControl, tessEvaluation, geometry, fragment});
+    notifyCreated(EResourceType::ShaderProgram, id);
+    return id;
+}
+
+ResourceId CResourceManager::loadShaderProgram(const std::string& path)
+{
+    ResourceId id = InvalidResourceId;
+    if (findCached(m_shaderProgramPaths, path, id))
+    {
+        return id;
+    }
+    std::string files[5]; // vertex, tess control, tess evaluation, geometry, fragment
+    if (!readShaderProgramFile(path, files[0], files[1], files[2], files[3], files[4]))
+    {
+        return InvalidResourceId;
+    }
+    static constexpr const char* stageNames[5] = {"vertex", "tess_control", "tess_evaluation", "geometry",
+                                                  "fragment"};
+    // Vertex and fragment first, then the optional stages in record order.
+    static constexpr int loadOrder[5] = {0, 4, 1, 2, 3};
+    ResourceId stages[5] = {InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId,
+                            InvalidResourceId};
+    for (const int stage : loadOrder)
+    {
+        if (files[stage].empty())
+        {
+            continue;
+        }
+        stages[stage] = loadText(files[stage], true);
+        if (stages[stage] == InvalidResourceId)
+        {
+            logLoadFailure(path, std::string(stageNames[stage]) + " source \"" + files[stage] +
+                                     "\" failed to load");
+            return InvalidResourceId;
+        }
+    }
+    id = addShaderProgram(stages[0], stages[1], stages[2], stages[3], stages[4]);
+    m_shaderProgramPaths.emplace(path, id);
+    return id;
+}
+
+bool CResourceManager::getShaderProgram(ResourceId id, ResourceId& vertex, ResourceId& tessControl,
+                                        ResourceId& tessEvaluation, ResourceId& geometry,
+                                        ResourceId& fragment) const
+{
+    const ShaderProgramResource* program = find(m_shaderPrograms, id);
+    if (program == nullptr)
+    {
+        return false;
+    }
+    vertex = program->vertex;
+    tessControl = program->tessControl;
+    tessEvaluation = program->tessEvaluation;
+    geometry = program->geometry;
+    fragment = program->fragment;
+    return true;
+}
+
+void CResourceManager::addResourceListener(IResourceListener* listener)
+{
+    if (listener == nullptr)
+    {
+        return;
+    }
+    m_listeners.push_back(listener);
+    listener->onAttach(this);
+}
+
+void CResourceManager::removeResourceListener(IResourceListener* listener)
+{
+    if (listener == nullptr)
+    {
+        return;
+    }
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    listener->onDetach(this);
+}

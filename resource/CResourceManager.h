@@ -1,0 +1,95 @@
+#pragma once
+
+#include "resource/EResourceType.h"
+#include "resource/IResourceManager.h"
+#include "resource/ImageResource.h"
+#include "resource/MaterialResource.h"
+#include "resource/MeshResource.h"
+#include "resource/ModelResource.h"
+#include "resource/ShaderProgramResource.h"
+#include "resource/TextResource.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Owns every record; caches each load operation by the path string as given, so two
+// spellings of one file give two records. Failed loads cache nothing and log one line.
+class CResourceManager : public IResourceManager
+{
+public:
+    CResourceManager() = default;
+    // Tells every registered entry onDetach, front to back, before releasing the records.
+    ~CResourceManager() override;
+
+    CResourceManager(const CResourceManager&) = delete;
+    CResourceManager& operator=(const CResourceManager&) = delete;
+
+    ResourceId addMesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                       const std::vector<float>& normals, const std::vector<float>& uvs,
+                       EPrimitiveType primitive) override;
+    ResourceId loadMesh(const std::string& path) override;
+    bool getMesh(ResourceId id, std::vector<float>& positions, std::vector<std::uint32_t>& indices,
+                 std::vector<float>& normals, std::vector<float>& uvs,
+                 EPrimitiveType& primitive) const override;
+
+    ResourceId addImage(const std::vector<std::uint8_t>& data, unsigned width, unsigned height,
+                        unsigned channels) override;
+    ResourceId loadImage(const std::string& path, unsigned channels) override;
+    bool getImage(ResourceId id, std::vector<std::uint8_t>& data, unsigned& width, unsigned& height,
+                  unsigned& channels) const override;
+
+    ResourceId addMaterial(ResourceId base, ResourceId normal, ResourceId specular, ResourceId glow,
+                           ResourceId alpha) override;
+    ResourceId loadMaterial(const std::string& path) override;
+    bool getMaterial(ResourceId id, ResourceId& base, ResourceId& normal, ResourceId& specular,
+                     ResourceId& glow, ResourceId& alpha) const override;
+
+    ResourceId addModel(ResourceId mesh, ResourceId material) override;
+    ResourceId loadModel(const std::string& path) override;
+    bool getModel(ResourceId id, ResourceId& mesh, ResourceId& material) const override;
+
+    ResourceId addText(const std::string& text) override;
+    ResourceId loadText(const std::string& path) override;
+    // Both forms share one cache: whichever form reads a path first decides its text.
+    ResourceId loadText(const std::string& path, bool expandIncludes);
+    bool getText(ResourceId id, std::string& text) const override;
+
+    ResourceId addShaderProgram(ResourceId vertex, ResourceId tessControl, ResourceId tessEvaluation,
+                                ResourceId geometry, ResourceId fragment) override;
+    ResourceId loadShaderProgram(const std::string& path) override;
+    bool getShaderProgram(ResourceId id, ResourceId& vertex, ResourceId& tessControl,
+                          ResourceId& tessEvaluation, ResourceId& geometry,
+                          ResourceId& fragment) const override;
+
+    void addResourceListener(IResourceListener* listener) override;
+    void removeResourceListener(IResourceListener* listener) override;
+
+private:
+    using PathCache = std::unordered_map<std::string, ResourceId>;
+
+    void notifyCreated(EResourceType type, ResourceId id);
+
+    ResourceId m_nextMeshId = 0;
+    ResourceId m_nextImageId = 0;
+    ResourceId m_nextTextId = 0;
+    ResourceId m_nextShaderProgramId = 0;
+    ResourceId m_nextMaterialId = 0;
+    ResourceId m_nextModelId = 0;
+
+    std::unordered_map<ResourceId, MeshResource> m_meshes;
+    std::unordered_map<ResourceId, ImageResource> m_images;
+    std::unordered_map<ResourceId, TextResource> m_texts;
+    std::unordered_map<ResourceId, ShaderProgramResource> m_shaderPrograms;
+    std::unordered_map<ResourceId, MaterialResource> m_materials;
+    std::unordered_map<ResourceId, ModelResource> m_models;
+
+    PathCache m_meshPaths;
+    PathCache m_imagePaths;
+    PathCache m_textPaths;
+    PathCache m_shaderProgramPaths;
+    PathCache m_materialPaths;
+    PathCache m_modelPaths;
+
+    std::vector<IResourceListener*> m_listeners;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+enum class EPrimitiveType
+{
+    Points = 1,
+    Lines = 2,
+    Triangles = 3,
+    // A mesh no loader has filled; the GPU side refuses to upload it.
+    Undefined = 4,
+};

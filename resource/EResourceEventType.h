@@ -1,0 +1,8 @@
+#pragma once
+
+enum class EResourceEventType
+{
+    Created = 0,
+    // Never sent by CResourceManager (records are never replaced), but listeners handle it.
+    Changed = 1,
+};

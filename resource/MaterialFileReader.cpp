@@ -1,0 +1,71 @@
+#include "resource/MaterialFileReader.h"
+
+#include "engine/CIniFile.h"
+#include "engine/JsonRead.h"
+#include "resource/FileReading.h"
+
+namespace
+{
+constexpr const char* SlotNames[5] = {"base", "normal", "specular", "glow", "alpha"};
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool readIniMaterial(const std::string& path, std::string* slots[5])
+{
+    CIniFile ini;
+    if (!ini.load(path))
+    {
+        logLoadFailure(path,
+                       "not a valid INI material file (every line must be [section], key=value or #comment)");
+        return false;
+    }
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        *slots[slot] = ini.getString(SlotNames[slot], "file", "");
+    }
+    return true;
+}
+
+bool readJsonMaterial(const std::string& path, std::string* slots[5])
+{
+    Json::Value root;
+    if (!loadJsonFile(path, root))
+    {
+        logLoadFailure(path, "does not parse as JSON");
+        return false;
+    }
+    if (!root.isObject())
+    {
+        logLoadFailure(path, "a JSON material must be an object of image paths");
+        return false;
+    }
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        // Absent, null, or not a string: the slot stays empty.
+        std::string value;
+        *slots[slot] = readString(jsonMember(root, SlotNames[slot]), value) ? value : std::string();
+    }
+    return true;
+}
+} // namespace
+
+bool readMaterialFile(const std::string& path, std::string& base, std::string& normal, std::string& specular,
+                      std::string& glow, std::string& alpha)
+{
+    std::string* slots[5] = {&base, &normal, &specular, &glow, &alpha};
+    const bool ini = contains(path, ".ini");
+    if (!ini && !contains(path, ".json"))
+    {
+        logLoadFailure(path, "a material file name must contain \".ini\" or \".json\"");
+        return false;
+    }
+    if (!isRegularFile(path))
+    {
+        logLoadFailure(path, "no such file (or not a regular file)");
+        return false;
+    }
+    return ini ? readIniMaterial(path, slots) : readJsonMaterial(path, slots);
+}

@@ -1,0 +1,29 @@
+#include "resource/ModelFileReader.h"
+
+#include "engine/JsonRead.h"
+#include "resource/FileReading.h"
+
+bool readModelFile(const std::string& path, std::string& mesh, std::string& material)
+{
+    if (!isRegularFile(path))
+    {
+        logLoadFailure(path, "no such file (or not a regular file)");
+        return false;
+    }
+    Json::Value root;
+    if (!loadJsonFile(path, root))
+    {
+        logLoadFailure(path, "does not parse as JSON");
+        return false;
+    }
+    std::string meshPath, materialPath;
+    if (!readString(jsonMember(root, "mesh"), meshPath) ||
+        !readString(jsonMember(root, "material"), materialPath))
+    {
+        logLoadFailure(path, "a model must be a JSON object with string members \"mesh\" and \"material\"");
+        return false;
+    }
+    mesh = meshPath;
+    material = materialPath;
+    return true;
+}

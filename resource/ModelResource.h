@@ -1,0 +1,9 @@
+#pragma once
+
+#include "resource/ResourceId.h"
+
+struct ModelResource
+{
+    ResourceId mesh = InvalidResourceId;
+    ResourceId material = InvalidResourceId;
+};

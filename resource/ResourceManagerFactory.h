@@ -1,0 +1,8 @@
+#pragma once
+
+#include <memory>
+
+class IResourceManager;
+
+// A new, empty CResourceManager, or null when it cannot be allocated.
+std::shared_ptr<IResourceManager> createResourceManager();
