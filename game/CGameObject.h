@@ -1,0 +1,68 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <vector>
+
+class CCollisionBody;
+class CSceneObjectProxy;
+class IController;
+
+// A transform with controllers, an optional collision body (owned by the collision
+// system) and an optional scene object through which it is drawn.
+class CGameObject
+{
+public:
+    CGameObject();
+    ~CGameObject();
+    CGameObject(const CGameObject&) = delete;
+    CGameObject& operator=(const CGameObject&) = delete;
+
+    // Attaches the controller to this object; controllers run in the order added.
+    void addController(std::shared_ptr<IController> controller);
+
+    const glm::vec3& getPosition() const { return m_position; }
+    const glm::vec3& getRotation() const { return m_rotation; }
+    const glm::vec3& getForward() const { return m_forward; }
+    const glm::vec3& getScale() const { return m_scale; }
+    CCollisionBody* getBody() const { return m_body; }
+    bool hasBody() const { return m_body != nullptr; }
+    CSceneObjectProxy* getSceneProxy() const { return m_sceneObject.get(); }
+
+    void setPosition(const glm::vec3& position);
+    // Euler angles in radians (first about X, then Y, then Z); also turns forward.
+    void setRotation(const glm::vec3& rotation);
+    // Also the half-extents of the collision box.
+    void setScale(const glm::vec3& scale);
+    // Fits the body's box to the object at once.
+    void setBody(CCollisionBody* body);
+    // Takes ownership, deleting the previous proxy.
+    void setSceneProxy(CSceneObjectProxy* proxy);
+
+    void markDead() { m_dead = true; }
+    bool isDead() const { return m_dead; }
+
+    // Hides the scene object and hands the body back to the collision system; the
+    // owning state deletes the object after this frame's update of it.
+    void remove();
+    bool isRemoved() const { return m_removed; }
+
+    // Runs the controllers, then pushes the transform to the scene object and body
+    // once it has ever changed.
+    void update(float dt);
+
+private:
+    void pushTransform();
+
+    std::unique_ptr<CSceneObjectProxy> m_sceneObject;
+    glm::vec3 m_forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 m_rotation{0.0f};
+    glm::vec3 m_position{0.0f};
+    glm::vec3 m_scale{1.0f};
+    bool m_changed = false;
+    bool m_removed = false;
+    std::vector<std::shared_ptr<IController>> m_controllers;
+    CCollisionBody* m_body = nullptr;
+    bool m_dead = false;
+};

@@ -1,0 +1,57 @@
+#include "game/CScreenView.h"
+
+#include "graphics/IGraphicsSystem.h"
+#include "scene/CFirstPersonCamera.h"
+#include "scene/CSceneLoader.h"
+#include "scene/IAnimationController.h"
+
+namespace
+{
+// Taken as radians, as every camera angle is.
+constexpr float FieldOfView = 45.0f;
+constexpr float AspectRatio = 4.0f / 3.0f;
+constexpr float NearPlane = 0.01f;
+constexpr float FarPlane = 1000.0f;
+} // namespace
+
+CScreenView::CScreenView(std::string sceneFile) : m_sceneFile(std::move(sceneFile)) {}
+
+CScreenView::~CScreenView() = default;
+
+bool CScreenView::init(IGraphicsSystem* graphics, IResourceManager* resources,
+                       const glm::vec3& cameraPosition)
+{
+    m_graphics = graphics;
+    m_resources = resources;
+    m_camera =
+        std::make_shared<CFirstPersonCamera>(cameraPosition, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                                             FieldOfView, AspectRatio, NearPlane, FarPlane);
+    if (m_graphics == nullptr)
+    {
+        return false;
+    }
+    m_scene = m_graphics->createScene();
+    if (m_scene == nullptr)
+    {
+        return false;
+    }
+    CSceneLoader loader(m_resources);
+    return loader.load(m_sceneFile, m_scene, m_animations);
+}
+
+void CScreenView::activate()
+{
+    if (m_graphics != nullptr)
+    {
+        m_graphics->setActiveCamera(m_camera.get());
+        m_graphics->setActiveScene(m_scene);
+    }
+}
+
+void CScreenView::animate(float dt)
+{
+    for (const auto& animation : m_animations)
+    {
+        animation->update(dt);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFirstPersonCamera;
+class IAnimationController;
+class IGraphicsSystem;
+class IResourceManager;
+class IScene;
+
+// What every screen state shows: one world file loaded into its own scene, seen
+// through a fixed camera, with the world's animations running.
+class CScreenView
+{
+public:
+    explicit CScreenView(std::string sceneFile);
+    ~CScreenView();
+    CScreenView(const CScreenView&) = delete;
+    CScreenView& operator=(const CScreenView&) = delete;
+
+    // Creates the camera at the position looking at the origin, a new scene, and
+    // loads the world file into it; false when the world does not load.
+    bool init(IGraphicsSystem* graphics, IResourceManager* resources, const glm::vec3& cameraPosition);
+    // Makes the camera and the scene the active ones.
+    void activate();
+    void animate(float dt);
+
+    CFirstPersonCamera* getCamera() const { return m_camera.get(); }
+    IScene* getScene() const { return m_scene; }
+    std::size_t getAnimationCount() const { return m_animations.size(); }
+
+private:
+    std::string m_sceneFile;
+    std::shared_ptr<CFirstPersonCamera> m_camera;
+    IScene* m_scene = nullptr;
+    IGraphicsSystem* m_graphics = nullptr;
+    IResourceManager* m_resources = nullptr;
+    std::vector<std::shared_ptr<IAnimationController>> m_animations;
+};
