@@ -298,10 +298,11 @@ ResourceId CResourceManager::loadText(const std::string& path, bool expandInclud
     if (expandIncludes)
     {
         std::string expanded;
-        if (!::expandIncludes(text, expanded))
+        std::string failedInclude;
+        if (!::expandIncludes(text, expanded, failedInclude))
         {
-            logLoadFailure(path,
-                           "an included file in " + std::string(ShaderIncludeFolder) + " cannot be opened");
+            logLoadFailure(path, "included file \"" + std::string(ShaderIncludeFolder) + failedInclude +
+                                     "\" cannot be opened");
             return InvalidResourceId;
         }
         text = std::move(expanded);

@@ -1,0 +1,186 @@
+#include "ResourceTestSupport.h"
+
+#include "resource/CResourceManager.h"
+#include "resource/IncludeExpansion.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ShaderProgramFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeFile("s/a.vert", "#version 430 core\nvoid main() {}\n");
+        writeFile("s/a.frag", "#version 430 core\n#include \"common.glsl\"\nvoid main() {}\n");
+        writeFile("data/shader/include/common.glsl", "float common() { return 1.0; }\n");
+    }
+
+    std::string textOf(ResourceId id)
+    {
+        std::string text;
+        EXPECT_TRUE(m_manager.getText(id, text)) << id;
+        return text;
+    }
+
+    CTempWorkingDirectory m_dir;
+    CResourceManager m_manager;
+};
+
+struct Stages
+{
+    ResourceId vertex = InvalidResourceId, tessControl = InvalidResourceId,
+               tessEvaluation = InvalidResourceId, geometry = InvalidResourceId, fragment = InvalidResourceId;
+};
+} // namespace
+
+TEST(IncludeExpansion, MatchesOnlyTheExactDirective)
+{
+    CTempWorkingDirectory dir;
+    writeFile("data/shader/include/a.glsl", "A");
+    writeFile("data/shader/include/sub/b.glsl", "B #include \"a.glsl\"");
+    struct Case
+    {
+        const char* source;
+        const char* expanded;
+    };
+    const Case cases[] = {
+        {"x #include \"a.glsl\" y", "x A y"},
+        {"#include \"a.glsl\"#include \"a.glsl\"", "AA"},
+        {"#include \"sub/b.glsl\"", "B #include \"a.glsl\""},
+        {"#include  \"a.glsl\"", "#include  \"a.glsl\""},
+        {"#include <a.glsl>", "#include <a.glsl>"},
+        {"#Include \"a.glsl\"", "#Include \"a.glsl\""},
+        {"#version 430 core\n#ifdef X\n#endif", "#version 430 core\n#ifdef X\n#endif"},
+        // The '#' that breaks an attempt is copied, not taken as the start of another.
+        {"#inc#include \"a.glsl\"", "#inc#include \"a.glsl\""},
+        {"##include \"a.glsl\"", "##include \"a.glsl\""},
+        {"end #includ", "end #includ"},
+        {"end #include \"a.gl", "end #include \"a.gl"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string output = "stale";
+        ASSERT_TRUE(expandIncludes(c.source, output)) << c.source;
+        EXPECT_EQ(output, c.expanded) << c.source;
+    }
+    std::string output, failed;
+    EXPECT_FALSE(expandIncludes("#include \"none.glsl\"", output, failed));
+    EXPECT_EQ(failed, "none.glsl");
+    // A name spanning lines is still one name, and here names no file.
+    EXPECT_FALSE(expandIncludes("#include \"a.glsl\n\"", output));
+}
+
+TEST_F(ShaderProgramFileTest, TwoStagesOnlyLeaveTheMiddleEmpty)
+{
+    writeFile("p.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/a.frag\n[other]\nkey=1\n");
+    const ResourceId id = m_manager.loadShaderProgram("p.ini");
+    Stages s;
+    ASSERT_TRUE(
+        m_manager.getShaderProgram(id, s.vertex, s.tessControl, s.tessEvaluation, s.geometry, s.fragment));
+    EXPECT_EQ(s.tessControl, InvalidResourceId);
+    EXPECT_EQ(s.tessEvaluation, InvalidResourceId);
+    EXPECT_EQ(s.geometry, InvalidResourceId);
+    // Vertex is read first, fragment second.
+    EXPECT_EQ(s.vertex, 0u);
+    EXPECT_EQ(s.fragment, 1u);
+    EXPECT_EQ(textOf(s.fragment), "#version 430 core\nfloat common() { return 1.0; }\n\nvoid main() {}\n");
+}
+
+TEST_F(ShaderProgramFileTest, AllFiveStagesInRecordOrder)
+{
+    for (const char* stage : {"s/tc", "s/te", "s/g"})
+    {
+        writeFile(stage, stage);
+    }
+    writeFile("p.ini", "[geometry]\nfile=s/g\n[tess_evaluation]\nfile=s/te\n[fragment]\nfile=s/a.frag\n"
+                       "[tess_control]\nfile=s/tc\n[vertex]\nfile=s/a.vert\n");
+    Stages s;
+    ASSERT_TRUE(m_manager.getShaderProgram(m_manager.loadShaderProgram("p.ini"), s.vertex, s.tessControl,
+                                           s.tessEvaluation, s.geometry, s.fragment));
+    EXPECT_EQ(textOf(s.tessControl), "s/tc");
+    EXPECT_EQ(textOf(s.tessEvaluation), "s/te");
+    EXPECT_EQ(textOf(s.geometry), "s/g");
+    EXPECT_EQ(s.tessControl, 2u);
+    EXPECT_EQ(s.geometry, 4u);
+}
+
+TEST_F(ShaderProgramFileTest, RefusedProgramFiles)
+{
+    struct Case
+    {
+        const char* path;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"blanks.ini", "[vertex]\nfile = s/a.vert\n[fragment]\nfile=s/a.frag\n"},
+        {"no_fragment.ini", "[vertex]\nfile=s/a.vert\n"},
+        {"empty_vertex.ini", "[vertex]\nfile=\n[fragment]\nfile=s/a.frag\n"},
+        {"invalid.ini", "[vertex]\nfile=s/a.vert\n[fragment\nfile=s/a.frag\n"},
+        {"missing_stage.ini", "[vertex]\nfile=s/none.vert\n[fragment]\nfile=s/a.frag\n"},
+        {"program.json", "{\"vertex\": \"s/a.vert\", \"fragment\": \"s/a.frag\"}"},
+    };
+    for (const Case& c : cases)
+    {
+        writeFile(c.path, c.content);
+        CLogCapture log;
+        EXPECT_EQ(m_manager.loadShaderProgram(c.path), InvalidResourceId) << c.path;
+        ASSERT_FALSE(log.m_lines.empty()) << c.path;
+        EXPECT_NE(log.m_lines.back().find(c.path), std::string::npos) << log.m_lines.back();
+    }
+    EXPECT_EQ(m_manager.loadShaderProgram("none.ini"), InvalidResourceId);
+}
+
+TEST_F(ShaderProgramFileTest, SharedSourceIsReadOnce)
+{
+    writeFile("b.vert", "other");
+    writeFile("p1.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/a.frag\n");
+    writeFile("p2.ini", "[vertex]\nfile=b.vert\n[fragment]\nfile=s/a.frag\n");
+    CRecordingListener listener;
+    m_manager.addResourceListener(&listener);
+    Stages one, two;
+    ASSERT_TRUE(m_manager.getShaderProgram(m_manager.loadShaderProgram("p1.ini"), one.vertex, one.tessControl,
+                                           one.tessEvaluation, one.geometry, one.fragment));
+    ASSERT_TRUE(m_manager.getShaderProgram(m_manager.loadShaderProgram("p2.ini"), two.vertex, two.tessControl,
+                                           two.tessEvaluation, two.geometry, two.fragment));
+    EXPECT_EQ(one.fragment, two.fragment);
+    EXPECT_NE(one.vertex, two.vertex);
+    EXPECT_EQ(listener.m_events.size(), 5u); // three texts, two programs
+    m_manager.removeResourceListener(&listener);
+}
+
+TEST_F(ShaderProgramFileTest, MissingIncludeFailsUntilItExists)
+{
+    writeFile("s/b.frag", "#include \"later.glsl\"\n");
+    writeFile("p.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/b.frag\n");
+    {
+        CLogCapture log;
+        EXPECT_EQ(m_manager.loadShaderProgram("p.ini"), InvalidResourceId);
+        ASSERT_EQ(log.m_lines.size(), 2u);
+        EXPECT_NE(log.m_lines[0].find("data/shader/include/later.glsl"), std::string::npos) << log.m_lines[0];
+        EXPECT_NE(log.m_lines[1].find("p.ini"), std::string::npos) << log.m_lines[1];
+    }
+    // The vertex text loaded before the failure stays cached.
+    EXPECT_EQ(m_manager.loadText("s/a.vert", true), 0u);
+    writeFile("data/shader/include/later.glsl", "// later\n");
+    const ResourceId id = m_manager.loadShaderProgram("p.ini");
+    Stages s;
+    ASSERT_TRUE(
+        m_manager.getShaderProgram(id, s.vertex, s.tessControl, s.tessEvaluation, s.geometry, s.fragment));
+    EXPECT_EQ(s.vertex, 0u);
+    EXPECT_EQ(textOf(s.fragment), "// later\n\n");
+}
+
+TEST_F(ShaderProgramFileTest, BothTextFormsShareOneCache)
+{
+    const ResourceId raw = m_manager.loadText("s/a.frag");
+    EXPECT_EQ(m_manager.loadText("s/a.frag", true), raw);
+    writeFile("p.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/a.frag\n");
+    Stages s;
+    ASSERT_TRUE(m_manager.getShaderProgram(m_manager.loadShaderProgram("p.ini"), s.vertex, s.tessControl,
+                                           s.tessEvaluation, s.geometry, s.fragment));
+    EXPECT_EQ(s.fragment, raw);
+    EXPECT_NE(textOf(raw).find("#include \"common.glsl\""), std::string::npos);
+}
