@@ -1,0 +1,79 @@
+#version 430 core
+
+#include "gbuffer.glsl"
+#include "lighting.glsl"
+
+in vec2 uv;
+
+uniform sampler2D depth_texture;
+uniform sampler2D normal_specular_texture;
+// Depth seen from the light, compared in hardware (GL_LEQUAL) with bilinear weights.
+uniform sampler2DShadow shadow_map;
+
+uniform float screen_width;
+uniform float screen_height;
+uniform vec3 camera_position;
+uniform mat4 inverse_view_projection;
+// World to shadow-map texture coordinates and depth.
+uniform mat4 shadow_view_projection_bias;
+
+// The direction the light travels, not normalised.
+uniform vec3 light_direction;
+uniform vec3 light_color;
+uniform float light_intensity;
+
+out vec4 light;
+
+// The map covers 300 units in 4096 texels and 300 units of depth.
+const float MapTexel = 1.0 / 4096.0;
+const float WorldTexel = 300.0 / 4096.0;
+const float DepthPerUnit = 1.0 / 300.0;
+
+float shadow(vec3 surface, vec3 normal, float nDotL)
+{
+    // Moving the lookup along the normal by a texel keeps a lit surface from shadowing
+    // itself at grazing angles; the slope-scaled depth bias covers the rest of a texel's
+    // depth range without detaching shadows from their casters.
+    float slope = min(sqrt(max(1.0 - nDotL * nDotL, 0.0)) / max(nDotL, 0.05), 8.0);
+    vec3 offsetSurface = surface + normal * WorldTexel * (1.0 - nDotL);
+    vec4 coordinate = shadow_view_projection_bias * vec4(offsetSurface, 1.0);
+    coordinate.xyz /= coordinate.w;
+    if (any(lessThan(coordinate.xyz, vec3(0.0))) || any(greaterThan(coordinate.xyz, vec3(1.0))))
+    {
+        return 1.0;
+    }
+    float bias = WorldTexel * DepthPerUnit * (0.5 + 1.0 * slope);
+    float reference = coordinate.z - bias;
+    // 3 x 3 hardware-filtered taps: a smooth 4 x 4 texel footprint.
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+    {
+        for (int x = -1; x <= 1; ++x)
+        {
+            lit += texture(shadow_map, vec3(coordinate.xy + vec2(x, y) * MapTexel, reference));
+        }
+    }
+    return lit / 9.0;
+}
+
+void main()
+{
+    vec2 pixel = gl_FragCoord.xy / vec2(screen_width, screen_height);
+    float depth = texture(depth_texture, pixel).r;
+    if (depth >= 1.0)
+    {
+        discard;
+    }
+    vec3 surface = worldPositionFromDepth(pixel, depth, inverse_view_projection);
+    vec4 normalSpecular = texture(normal_specular_texture, pixel);
+    vec3 normal = decodeNormal(normalSpecular.xyz);
+    vec3 toLight = -normalize(light_direction);
+    float nDotL = dot(normal, toLight);
+    if (nDotL <= 0.0)
+    {
+        discard;
+    }
+    vec3 toEye = normalize(camera_position - surface);
+    light = shade(normal, toLight, toEye, light_color, normalSpecular.a) * light_intensity *
+            shadow(surface, normal, nDotL);
+}

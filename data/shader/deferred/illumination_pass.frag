@@ -1,0 +1,27 @@
+#version 430 core
+
+in vec2 uv;
+
+uniform sampler2D light_texture;
+uniform sampler2D diffuse_glow_texture;
+uniform sampler2D depth_texture;
+
+uniform float screen_width;
+uniform float screen_height;
+
+out vec3 color;
+
+// Glow makes a surface emit its own diffuse colour at this strength, unlit.
+const float GlowStrength = 2.0;
+
+void main()
+{
+    vec2 pixel = gl_FragCoord.xy / vec2(screen_width, screen_height);
+    vec4 light = texture(light_texture, pixel);
+    vec4 diffuseGlow = texture(diffuse_glow_texture, pixel);
+    // The ambient clear leaves alpha at 1; specular light accumulates above it.
+    float specular = max(light.a - 1.0, 0.0);
+    // Specular takes the hue of the light that fell on the pixel.
+    vec3 tint = light.rgb / max(max(light.r, max(light.g, light.b)), 1e-4);
+    color = diffuseGlow.rgb * light.rgb + specular * tint + diffuseGlow.rgb * diffuseGlow.a * GlowStrength;
+}

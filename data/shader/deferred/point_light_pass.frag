@@ -1,0 +1,89 @@
+#version 430 core
+
+#include "gbuffer.glsl"
+#include "lighting.glsl"
+
+uniform sampler2D depth_texture;
+uniform sampler2D normal_specular_texture;
+// Distance from the light to the nearest surface in every direction.
+uniform samplerCube shadow_cube;
+
+uniform float screen_width;
+uniform float screen_height;
+uniform vec3 camera_position;
+uniform mat4 inverse_view_projection;
+
+uniform vec3 light_position;
+uniform float light_radius;
+uniform vec3 light_color;
+uniform float light_intensity;
+
+out vec4 light;
+
+// Inverse-square falloff with a reference distance of a fifth of the radius, times a
+// window that takes it smoothly to zero at the radius:
+//   (1 - (d / r)^4)^2 / (1 + (5 d / r)^2)
+float attenuation(float distanceToLight)
+{
+    float x = distanceToLight / light_radius;
+    float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+    return window * window / (1.0 + 25.0 * x * x);
+}
+
+// Directions around the lookup vector for percentage-closer filtering of the cube.
+const int ShadowTaps = 20;
+const vec3 ShadowTapOffsets[ShadowTaps] = vec3[](
+    vec3(1, 1, 1), vec3(1, -1, 1), vec3(-1, -1, 1), vec3(-1, 1, 1),
+    vec3(1, 1, -1), vec3(1, -1, -1), vec3(-1, -1, -1), vec3(-1, 1, -1),
+    vec3(1, 1, 0), vec3(1, -1, 0), vec3(-1, -1, 0), vec3(-1, 1, 0),
+    vec3(1, 0, 1), vec3(-1, 0, 1), vec3(1, 0, -1), vec3(-1, 0, -1),
+    vec3(0, 1, 1), vec3(0, -1, 1), vec3(0, -1, -1), vec3(0, 1, -1));
+
+// Fraction of the light that reaches the surface point. The cube holds distances of
+// the casters' back faces; a surface is in shadow where it is farther than the stored
+// distance by more than the bias.
+float shadow(vec3 fromLight, float distanceToLight, float nDotL)
+{
+    // One cube texel spans about 2 d / 1024; the bias grows with the slope.
+    float texel = 2.0 * distanceToLight / 1024.0;
+    float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0)) / max(nDotL, 0.05);
+    float bias = texel * (1.5 + 2.0 * min(slope, 10.0));
+    // A penumbra a few texels wide, widening away from the light.
+    float spread = texel * 2.5 + 0.01 * distanceToLight;
+    float lit = 0.0;
+    for (int i = 0; i < ShadowTaps; ++i)
+    {
+        float stored = texture(shadow_cube, fromLight + ShadowTapOffsets[i] * spread).r;
+        lit += distanceToLight - bias <= stored ? 1.0 : 0.0;
+    }
+    return lit / float(ShadowTaps);
+}
+
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / vec2(screen_width, screen_height);
+    float depth = texture(depth_texture, uv).r;
+    if (depth >= 1.0)
+    {
+        discard;
+    }
+    vec3 surface = worldPositionFromDepth(uv, depth, inverse_view_projection);
+    vec3 toLight = light_position - surface;
+    float distanceToLight = length(toLight);
+    if (distanceToLight >= light_radius)
+    {
+        discard;
+    }
+    toLight /= max(distanceToLight, 1e-5);
+
+    vec4 normalSpecular = texture(normal_specular_texture, uv);
+    vec3 normal = decodeNormal(normalSpecular.xyz);
+    float nDotL = dot(normal, toLight);
+    if (nDotL <= 0.0)
+    {
+        discard;
+    }
+    vec3 toEye = normalize(camera_position - surface);
+    float reaching = light_intensity * attenuation(distanceToLight) * shadow(-toLight * distanceToLight, distanceToLight, nDotL);
+    light = shade(normal, toLight, toEye, light_color, normalSpecular.a) * reaching;
+}

@@ -1,0 +1,363 @@
+#include "graphics/CShadowPass.h"
+
+#include "graphics/CMaterial.h"
+#include "graphics/CMesh.h"
+#include "graphics/CShaderProgram.h"
+#include "graphics/CTexture.h"
+#include "graphics/CTransformCache.h"
+#include "graphics/GlError.h"
+#include "graphics/IGraphicsResourceManager.h"
+#include "graphics/SceneObjectDrawing.h"
+#include "graphics/UniformNames.h"
+#include "resource/IResourceManager.h"
+#include "scene/CSceneQuery.h"
+#include "scene/CStaticCamera.h"
+#include "scene/Frustum.h"
+#include "scene/ICamera.h"
+#include "scene/IScene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr unsigned QueryObjectCapacity = 200;
+constexpr unsigned QueryPointLightCapacity = 100;
+
+struct CubeFace
+{
+    GLenum target;
+    glm::vec3 direction;
+    glm::vec3 up;
+};
+
+// The orientation GL's cube-map lookup expects of each face.
+const CubeFace CubeFaces[6] = {
+    {GL_TEXTURE_CUBE_MAP_POSITIVE_X, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {GL_TEXTURE_CUBE_MAP_POSITIVE_Y, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    {GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+    {GL_TEXTURE_CUBE_MAP_POSITIVE_Z, {0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},
+    {GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, {0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
+};
+
+bool noGlError()
+{
+    std::string message;
+    return !checkGlError(message);
+}
+
+void drainGlErrors()
+{
+    std::string message;
+    checkGlError(message);
+}
+
+void setCubeSampling(GLenum target)
+{
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+float largestComponent(const glm::vec3& v)
+{
+    return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
+}
+} // namespace
+
+CShadowPass::CShadowPass()
+{
+    m_casters.reserve(QueryObjectCapacity);
+}
+
+const glm::mat4& CShadowPass::biasMatrix()
+{
+    static const glm::mat4 bias(0.5f, 0.0f, 0.0f, 0.0f, // column 0
+                                0.0f, 0.5f, 0.0f, 0.0f, // column 1
+                                0.0f, 0.0f, 0.5f, 0.0f, // column 2
+                                0.5f, 0.5f, 0.5f, 1.0f);
+    return bias;
+}
+
+glm::mat4 CShadowPass::directionalLightView(const glm::vec3& direction)
+{
+    const glm::vec3 forward = glm::normalize(direction);
+    // lookAt has no defined result when the view direction is parallel to the up vector.
+    const glm::vec3 up =
+        std::fabs(forward.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    return glm::lookAt(glm::vec3(0.0f), forward, up);
+}
+
+bool CShadowPass::initShadowMap(IResourceManager& resources)
+{
+    m_mapProgram = resources.loadShaderProgram("data/shader/shadow_map_pass.ini");
+    if (m_mapProgram == InvalidResourceId)
+    {
+        return false;
+    }
+    m_shadowMap = std::make_shared<CTexture>();
+    m_shadowMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24);
+    m_shadowMap->bind(0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!noGlError())
+    {
+        return false;
+    }
+    m_mapBuffer.attachTexture(m_shadowMap, GL_DEPTH_ATTACHMENT);
+    m_mapBuffer.bind(GL_FRAMEBUFFER);
+    glDrawBuffer(GL_NONE);
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    if (!noGlError())
+    {
+        return false;
+    }
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    return noGlError();
+}
+
+bool CShadowPass::initShadowCube(IResourceManager& resources)
+{
+    m_cubeProgram = resources.loadShaderProgram("data/shader/shadow_cube_pass.ini");
+    if (m_cubeProgram == InvalidResourceId)
+    {
+        return false;
+    }
+    m_cubeDepth = std::make_shared<CTexture>();
+    m_cubeDepth->createEmpty(CubeSize, CubeSize, GL_DEPTH_COMPONENT24);
+    m_cubeDepth->setParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_cubeDepth->setParameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_cubeDepth->setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_cubeDepth->setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    GLuint cube = 0;
+    glGenTextures(1, &cube);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    // Owned at once, so that an error below cannot leak the name.
+    m_shadowCube = std::make_shared<CTexture>(cube, false, CubeSize, CubeSize, GL_R32F, GL_RED);
+    setCubeSampling(GL_TEXTURE_CUBE_MAP);
+    for (const CubeFace& face : CubeFaces)
+    {
+        glTexImage2D(face.target, 0, GL_R32F, CubeSize, CubeSize, 0, GL_RED, GL_FLOAT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (!noGlError())
+    {
+        return false;
+    }
+
+    m_cubeBuffer.bind(GL_FRAMEBUFFER);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_cubeDepth->getId(), 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    if (!noGlError())
+    {
+        return false;
+    }
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    return noGlError() && createStandIns();
+}
+
+bool CShadowPass::createStandIns()
+{
+    // A map of depth 1 passes every comparison; a cube of the largest float is farther
+    // than any surface.
+    const float farthestDepth = 1.0f;
+    GLuint map = 0;
+    glGenTextures(1, &map);
+    m_litMap = std::make_unique<CTexture>(map, false, 1, 1, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT);
+    glBindTexture(GL_TEXTURE_2D, map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 &farthestDepth);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    const float farthestDistance = FLT_MAX;
+    GLuint cube = 0;
+    glGenTextures(1, &cube);
+    m_litCube = std::make_unique<CTexture>(cube, false, 1, 1, GL_R32F, GL_RED);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    for (const CubeFace& face : CubeFaces)
+    {
+        glTexImage2D(face.target, 0, GL_R32F, 1, 1, 0, GL_RED, GL_FLOAT, &farthestDistance);
+    }
+    setCubeSampling(GL_TEXTURE_CUBE_MAP);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return noGlError();
+}
+
+void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
+{
+    const CTexture* map = shadowed ? m_shadowMap.get() : m_litMap.get();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, map != nullptr ? map->getId() : 0);
+}
+
+void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
+{
+    const CTexture* cube = shadowed ? m_shadowCube.get() : m_litCube.get();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube != nullptr ? cube->getId() : 0);
+}
+
+void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources)
+{
+    CShaderProgram* program = resources.getShaderProgram(m_mapProgram);
+    if (program == nullptr)
+    {
+        return;
+    }
+    m_mapBuffer.bind(GL_FRAMEBUFFER);
+    program->use();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glViewport(0, 0, MapSize, MapSize);
+
+    CTransformCache camera;
+    camera.setView(shadowCamera.getView());
+    camera.setProjection(shadowCamera.getProjection());
+    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
+    scene.getVisibleObjects(shadowCamera, query);
+    program->setUniform(UniformView, camera.getView());
+    program->setUniform(UniformProjection, camera.getProjection());
+    setMaterialSamplers(*program);
+
+    const CMaterial* lastMaterial = nullptr;
+    while (query.hasNextObject())
+    {
+        CTransformCache object;
+        drawSceneObject(scene, query.nextObject(), *program, object, resources, lastMaterial);
+    }
+    drainGlErrors();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    glCullFace(GL_BACK);
+}
+
+void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
+                                 const glm::vec3& reachCentre, float reach)
+{
+    m_casters.clear();
+    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
+    scene.getVisibleObjects(camera, query);
+    while (query.hasNextObject())
+    {
+        ResourceId meshId = InvalidResourceId;
+        ResourceId materialId = InvalidResourceId;
+        glm::vec3 position(0.0f);
+        glm::quat rotation(0.0f, 0.0f, 0.0f, 0.0f);
+        glm::vec3 scale(1.0f);
+        bool visible = false;
+        if (!scene.getSceneObject(query.nextObject(), meshId, materialId, position, rotation, scale, visible))
+        {
+            continue;
+        }
+        const CMesh* mesh = resources.getMesh(meshId);
+        const CMaterial* material = resources.getMaterial(materialId);
+        if (mesh == nullptr || material == nullptr)
+        {
+            continue;
+        }
+        // The same sphere the scene culls with: the mesh sphere scaled by the largest axis
+        // and centred on the object's position.
+        const float radius = mesh->getBoundingSphere().radius * largestComponent(scale);
+        if (glm::length(position - reachCentre) > reach + radius)
+        {
+            continue;
+        }
+        CTransformCache transforms;
+        transforms.setTranslation(position);
+        transforms.setRotation(rotation);
+        transforms.setScale(scale);
+        m_casters.push_back(
+            {mesh, material, transforms.getModel(), transforms.getRotationMatrix(), position, radius});
+    }
+}
+
+void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphicsResourceManager& resources)
+{
+    CShaderProgram* program = resources.getShaderProgram(m_cubeProgram);
+    if (program == nullptr)
+    {
+        return;
+    }
+    program->use();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
+    glViewport(0, 0, CubeSize, CubeSize);
+
+    const glm::vec3 lightPosition = lightCamera.getPosition();
+    const glm::mat4& projection = lightCamera.getProjection();
+    program->setUniform(UniformLightPosition, lightPosition);
+    program->setUniform(UniformProjection, projection);
+    setMaterialSamplers(*program);
+    glClearColor(FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX);
+
+    // The far plane of the cube projection is the light's reach. One query with a box
+    // around that reach replaces a query per face: the light camera's own view is the
+    // identity and would cull as if the light sat at the origin.
+    // For a perspective matrix, projection[3][2] / (projection[2][2] + 1) is the far plane.
+    const float lightReach = std::fabs(projection[3][2] / (projection[2][2] + 1.0f));
+    CStaticCamera reachCamera(
+        glm::translate(glm::mat4(1.0f), -lightPosition),
+        glm::ortho(-lightReach, lightReach, -lightReach, lightReach, -lightReach, lightReach), lightPosition);
+    collectCasters(scene, reachCamera, resources, lightPosition, lightReach);
+
+    const CMaterial* lastMaterial = nullptr;
+    for (const CubeFace& face : CubeFaces)
+    {
+        m_cubeBuffer.bind(GL_FRAMEBUFFER);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face.target, m_shadowCube->getId(), 0);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        const glm::mat4 view = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
+        program->setUniform(UniformView, view);
+        const Frustum frustum = makeFrustum(projection * view);
+        for (const Caster& caster : m_casters)
+        {
+            if (!sphereInFrustum(frustum, caster.centre, caster.radius))
+            {
+                continue;
+            }
+            program->setUniform(UniformRotation, caster.rotation);
+            program->setUniform(UniformModel, caster.model);
+            if (caster.material != lastMaterial)
+            {
+                bindMaterialTextures(*caster.material, resources);
+                lastMaterial = caster.material;
+            }
+            caster.mesh->draw();
+        }
+    }
+    drainGlErrors();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glCullFace(GL_BACK);
+}

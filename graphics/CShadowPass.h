@@ -1,0 +1,85 @@
+#pragma once
+
+#include "graphics/CFrameBuffer.h"
+#include "resource/ResourceId.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <vector>
+
+class CMaterial;
+class CMesh;
+class CTexture;
+class ICamera;
+class IGraphicsResourceManager;
+class IResourceManager;
+class IScene;
+
+// Shadow targets of the deferred renderer: one 4096x4096 depth map shared by all
+// directional lights and one 1024x1024 cube of light distances shared by all point
+// lights, each rendered again right before the light that reads it. Lights that cast
+// no shadow read stand-in targets that compare as fully lit.
+class CShadowPass
+{
+public:
+    static constexpr int MapSize = 4096;
+    static constexpr int CubeSize = 1024;
+
+    CShadowPass();
+    CShadowPass(const CShadowPass&) = delete;
+    CShadowPass& operator=(const CShadowPass&) = delete;
+
+    bool initShadowMap(IResourceManager& resources);
+    bool initShadowCube(IResourceManager& resources);
+
+    // Depth of the scene seen by a directional light's orthographic camera.
+    void renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources);
+    // Distances from a point light into the six cube faces. Each face draws only the
+    // objects within the light's reach that meet that face's frustum.
+    void renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphicsResourceManager& resources);
+
+    // Texture unit binds for the light passes; `shadowed` false binds the stand-in.
+    void bindShadowMap(unsigned unit, bool shadowed) const;
+    void bindShadowCube(unsigned unit, bool shadowed) const;
+
+    // Maps clip coordinates in [-1, 1] to shadow-map texture and depth coordinates.
+    static const glm::mat4& biasMatrix();
+    // The view of a directional light's shadow camera; also defined for a direction
+    // parallel to the y axis.
+    static glm::mat4 directionalLightView(const glm::vec3& direction);
+
+    const std::shared_ptr<CTexture>& getShadowMap() const { return m_shadowMap; }
+    const std::shared_ptr<CTexture>& getShadowCube() const { return m_shadowCube; }
+
+private:
+    struct Caster
+    {
+        const CMesh* mesh;
+        const CMaterial* material;
+        glm::mat4 model;
+        glm::mat4 rotation;
+        glm::vec3 centre;
+        float radius;
+    };
+
+    bool createStandIns();
+    void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
+                        const glm::vec3& reachCentre, float reach);
+
+    ResourceId m_mapProgram = InvalidResourceId;
+    CFrameBuffer m_mapBuffer;
+    std::shared_ptr<CTexture> m_shadowMap;
+    ResourceId m_cubeProgram = InvalidResourceId;
+    CFrameBuffer m_cubeBuffer;
+    std::shared_ptr<CTexture> m_cubeDepth;
+    std::shared_ptr<CTexture> m_shadowCube;
+
+    // 1x1 targets for unshadowed lights: depth 1 in the map, the largest float in the cube.
+    std::unique_ptr<CTexture> m_litMap;
+    std::unique_ptr<CTexture> m_litCube;
+
+    // Reused every light so that collecting casters does not allocate per frame.
+    std::vector<Caster> m_casters;
+};

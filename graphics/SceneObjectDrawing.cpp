@@ -1,0 +1,74 @@
+#include "graphics/SceneObjectDrawing.h"
+
+#include "graphics/CMaterial.h"
+#include "graphics/CMesh.h"
+#include "graphics/CShaderProgram.h"
+#include "graphics/CTexture.h"
+#include "graphics/CTransformCache.h"
+#include "graphics/IGraphicsResourceManager.h"
+#include "graphics/UniformNames.h"
+#include "scene/IScene.h"
+
+namespace
+{
+void bindOr(const CTexture* texture, const CTexture* fallback, unsigned unit)
+{
+    const CTexture* chosen = texture != nullptr ? texture : fallback;
+    if (chosen != nullptr)
+    {
+        chosen->bind(unit);
+    }
+}
+} // namespace
+
+void setMaterialSamplers(CShaderProgram& program)
+{
+    program.setUniform(UniformDiffuseTexture, 0);
+    program.setUniform(UniformNormalTexture, 1);
+    program.setUniform(UniformSpecularTexture, 2);
+    program.setUniform(UniformGlowTexture, 3);
+    program.setUniform(UniformAlphaTexture, 4);
+}
+
+void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& resources)
+{
+    bindOr(material.getBaseTexture(), resources.getDefaultBaseTexture(), 0);
+    bindOr(material.getNormalTexture(), resources.getDefaultNormalTexture(), 1);
+    bindOr(material.getSpecularTexture(), resources.getDefaultSpecularTexture(), 2);
+    bindOr(material.getGlowTexture(), resources.getDefaultGlowTexture(), 3);
+    bindOr(material.getAlphaTexture(), resources.getDefaultAlphaTexture(), 4);
+}
+
+bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CTransformCache& transforms,
+                     IGraphicsResourceManager& resources, const CMaterial*& lastMaterial)
+{
+    ResourceId meshId = InvalidResourceId;
+    ResourceId materialId = InvalidResourceId;
+    glm::vec3 position(0.0f);
+    glm::quat rotation(0.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 scale(1.0f);
+    bool visible = false;
+    if (!scene.getSceneObject(index, meshId, materialId, position, rotation, scale, visible))
+    {
+        return false;
+    }
+    const CMesh* mesh = resources.getMesh(meshId);
+    const CMaterial* material = resources.getMaterial(materialId);
+    if (mesh == nullptr || material == nullptr)
+    {
+        return false;
+    }
+    transforms.setTranslation(position);
+    transforms.setRotation(rotation);
+    transforms.setScale(scale);
+    program.use();
+    program.setUniform(UniformRotation, transforms.getRotationMatrix());
+    program.setUniform(UniformModel, transforms.getModel());
+    if (material != lastMaterial)
+    {
+        bindMaterialTextures(*material, resources);
+        lastMaterial = material;
+    }
+    mesh->draw();
+    return true;
+}

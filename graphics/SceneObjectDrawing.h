@@ -1,0 +1,22 @@
+#pragma once
+
+class CMaterial;
+class CShaderProgram;
+class CTransformCache;
+class IGraphicsResourceManager;
+class IScene;
+
+// The object-drawing step shared by the geometry pass and both shadow passes.
+
+// Sets the five material sampler uniforms to units 0 to 4; once per pass is enough.
+void setMaterialSamplers(CShaderProgram& program);
+
+// Binds the material's textures, or the defaults for its empty slots, to units 0 to 4.
+void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& resources);
+
+// Draws one scene object with the current program: "rotation", "model", textures, mesh.
+// `transforms` receives the object's translation, rotation and scale. `lastMaterial`
+// remembers the material bound last so that a run of objects sharing one binds it once.
+// False when the entry, its mesh or its material is missing.
+bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CTransformCache& transforms,
+                     IGraphicsResourceManager& resources, const CMaterial*& lastMaterial);
