@@ -23,6 +23,7 @@ public:
                 std::uint32_t reserved2, const std::string& text) override;
 
     const std::vector<std::string>& lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
 
 private:
     std::vector<std::string> m_lines;

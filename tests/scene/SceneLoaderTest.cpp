@@ -1,0 +1,341 @@
+#include "SceneTestSupport.h"
+#include "scene/CMovementController.h"
+#include "scene/CRotationController.h"
+#include "scene/CScene.h"
+#include "scene/CSceneLoader.h"
+#include "scene/CSineTranslationController.h"
+
+#include <cmath>
+#include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <unistd.h>
+
+namespace
+{
+using Fields = std::map<std::string, std::string>;
+using AnimationList = std::vector<std::shared_ptr<IAnimationController>>;
+
+const Fields ObjectFields{{"mesh", R"("tests/scene/data/triangle.obj")"},
+                          {"material", R"("tests/scene/data/plain.json")"},
+                          {"position", "[1, 2, 3]"},
+                          {"rotation", "[0, 0, 0]"},
+                          {"scale", "[1, 1, 1]"}};
+const Fields PointLightFields{{"position", "[0, 5, 0]"},
+                              {"color", "[1, 0.5, 0]"},
+                              {"radius", "20"},
+                              {"intensity", "1"},
+                              {"casts_shadow", "true"}};
+const Fields DirectionalLightFields{
+    {"direction", "[-1, -1, 0]"}, {"color", "[1, 1, 1]"}, {"intensity", "0.5"}, {"casts_shadow", "false"}};
+
+// A JSON object from the fields with the changes applied; an empty value drops the key.
+std::string entry(Fields fields, const Fields& changes = {})
+{
+    for (const auto& [key, value] : changes)
+    {
+        fields[key] = value;
+    }
+    std::string text = "{";
+    for (const auto& [key, value] : fields)
+    {
+        if (!value.empty())
+        {
+            text += (text.size() > 1 ? ", \"" : "\"") + key + "\": " + value;
+        }
+    }
+    return text + "}";
+}
+
+std::string object(const Fields& changes = {})
+{
+    return entry(ObjectFields, changes);
+}
+std::string pointLight(const Fields& changes = {})
+{
+    return entry(PointLightFields, changes);
+}
+std::string directionalLight(const Fields& changes = {})
+{
+    return entry(DirectionalLightFields, changes);
+}
+std::string world(const std::string& members)
+{
+    return "{" + members + "}";
+}
+std::string objects(const std::string& entries)
+{
+    return world(R"("scene_objects": [)" + entries + "]");
+}
+std::string withAnimations(const std::string& list)
+{
+    return objects(object({{"animations", list}}));
+}
+
+class SceneLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { std::filesystem::create_directories(m_folder); }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string write(const std::string& name, const std::string& json)
+    {
+        const std::string path = m_folder + "/" + name + ".json";
+        writeTextFile(path, json);
+        return path;
+    }
+
+    bool load(const std::string& path)
+    {
+        CSceneLoader loader(&m_resources);
+        return loader.load(path, &m_scene, m_animations);
+    }
+
+    // The lines the loader itself wrote (other loaders may add their own).
+    std::vector<std::string> loaderLines() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_log.lines())
+        {
+            if (line.rfind("[CSceneLoader]", 0) == 0)
+            {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    int objectCount() const
+    {
+        int count = 0;
+        ResourceId mesh, material;
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        bool visible;
+        while (m_scene.getSceneObject(count, mesh, material, position, rotation, scale, visible))
+        {
+            ++count;
+        }
+        return count;
+    }
+
+    std::string m_folder =
+        (std::filesystem::temp_directory_path() / ("halvorn_scene_loader_" + std::to_string(::getpid())))
+            .string();
+    CResourceManager m_resources;
+    CScene m_scene{nullptr};
+    AnimationList m_animations;
+    CLogCapture m_log;
+};
+} // namespace
+
+TEST_F(SceneLoaderTest, EmptyAndSkippedMembersLoad)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty object", "{}"},
+        {"null document", "null"},
+        {"empty and null members", world(R"("scene_objects": [], "point_lights": null, )"
+                                         R"("directional_lights": {}, "ambient_light": {})")},
+        {"null list and empty animations",
+         world(R"("scene_objects": null, "point_lights": [)" + pointLight({{"animations", "[]"}}) + "]")},
+    };
+    for (const auto& [name, json] : cases)
+    {
+        CScene scene(nullptr);
+        CSceneLoader loader(&m_resources);
+        EXPECT_TRUE(loader.load(write("skipped", json), &scene, m_animations)) << name;
+        glm::vec3 color;
+        float intensity = -1;
+        scene.getAmbientLight(color, intensity);
+        EXPECT_EQ(color, glm::vec3(1)) << name;
+        EXPECT_EQ(intensity, 0.0f) << name;
+    }
+    EXPECT_TRUE(m_animations.empty());
+    EXPECT_TRUE(loaderLines().empty());
+}
+
+TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
+{
+    const std::string missingMesh = "tests/scene/data/missing.obj";
+    const std::string missingMaterial = "tests/scene/data/missing.json";
+    struct Case
+    {
+        const char* name;
+        std::string json;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"not JSON", "{ \"scene_objects\": [", "not valid JSON"},
+        {"array document", "[]", "top level: not an object"},
+        {"number document", "5", "top level: not an object"},
+        {"objects as an object", world(R"("scene_objects": {"mesh": "a.obj"})"),
+         "scene_objects: not an array"},
+        {"objects as a string", world(R"("scene_objects": "x")"), "scene_objects: not an array"},
+        {"entry a number", objects(object() + ", 5"), "scene_objects[1]: not an object"},
+        {"entry null", objects("null"), "scene_objects[0]: not an object"},
+        {"mesh missing", objects(object({{"mesh", ""}})), "scene_objects[0].mesh: missing or not a string"},
+        {"material a number", objects(object({{"material", "3"}})),
+         "scene_objects[0].material: missing or not a string"},
+        {"position too short", objects(object({{"position", "[1, 2]"}})), "scene_objects[0].position:"},
+        {"position too long", objects(object({{"position", "[1, 2, 3, 4]"}})), "scene_objects[0].position:"},
+        {"rotation not numeric", objects(object({{"rotation", R"([0, "1", 0])"}})),
+         "scene_objects[0].rotation:"},
+        {"scale missing", objects(object({{"scale", ""}})), "scene_objects[0].scale:"},
+        {"mesh not loadable", objects(object({{"mesh", "\"" + missingMesh + "\""}})),
+         "scene_objects[0].mesh: cannot load mesh " + missingMesh},
+        {"material not loadable", objects(object({{"material", "\"" + missingMaterial + "\""}})),
+         "scene_objects[0].material: cannot load material " + missingMaterial},
+        {"lights as a number", world(R"("point_lights": 3)"), "point_lights: not an array"},
+        {"shadow as a number", world(R"("point_lights": [)" + pointLight({{"casts_shadow", "1"}}) + "]"),
+         "point_lights[0].casts_shadow: missing or not true or false"},
+        {"radius as a string", world(R"("point_lights": [)" + pointLight({{"radius", "\"5\""}}) + "]"),
+         "point_lights[0].radius: missing or not a number"},
+        {"light colour missing", world(R"("point_lights": [)" + pointLight({{"color", ""}}) + "]"),
+         "point_lights[0].color:"},
+        {"directional list an object", world(R"("directional_lights": {"a": 1})"),
+         "directional_lights: not an array"},
+        {"directional intensity missing",
+         world(R"("directional_lights": [)" + directionalLight({{"intensity", ""}}) + "]"),
+         "directional_lights[0].intensity:"},
+        {"ambient an array", world(R"("ambient_light": [1])"), "ambient_light: not an object"},
+        {"ambient a number", world(R"("ambient_light": 0.5)"), "ambient_light: not an object"},
+        {"ambient intensity missing", world(R"("ambient_light": {"color": [1, 1, 1]})"),
+         "ambient_light.intensity:"},
+        {"animations an object", withAnimations(R"({"type": "rotation"})"),
+         "scene_objects[0].animations: not an array"},
+        {"animation a string", withAnimations(R"(["rotation"])"),
+         "scene_objects[0].animations[0]: not an object"},
+        {"animation type missing", withAnimations(R"([{"rotation": [0, 1, 0]}])"),
+         "scene_objects[0].animations[0].type: missing or not a string"},
+        {"animation type in capitals", withAnimations(R"([{"type": "Rotation", "rotation": [0, 1, 0]}])"),
+         "scene_objects[0].animations[0].type: unknown animation type \"Rotation\""},
+        {"rotation vector missing", withAnimations(R"([{"type": "rotation", "direction": [0, 1, 0]}])"),
+         "scene_objects[0].animations[0].rotation:"},
+        {"movement direction short", withAnimations(R"([{"type": "movement", "direction": [0, 1]}])"),
+         "scene_objects[0].animations[0].direction:"},
+        {"sine timescale missing",
+         withAnimations(R"([{"type": "rotation", "rotation": [0, 1, 0]}, )"
+                        R"({"type": "sine_translation", "translation": [0, 1, 0]}])"),
+         "scene_objects[0].animations[1].timescale:"},
+        {"light animations an object",
+         world(R"("point_lights": [)" + pointLight({{"animations", R"({"type": "movement"})"}}) + "]"),
+         "point_lights[0].animations: not an array"},
+    };
+    for (const Case& c : cases)
+    {
+        m_log.clear();
+        const std::string path = write("fault", c.json);
+        EXPECT_FALSE(load(path)) << c.name;
+        const std::vector<std::string> lines = loaderLines();
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_NE(lines.back().find(path), std::string::npos) << c.name << ": " << lines.back();
+        EXPECT_NE(lines.back().find(c.reason), std::string::npos) << c.name << ": " << lines.back();
+    }
+}
+
+TEST_F(SceneLoaderTest, MissingFileSaysItCannotBeOpened)
+{
+    EXPECT_FALSE(load(m_folder + "/absent.json"));
+    ASSERT_EQ(loaderLines().size(), 1u);
+    EXPECT_NE(loaderLines()[0].find(m_folder + "/absent.json: the file cannot be opened"), std::string::npos)
+        << loaderLines()[0];
+}
+
+TEST_F(SceneLoaderTest, LoadsEveryRecordWithItsValues)
+{
+    const std::string json = world(
+        R"("scene_objects": [)" +
+        object({{"position", "[1, 2.5, -3]"}, {"rotation", "[0, 3.14159, 0]"}, {"scale", "[2, 1, 0.5]"}}) +
+        "], " + R"("point_lights": [)" + pointLight({{"radius", "5"}}) + ", " +
+        pointLight({{"radius", "5.0"}, {"casts_shadow", "false"}}) + "], " + R"("directional_lights": [)" +
+        directionalLight() + "], " + R"("ambient_light": {"color": [0.2, 0.3, 0.4], "intensity": 1})");
+    ASSERT_TRUE(load(write("full", json)));
+    EXPECT_TRUE(loaderLines().empty());
+
+    ResourceId mesh, material;
+    glm::vec3 position, scale;
+    glm::quat rotation;
+    bool visible;
+    ASSERT_TRUE(m_scene.getSceneObject(0, mesh, material, position, rotation, scale, visible));
+    EXPECT_NE(mesh, InvalidResourceId);
+    EXPECT_NE(material, InvalidResourceId);
+    EXPECT_EQ(position, glm::vec3(1, 2.5f, -3));
+    EXPECT_EQ(scale, glm::vec3(2, 1, 0.5f));
+    // Radians: half a turn about Y takes +x to -x.
+    const glm::vec3 turned = rotation * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(turned.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-4f);
+
+    glm::vec3 color;
+    float radius[2], intensity;
+    bool casts[2];
+    ASSERT_TRUE(m_scene.getPointLight(0, position, radius[0], color, intensity, casts[0]));
+    EXPECT_EQ(position, glm::vec3(0, 5, 0));
+    EXPECT_EQ(color, glm::vec3(1, 0.5f, 0));
+    EXPECT_EQ(intensity, 1.0f);
+    ASSERT_TRUE(m_scene.getPointLight(1, position, radius[1], color, intensity, casts[1]));
+    EXPECT_EQ(radius[0], 5.0f);
+    EXPECT_EQ(radius[1], 5.0f);
+    EXPECT_TRUE(casts[0]);
+    EXPECT_FALSE(casts[1]);
+
+    glm::vec3 direction;
+    ASSERT_TRUE(m_scene.getDirectionalLight(0, direction, color, intensity, casts[0]));
+    EXPECT_EQ(direction, glm::vec3(-1, -1, 0));
+    EXPECT_EQ(intensity, 0.5f);
+    EXPECT_FALSE(casts[0]);
+    EXPECT_FALSE(m_scene.getDirectionalLight(1, direction, color, intensity, casts[0]));
+
+    m_scene.getAmbientLight(color, intensity);
+    EXPECT_EQ(color, glm::vec3(0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(intensity, 1.0f);
+}
+
+TEST_F(SceneLoaderTest, FailedLoadKeepsWhatCameBeforeIt)
+{
+    const std::string json =
+        objects(object({{"animations", R"([{"type": "movement", "direction": [1, 0, 0]}])"}}) + ", " +
+                object({{"material", R"("tests/scene/data/missing.json")"}}) + ", " + object());
+    EXPECT_FALSE(load(write("partial", json)));
+    EXPECT_EQ(objectCount(), 1);
+    EXPECT_EQ(m_animations.size(), 1u);
+}
+
+TEST_F(SceneLoaderTest, SeveralAnimationsOnOneEntryActInFileOrder)
+{
+    const std::string json =
+        world(R"("scene_objects": [)" + object() + ", " +
+              object({{"animations", R"([{"type": "movement", "direction": [0, 0, 4]},
+                                        {"type": "rotation", "rotation": [0, 1, 0]},
+                                        {"type": "sine_translation", "translation": [0, 1, 0], "timescale": 2}])"}}) +
+              R"(], "point_lights": [)" +
+              pointLight({{"animations", R"([{"type": "movement", "direction": [1, 0, 0]}])"}}) + "]");
+    ASSERT_TRUE(load(write("animated", json)));
+    ASSERT_EQ(m_animations.size(), 4u);
+    EXPECT_NE(dynamic_cast<CMovementController*>(m_animations[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<CRotationController*>(m_animations[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<CSineTranslationController*>(m_animations[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<CMovementController*>(m_animations[3].get()), nullptr);
+
+    for (const auto& animation : m_animations)
+    {
+        animation->update(0.5f);
+    }
+    ResourceId mesh, material;
+    glm::vec3 position, scale;
+    glm::quat rotation;
+    bool visible;
+    // The first object has no animations; all three act on the second.
+    ASSERT_TRUE(m_scene.getSceneObject(0, mesh, material, position, rotation, scale, visible));
+    EXPECT_EQ(position, glm::vec3(1, 2, 3));
+    ASSERT_TRUE(m_scene.getSceneObject(1, mesh, material, position, rotation, scale, visible));
+    EXPECT_NEAR(position.z, 3.5f, 1e-5f);
+    EXPECT_NEAR(position.y, 2.0f + 2.0f * std::sin(0.5f), 1e-5f);
+    EXPECT_NEAR(glm::angle(rotation), 0.5f, 1e-5f);
+
+    glm::vec3 color;
+    float radius, intensity;
+    bool casts;
+    ASSERT_TRUE(m_scene.getPointLight(0, position, radius, color, intensity, casts));
+    EXPECT_NEAR(position.x, 0.5f, 1e-5f);
+}
