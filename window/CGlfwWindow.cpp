@@ -14,8 +14,10 @@ std::map<GLFWwindow*, CGlfwWindow*>& windowMap()
     return map;
 }
 
+// Every hint not set here keeps GLFW's default, whatever an earlier window asked for.
 void setWindowHints()
 {
+    glfwDefaultWindowHints();
     glfwWindowHint(GLFW_SAMPLES, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
