@@ -2,9 +2,13 @@
 """Generates data/image/font1.png, the bitmap font of the debug overlay.
 
 The image is a 16 x 16 grid of equal cells: the character with code k sits in column
-k mod 16 and row k div 16, counted from the top left. Each cell holds one 8 x 8 glyph,
-every glyph pixel written as a SCALE x SCALE block so that the overlay's linear
-filtering blurs only the edges of a font pixel, not the whole pixel. Glyph pixels are
+k mod 16 and row k div 16, counted from the top left. The overlay stretches a whole
+cell over a glyph box 7 units wide and 12 high (size 12, advance 7), so a cell is 7 x 12
+font pixels: the glyph's eight rows with two blank rows above and below (the line
+spacing), and its first seven columns (the eighth is blank in all but '*' and '_').
+At the overlay's 800 x 600 units in an 800 x 600 window one font pixel is then one
+screen pixel, with no resampling. Every font pixel is written as a SCALE x SCALE block,
+so that in larger windows linear filtering blurs only its edges. Glyph pixels are
 opaque white, the rest transparent white: blending then needs no dark fringe around
 the letters, and a shader may tint the text by multiplying the colour.
 
@@ -26,8 +30,10 @@ from halvorn_data import write_png  # noqa: E402
 OUTPUT = "data/image/font1.png"
 GRID = 16
 GLYPH = 8
+CELL_COLUMNS = 7
+CELL_ROWS = 12
+TOP_PADDING = 2
 SCALE = 2
-CELL = GLYPH * SCALE
 
 FIRST_CODE = 0x20
 FONT8X8_BASIC = [
@@ -137,18 +143,21 @@ def glyph_rows(code):
 
 
 def font_pixel(x, y):
-    code = (y // CELL) * GRID + x // CELL
-    row = (y % CELL) // SCALE
-    column = (x % CELL) // SCALE
-    lit = (glyph_rows(code)[row] >> column) & 1
+    cell_width = CELL_COLUMNS * SCALE
+    cell_height = CELL_ROWS * SCALE
+    code = (y // cell_height) * GRID + x // cell_width
+    row = (y % cell_height) // SCALE - TOP_PADDING
+    column = (x % cell_width) // SCALE
+    lit = 0 <= row < GLYPH and (glyph_rows(code)[row] >> column) & 1
     return (255, 255, 255, 255 if lit else 0)
 
 
 def main():
     assert len(FONT8X8_BASIC) == 0x7F - FIRST_CODE
-    size = GRID * CELL
-    write_png(OUTPUT, size, size, 4, font_pixel)
-    print("wrote", OUTPUT, size, "x", size)
+    width = GRID * CELL_COLUMNS * SCALE
+    height = GRID * CELL_ROWS * SCALE
+    write_png(OUTPUT, width, height, 4, font_pixel)
+    print("wrote", OUTPUT, width, "x", height)
 
 
 if __name__ == "__main__":
