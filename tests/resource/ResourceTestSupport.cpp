@@ -40,7 +40,7 @@ std::uint8_t pngTestValue(unsigned x, unsigned y, unsigned channel)
     return static_cast<std::uint8_t>((x * 16 + y * 4 + channel * 64) & 255);
 }
 
-void writePng(const std::string& path, unsigned width, unsigned height, unsigned channels)
+void writePng(const std::string& path, unsigned width, unsigned height, unsigned channels, bool interlaced)
 {
     static const LodePNGColorType types[5] = {LCT_GREY, LCT_GREY, LCT_GREY_ALPHA, LCT_RGB, LCT_RGBA};
     std::vector<unsigned char> pixels;
@@ -54,8 +54,13 @@ void writePng(const std::string& path, unsigned width, unsigned height, unsigned
             }
         }
     }
+    lodepng::State state;
+    state.info_raw.colortype = types[channels];
+    state.info_png.color.colortype = types[channels];
+    state.info_png.interlace_method = interlaced ? 1 : 0;
+    state.encoder.auto_convert = 0;
     std::vector<unsigned char> png;
-    ASSERT_EQ(lodepng::encode(png, pixels, width, height, types[channels], 8), 0u) << path;
+    ASSERT_EQ(lodepng::encode(png, pixels, width, height, state), 0u) << path;
     writeFile(path, std::string(png.begin(), png.end()));
 }
 

@@ -28,7 +28,8 @@ private:
 void writeFile(const std::string& path, const std::string& content);
 // A w x h PNG stored with the given channel count (1 grey, 2 grey+alpha, 3 RGB, 4 RGBA);
 // pixel (x, y) channel c holds (x * 16 + y * 4 + c * 64) & 255.
-void writePng(const std::string& path, unsigned width, unsigned height, unsigned channels);
+void writePng(const std::string& path, unsigned width, unsigned height, unsigned channels,
+              bool interlaced = false);
 std::uint8_t pngTestValue(unsigned x, unsigned y, unsigned channel);
 
 struct ResourceEvent
