@@ -1,0 +1,252 @@
+#include "scene/CFirstPersonCamera.h"
+#include "scene/CFreeFlightCameraController.h"
+#include "window/CGlfwWindow.h"
+#include "window/IInputProvider.h"
+
+#include <GLFW/glfw3.h>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace
+{
+constexpr float QuarterPi = 0.7853982f;
+constexpr int KeySpace = 32, KeyW = 87, KeyS = 83, KeyA = 65, KeyD = 68, KeyQ = 81, KeyE = 69;
+constexpr int KeyUp = 265, KeyDown = 264, KeyRight = 262;
+constexpr int KeyT = 84, KeyR = 82, KeyI = 73, KeyU = 85, KeyP = 80;
+
+// Keys held down as a test says; listeners kept as a real provider keeps them.
+class CHeldKeys : public IInputProvider
+{
+public:
+    void addInputListener(IInputListener* listener) override { m_listeners.push_back(listener); }
+    void removeInputListener(IInputListener* listener) override
+    {
+        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    }
+    bool isKeyPressed(int key) override { return m_held.count(key) != 0; }
+
+    std::set<int> m_held;
+    std::vector<IInputListener*> m_listeners;
+};
+
+std::shared_ptr<CFirstPersonCamera> cameraAlongZ()
+{
+    return std::make_shared<CFirstPersonCamera>(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0), 1.0f,
+                                                4.0f / 3.0f, 0.1f, 100.0f);
+}
+
+class FreeFlightCameraControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_controller.setCamera(m_camera);
+        m_controller.setInputProvider(&m_keys);
+    }
+
+    // One second of frames with the keys held.
+    void hold(std::set<int> keys, float seconds = 1.0f)
+    {
+        m_keys.m_held = std::move(keys);
+        for (int i = 0; i < 100; ++i)
+        {
+            m_controller.update(seconds / 100.0f);
+        }
+        m_keys.m_held.clear();
+    }
+
+    void press(int key, EKeyEventType type = EKeyEventType::Pressed) { m_controller.onKeyEvent(type, key); }
+
+    std::shared_ptr<CFirstPersonCamera> m_camera = cameraAlongZ();
+    CHeldKeys m_keys;
+    CFreeFlightCameraController m_controller;
+};
+
+void expectNear(const glm::vec3& actual, const glm::vec3& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+} // namespace
+
+TEST_F(FreeFlightCameraControllerTest, HeldKeysMoveTwoUnitsPerSecondAndTwelveWithSpace)
+{
+    struct Case
+    {
+        const char* name;
+        std::set<int> keys;
+        glm::vec3 offset;
+    };
+    const Case cases[] = {
+        {"W", {KeyW}, {0, 0, 2}},
+        {"S", {KeyS}, {0, 0, -2}},
+        {"W and S cancel", {KeyW, KeyS}, {0, 0, 0}},
+        {"A goes left", {KeyA}, {2, 0, 0}},
+        {"D goes right", {KeyD}, {-2, 0, 0}},
+        {"E goes up", {KeyE}, {0, 2, 0}},
+        {"Q goes down", {KeyQ}, {0, -2, 0}},
+        {"W with Space", {KeyW, KeySpace}, {0, 0, 12}},
+        {"diagonal", {KeyW, KeyA}, {2, 0, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        m_camera->setPosition(glm::vec3(0));
+        hold(c.keys);
+        SCOPED_TRACE(c.name);
+        expectNear(m_camera->getPosition(), c.offset);
+    }
+}
+
+TEST_F(FreeFlightCameraControllerTest, ArrowsTurnOneRadianPerSecondEvenWithSpace)
+{
+    hold({KeyRight, KeySpace});
+    // Turning right by 1 radian from +z heads towards -x.
+    expectNear(m_camera->getForward(), {-std::sin(1.0f), 0, std::cos(1.0f)});
+    hold({KeyUp, KeySpace}, 0.5f);
+    EXPECT_NEAR(m_camera->getPitch(), -0.5f, 1e-4f);
+    hold({KeyDown}, 2.0f);
+    EXPECT_FLOAT_EQ(m_camera->getPitch(), QuarterPi);
+}
+
+TEST_F(FreeFlightCameraControllerTest, NothingMovesWithoutCameraOrProvider)
+{
+    CFreeFlightCameraController noCamera;
+    noCamera.setInputProvider(&m_keys);
+    m_keys.m_held = {KeyW};
+    noCamera.update(1.0f);
+    noCamera.onKeyEvent(EKeyEventType::Pressed, KeyT);
+    noCamera.onMouseMoveEvent(10, 10);
+    noCamera.onMouseMoveEvent(20, 20);
+
+    CFreeFlightCameraController noProvider;
+    noProvider.setCamera(m_camera);
+    noProvider.update(1.0f);
+    EXPECT_EQ(m_camera->getPosition(), glm::vec3(0));
+}
+
+TEST_F(FreeFlightCameraControllerTest, RSixTimesCyclesEveryDisplayMode)
+{
+    std::vector<int> modes;
+    for (int i = 0; i < 6; ++i)
+    {
+        press(KeyR);
+        modes.push_back(m_camera->getSettings().displayMode);
+    }
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 4, 3, 5, 0}));
+    m_camera->getSettings().displayMode = 9;
+    press(KeyR);
+    EXPECT_EQ(m_camera->getSettings().displayMode, 0);
+}
+
+TEST_F(FreeFlightCameraControllerTest, THeldDownChangesTheFogOnce)
+{
+    press(KeyT);
+    for (int i = 0; i < 10; ++i)
+    {
+        press(KeyT, EKeyEventType::Repeated);
+    }
+    press(KeyT, EKeyEventType::Released);
+    EXPECT_EQ(m_camera->getSettings().fogType, 1);
+    press(KeyT);
+    press(KeyT);
+    EXPECT_EQ(m_camera->getSettings().fogType, 3);
+    press(KeyT);
+    EXPECT_EQ(m_camera->getSettings().fogType, 0);
+    m_camera->getSettings().fogType = -4;
+    press(KeyT);
+    EXPECT_EQ(m_camera->getSettings().fogType, 0);
+}
+
+TEST_F(FreeFlightCameraControllerTest, EffectKeysToggleOnlyThisCamerasSettings)
+{
+    auto other = cameraAlongZ();
+    for (int key : {KeyI, KeyU, KeyP, KeyW, KeyQ})
+    {
+        press(key);
+    }
+    const CameraSettings& s = m_camera->getSettings();
+    EXPECT_FALSE(s.depthOfField);
+    EXPECT_FALSE(s.fxaa);
+    EXPECT_FALSE(s.godRays);
+    EXPECT_TRUE(s.lensFlare);
+    EXPECT_EQ(s.fogType, 0);
+    EXPECT_EQ(s.displayMode, 0);
+    EXPECT_TRUE(other->getSettings().depthOfField);
+    press(KeyI);
+    EXPECT_TRUE(s.depthOfField);
+}
+
+TEST_F(FreeFlightCameraControllerTest, FirstMouseEventIsOnlyTheReference)
+{
+    m_controller.onMouseMoveEvent(400, 300);
+    EXPECT_EQ(m_camera->getPitch(), 0.0f);
+    expectNear(m_camera->getForward(), {0, 0, 1});
+
+    // 100 pixels down looks down by 0.1; 100 pixels right turns right by 0.1.
+    m_controller.onMouseMoveEvent(500, 400);
+    EXPECT_NEAR(m_camera->getPitch(), 0.1f, 1e-6f);
+    expectNear(m_camera->getForward(), {-std::sin(0.1f), 0, std::cos(0.1f)});
+
+    // A new provider starts a new reference.
+    CHeldKeys second;
+    m_controller.setInputProvider(&second);
+    EXPECT_TRUE(m_keys.m_listeners.empty());
+    ASSERT_EQ(second.m_listeners.size(), 1u);
+    m_controller.onMouseMoveEvent(-3000, 9000);
+    EXPECT_NEAR(m_camera->getPitch(), 0.1f, 1e-6f);
+    m_controller.resetMouseReference();
+    m_controller.onMouseMoveEvent(0, 0);
+    EXPECT_NEAR(m_camera->getPitch(), 0.1f, 1e-6f);
+    m_controller.setInputProvider(nullptr);
+    EXPECT_TRUE(second.m_listeners.empty());
+}
+
+TEST(FreeFlightCameraControllerLifetimeTest, DestructionUnregisters)
+{
+    CHeldKeys keys;
+    {
+        CFreeFlightCameraController controller;
+        controller.setInputProvider(&keys);
+        EXPECT_EQ(keys.m_listeners.size(), 1u);
+    }
+    EXPECT_TRUE(keys.m_listeners.empty());
+}
+
+// With the real window: size changes reach the camera, and capturing the mouse does
+// not turn the jump of the cursor into a turn of the view.
+TEST(FreeFlightCameraControllerWindowTest, FollowsWindowSizeAndMouseCapture)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "no X display: run the tests under Xvfb";
+    }
+    {
+        CGlfwWindow window;
+        ASSERT_TRUE(window.init(320, 240, "free flight test"));
+        auto camera = cameraAlongZ();
+        CFreeFlightCameraController controller;
+        controller.setCamera(camera);
+        controller.setWindow(&window);
+
+        CGlfwWindow::framebufferSizeCallback(window.getGlfwWindow(), 800, 400);
+        const float yScale = camera->getProjection()[1][1];
+        EXPECT_NEAR(camera->getProjection()[0][0], yScale / 2.0f, 1e-5f);
+        CGlfwWindow::framebufferSizeCallback(window.getGlfwWindow(), 0, 0); // minimised
+        EXPECT_NEAR(camera->getProjection()[0][0], yScale / 2.0f, 1e-5f);
+        EXPECT_FALSE(std::isnan(camera->getProjection()[0][0]));
+
+        controller.onMouseMoveEvent(10, 10);
+        controller.onMouseMoveEvent(20, 10);
+        const glm::vec3 heading = camera->getForward();
+        window.toggleMouseCapture();
+        controller.onMouseMoveEvent(160, 120); // the cursor's new place, not a movement
+        expectNear(camera->getForward(), heading);
+        controller.onMouseMoveEvent(160, 220);
+        EXPECT_NEAR(camera->getPitch(), 0.1f, 1e-6f);
+    }
+    glfwTerminate();
+}
