@@ -1,0 +1,110 @@
+"""Words as solid 3D meshes, built from a small 5 x 7 block font.
+
+Each lit cell of a glyph becomes a block; side walls are emitted only where a block
+has no neighbour, so the mesh is a clean solid with bevel-free hard edges. The text
+lies in the XY plane, centred on the origin, reading along +x and facing +z.
+"""
+from shapes import new_mesh
+
+GLYPHS = {
+    "A": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
+    "C": [" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"],
+    "D": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
+    "E": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
+    "F": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "],
+    "G": [" ####", "#    ", "#    ", "#  ##", "#   #", "#   #", " ### "],
+    "H": ["#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "I": ["#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "#####"],
+    "K": ["#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"],
+    "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
+    "M": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
+    "N": ["#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"],
+    "O": [" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "P": ["#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "],
+    "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
+    "S": [" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "],
+    "T": ["#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "],
+    "U": ["#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "V": ["#   #", "#   #", "#   #", "#   #", " # # ", " # # ", "  #  "],
+    "W": ["#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"],
+    "Y": ["#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "],
+    "!": ["  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "],
+    ".": ["     ", "     ", "     ", "     ", "     ", "     ", "  #  "],
+    " ": ["     "] * 7,
+}
+
+GLYPH_WIDTH = 5
+GLYPH_HEIGHT = 7
+SPACING = 1
+
+
+def cells(text):
+    """The set of lit (column, row) cells of the text, row 0 at the top."""
+    lit = set()
+    for n, char in enumerate(text):
+        rows = GLYPHS[char]
+        for row, line in enumerate(rows):
+            for col, mark in enumerate(line):
+                if mark == "#":
+                    lit.add((n * (GLYPH_WIDTH + SPACING) + col, row))
+    return lit
+
+
+def text_mesh(text, depth=1.2):
+    """One cell is one unit; the word is centred on the origin."""
+    lit = cells(text)
+    width = len(text) * (GLYPH_WIDTH + SPACING) - SPACING
+    ox, oy = -width / 2.0, GLYPH_HEIGHT / 2.0
+    front, back = depth / 2.0, -depth / 2.0
+    m = new_mesh()
+
+    def uv(x, y):
+        # Across the word left to right, and top to bottom for a vertical gradient.
+        return ((x - ox) / width, (oy - y) / GLYPH_HEIGHT)
+
+    for col, row in sorted(lit):
+        x0, x1 = ox + col, ox + col + 1
+        y1, y0 = oy - row, oy - row - 1
+        corners = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+        face_quad(m, [(x, y, front) for x, y in corners], [uv(x, y) for x, y in corners])
+        face_quad(m, [(x, y, back) for x, y in reversed(corners)], [uv(x, y) for x, y in reversed(corners)])
+        # Side walls, each wound to face away from its block.
+        if (col + 1, row) not in lit:
+            wall(m, (x1, y0), (x1, y1), front, back, uv)
+        if (col - 1, row) not in lit:
+            wall(m, (x0, y1), (x0, y0), front, back, uv)
+        if (col, row - 1) not in lit:
+            wall(m, (x1, y1), (x0, y1), front, back, uv)
+        if (col, row + 1) not in lit:
+            wall(m, (x0, y0), (x1, y0), front, back, uv)
+    return m
+
+
+def face_quad(m, points, uvs):
+    m.flat_triangle(points[0], points[1], points[2], (uvs[0], uvs[1], uvs[2]))
+    m.flat_triangle(points[0], points[2], points[3], (uvs[0], uvs[2], uvs[3]))
+
+
+def wall(m, a, b, front, back, uv):
+    """The wall from edge a->b (counter-clockwise around its block seen from +z)."""
+    points = [(a[0], a[1], back), (b[0], b[1], back), (b[0], b[1], front), (a[0], a[1], front)]
+    # Sides take the colour of the word's lower edge, a shade that reads as depth.
+    uvs = [uv(a[0], a[1] - 0.5), uv(b[0], b[1] - 0.5), uv(b[0], b[1] - 0.5), uv(a[0], a[1] - 0.5)]
+    face_quad(m, points, uvs)
+
+
+WORDS = {
+    "text_loading": "LOADING",
+    "text_title": "LAST PYRAMID",
+    "text_press_enter": "PRESS ENTER",
+    "text_you_win": "YOU WIN!",
+    "text_game_over": "GAME OVER",
+}
+
+
+def write_all(folder):
+    for name, text in WORDS.items():
+        text_mesh(text).write("%s/%s.obj" % (folder, name),
+                              'The word "%s", one unit per font cell, facing +z.\n'
+                              "Generated by tools/gamegen/generate.py." % text)
