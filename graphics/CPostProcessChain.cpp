@@ -25,6 +25,17 @@ constexpr float DepthViewNear = 0.01f;
 constexpr float DepthViewFar = 1000.0f;
 } // namespace
 
+CPostProcessChain::CPostProcessChain()
+{
+    // Room for the longest chain and the display, so that logging never allocates.
+    m_passLog.reserve(32);
+}
+
+const std::shared_ptr<CTexture>& CPostProcessChain::getTargetTexture(int index) const
+{
+    return index == 0 ? m_a.texture : index == 1 ? m_b.texture : m_c.texture;
+}
+
 int CPostProcessChain::fogTypeUniform(int fogType)
 {
     return fogType >= 0 && fogType <= 3 ? fogType : 0;
@@ -125,10 +136,13 @@ CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, Target* targe
     return program;
 }
 
-void CPostProcessChain::drawQuad()
+void CPostProcessChain::drawQuad(ResourceId program)
 {
     m_resources->getMesh(m_screenQuad)->draw();
-    ++m_passCount;
+    if (m_passLog.size() < m_passLog.capacity())
+    {
+        m_passLog.push_back(program);
+    }
 }
 
 void CPostProcessChain::simplePass(ResourceId program, Target& target, const CTexture& scene)
@@ -136,7 +150,7 @@ void CPostProcessChain::simplePass(ResourceId program, Target& target, const CTe
     const Input inputs[] = {{UniformSceneTexture, &scene}};
     if (beginPass(program, &target, inputs, 1) != nullptr)
     {
-        drawQuad();
+        drawQuad(program);
     }
 }
 
@@ -146,7 +160,7 @@ void CPostProcessChain::copy(Target* target, const CTexture& source)
     if (beginPass(m_copy, target, inputs, 1) != nullptr)
     {
         glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
-        drawQuad();
+        drawQuad(m_copy);
     }
 }
 
@@ -156,7 +170,7 @@ void CPostProcessChain::blur(ResourceId programId, Target& target, const CTextur
     if (CShaderProgram* program = beginPass(programId, &target, inputs, 1))
     {
         program->setUniform(UniformBlurStrength, BlurStrength);
-        drawQuad();
+        drawQuad(programId);
     }
 }
 
@@ -183,7 +197,7 @@ void CPostProcessChain::depthOfField(const ICamera& camera, const CTexture& dept
         program->setUniform(UniformBlurFar, settings.blurFar);
         program->setUniform(UniformCameraPosition, camera.getPosition());
         program->setUniform(UniformInverseViewProjection, transforms.getInverseViewProjection());
-        drawQuad();
+        drawQuad(m_depthOfField);
     }
 }
 
@@ -194,7 +208,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
     m_resources = &resources;
     m_width = static_cast<float>(width);
     m_height = static_cast<float>(height);
-    m_passCount = 0;
+    m_passLog.clear();
     const CameraSettings& settings = camera.getSettings();
 
     glViewport(0, 0, width, height);
@@ -218,7 +232,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
         if (CShaderProgram* program = beginPass(m_fog, &m_b, inputs, 2))
         {
             program->setUniform(UniformFogType, fogTypeUniform(settings.fogType));
-            drawQuad();
+            drawQuad(m_fog);
         }
     }
 
@@ -240,7 +254,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
         {
             program->setUniform(UniformInverseProjection, transforms.getInverseProjection());
             program->setUniform(UniformLightPositionScreen, LightPositionScreen);
-            drawQuad();
+            drawQuad(m_godRays1);
         }
         if (settings.displayMode == GodRayMaskDisplayMode)
         {
@@ -251,7 +265,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
                                        {UniformGodrayTexture, m_b.texture.get()}};
         if (beginPass(m_godRays2, &m_c, combineInputs, 2) != nullptr)
         {
-            drawQuad();
+            drawQuad(m_godRays2);
         }
     }
     else
@@ -269,7 +283,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
                                 {UniformBloomTexture, m_b.texture.get()}};
         if (beginPass(m_bloom2, &m_c, inputs, 2) != nullptr)
         {
-            drawQuad();
+            drawQuad(m_bloom2);
         }
     }
 
@@ -283,7 +297,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
                                 {UniformLensTexture, m_b.texture.get()}};
         if (beginPass(m_lensFlare3, &m_a, inputs, 2) != nullptr)
         {
-            drawQuad();
+            drawQuad(m_lensFlare3);
         }
         image = m_a.texture.get();
     }
@@ -329,7 +343,7 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
         {
             program->setUniform(UniformCameraZNear, DepthViewNear);
             program->setUniform(UniformCameraZFar, DepthViewFar);
-            drawQuad();
+            drawQuad(m_depthView);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "resource/ResourceId.h"
 
 #include <memory>
+#include <vector>
 
 class CShaderProgram;
 class CTexture;
@@ -28,7 +29,7 @@ struct DisplaySources
 class CPostProcessChain
 {
 public:
-    CPostProcessChain() = default;
+    CPostProcessChain();
     CPostProcessChain(const CPostProcessChain&) = delete;
     CPostProcessChain& operator=(const CPostProcessChain&) = delete;
 
@@ -46,8 +47,11 @@ public:
                  const DisplaySources& sources);
 
     const std::shared_ptr<CTexture>& getFinalImage() const { return m_finalImage; }
-    // Passes drawn by the last chain, for tests and benchmarks.
-    int getPassCount() const { return m_passCount; }
+    // The programs of the passes the last chain and display drew, in order; for tests
+    // and benchmarks.
+    const std::vector<ResourceId>& getPassLog() const { return m_passLog; }
+    // Target A, B or C (0, 1, 2).
+    const std::shared_ptr<CTexture>& getTargetTexture(int index) const;
     bool hasToneMapping() const { return m_toneMapping != InvalidResourceId; }
 
     // The fog model the fog pass receives: 0 to 3, anything else becomes 0.
@@ -67,7 +71,7 @@ private:
 
     bool createTarget(Target& target);
     CShaderProgram* beginPass(ResourceId program, Target* target, const Input* inputs, unsigned inputCount);
-    void drawQuad();
+    void drawQuad(ResourceId program);
 
     // Runs a pass with one or two inputs into the target; the extra uniforms are set by
     // the caller between begin and draw for the passes that need them.
@@ -79,7 +83,7 @@ private:
     IGraphicsResourceManager* m_resources = nullptr;
     float m_width = 0.0f;
     float m_height = 0.0f;
-    int m_passCount = 0;
+    std::vector<ResourceId> m_passLog;
 
     ResourceId m_screenQuad = InvalidResourceId;
     Target m_a;

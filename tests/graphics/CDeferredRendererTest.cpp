@@ -1,0 +1,292 @@
+#include "support/DeferredRendererTestSupport.h"
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+class CDeferredRendererTest : public DeferredRendererGlTest
+{
+};
+
+bool isFinite(const glm::vec4& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+TEST_F(CDeferredRendererTest, WithoutLightsEveryLightBufferPixelHoldsTheAmbientTerm)
+{
+    addFloor();
+    m_scene->setAmbientLight(glm::vec3(0.2f, 0.4f, 0.6f), 0.5f);
+    auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+
+    for (const glm::vec4& pixel : readTexture(*m_renderer->getLightTexture()))
+    {
+        ASSERT_NEAR(pixel.r, 0.1f, 1e-3f);
+        ASSERT_NEAR(pixel.g, 0.2f, 1e-3f);
+        ASSERT_NEAR(pixel.b, 0.3f, 1e-3f);
+        ASSERT_NEAR(pixel.a, 1.0f, 1e-3f);
+    }
+    // With no point light no cube reset the clear colour: it is still the ambient term.
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_NEAR(clear[2], 0.3f, 1e-3f);
+}
+
+TEST_F(CDeferredRendererTest, PointLightOutsideTheFrustumAddsNothingAndRendersNoCube)
+{
+    addFloor();
+    m_scene->setAmbientLight(glm::vec3(1.0f), 0.1f);
+    // The camera looks down -z; the light sits well behind it.
+    m_scene->addPointLight(glm::vec3(0.0f, 1.0f, 60.0f), 5.0f, glm::vec3(1.0f), 5.0f, true);
+    auto camera = makeCamera(glm::vec3(0.0f, 3.0f, 0.0f), glm::vec3(0.0f, 0.0f, -10.0f));
+    drawFrame(*camera);
+
+    EXPECT_EQ(m_renderer->getFrameStats().pointLightsDrawn, 0);
+    EXPECT_EQ(m_renderer->getFrameStats().shadowCubesRendered, 0);
+    for (const glm::vec4& pixel : readTexture(*m_renderer->getLightTexture()))
+    {
+        ASSERT_NEAR(pixel.r, 0.1f, 1e-3f);
+    }
+
+    // Without culling every point light is processed.
+    setFrustumCullingEnabled(false);
+    drawFrame(*camera);
+    EXPECT_EQ(m_renderer->getFrameStats().pointLightsDrawn, 1);
+    EXPECT_EQ(m_renderer->getFrameStats().shadowCubesRendered, 1);
+}
+
+TEST_F(CDeferredRendererTest, CameraInsideALightSphereIsLit)
+{
+    addFloor();
+    m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 10.0f, glm::vec3(1.0f), 1.0f, true);
+    auto camera = makeCamera(glm::vec3(0.0f, 1.0f, 1.0f), glm::vec3(0.0f, 0.0f, -1.0f));
+    drawFrame(*camera);
+
+    EXPECT_EQ(m_renderer->getFrameStats().pointLightsDrawn, 1);
+    const glm::vec4 lit = lightAt(*camera, glm::vec3(0.0f, 0.0f, -1.0f));
+    EXPECT_GT(lit.r, 0.1f);
+    EXPECT_TRUE(isFinite(lit));
+}
+
+TEST_F(CDeferredRendererTest, PointLightFallsOffToZeroAtItsRadius)
+{
+    addFloor();
+    m_scene->addPointLight(glm::vec3(0.0f, 1.0f, 0.0f), 4.0f, glm::vec3(1.0f), 1.0f, true);
+    auto camera = makeCamera(glm::vec3(0.0f, 12.0f, 0.01f), glm::vec3(0.0f));
+    drawFrame(*camera);
+
+    const float centre = lightAt(*camera, glm::vec3(0.0f)).r;
+    const float halfway = lightAt(*camera, glm::vec3(1.9f, 0.0f, 0.0f)).r;
+    const float beyond = lightAt(*camera, glm::vec3(4.2f, 0.0f, 0.0f)).r;
+    EXPECT_GT(centre, halfway);
+    EXPECT_GT(halfway, 0.0f);
+    EXPECT_FLOAT_EQ(beyond, 0.0f);
+}
+
+// An occluder between a light and the floor darkens the floor below it and leaves the
+// floor beside the shadow lit. The occluder may lie outside the camera's view: shadow
+// passes query the scene with their own cameras.
+struct OcclusionCase
+{
+    const char* name;
+    bool pointLight;
+    glm::vec3 lightDirection; // directional lights only
+    glm::vec3 cameraEye;
+    glm::vec3 cameraTarget;
+};
+
+class CDeferredRendererOcclusionTest : public DeferredRendererGlTest,
+                                       public ::testing::WithParamInterface<OcclusionCase>
+{
+};
+
+TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
+{
+    const OcclusionCase& c = GetParam();
+    addFloor();
+    const int occluder = addBox(glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(1.0f));
+    if (c.pointLight)
+    {
+        m_scene->addPointLight(glm::vec3(0.0f, 3.0f, 0.0f), 12.0f, glm::vec3(1.0f), 4.0f, true);
+    }
+    else
+    {
+        m_scene->addDirectionalLight(c.lightDirection, glm::vec3(1.0f), 1.0f, true);
+    }
+    auto camera = makeCamera(c.cameraEye, c.cameraTarget);
+    // Where the occluder's shadow falls on the floor, and a point well beside it.
+    const glm::vec3 toLight = c.pointLight ? glm::vec3(0.0f, 1.0f, 0.0f) : -glm::normalize(c.lightDirection);
+    const glm::vec3 shadowed = glm::vec3(0.0f, 1.5f, 0.0f) - toLight * (1.5f / toLight.y);
+    const glm::vec3 beside = shadowed + glm::vec3(3.0f, 0.0f, 0.0f);
+
+    drawFrame(*camera);
+    const glm::vec4 inShadow = lightAt(*camera, shadowed);
+    const glm::vec4 besideShadow = lightAt(*camera, beside);
+
+    ResourceId mesh, material;
+    glm::vec3 position, scale;
+    glm::quat rotation;
+    bool visible;
+    ASSERT_TRUE(m_scene->getSceneObject(occluder, mesh, material, position, rotation, scale, visible));
+    m_scene->setSceneObject(occluder, mesh, material, position, rotation, scale, false);
+    drawFrame(*camera);
+    const glm::vec4 unoccluded = lightAt(*camera, shadowed);
+
+    EXPECT_TRUE(isFinite(inShadow) && isFinite(unoccluded));
+    EXPECT_GT(unoccluded.r, 0.05f);
+    EXPECT_LT(inShadow.r, 0.1f * unoccluded.r);
+    EXPECT_GT(besideShadow.r, 0.5f * lightAt(*camera, beside).r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lights, CDeferredRendererOcclusionTest,
+    ::testing::Values(
+        OcclusionCase{"PointLight", true, {}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}},
+        OcclusionCase{"PointLightOccluderOutOfView", true, {}, {0.0f, 0.4f, 6.0f}, {0.0f, -1.0f, 0.0f}},
+        OcclusionCase{"SlantedSun", false, {0.4f, -1.0f, 0.3f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}},
+        // Parallel to the shadow view's default up vector.
+        OcclusionCase{"SunStraightDown", false, {0.0f, -1.0f, 0.0f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}}),
+    [](const ::testing::TestParamInfo<OcclusionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CDeferredRendererTest, LightsThatCastNoShadowRenderNoTargetAndAreNotOccluded)
+{
+    addFloor();
+    addBox(glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(1.0f));
+    m_scene->addPointLight(glm::vec3(0.0f, 3.0f, 0.0f), 12.0f, glm::vec3(1.0f), 4.0f, false);
+    m_scene->addDirectionalLight(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(1.0f), 1.0f, false);
+    auto camera = makeCamera(glm::vec3(0.0f, 7.0f, 7.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+
+    EXPECT_EQ(m_renderer->getFrameStats().shadowCubesRendered, 0);
+    EXPECT_EQ(m_renderer->getFrameStats().shadowMapsRendered, 0);
+    EXPECT_EQ(m_renderer->getFrameStats().pointLightsDrawn, 1);
+    EXPECT_EQ(m_renderer->getFrameStats().directionalLightsDrawn, 1);
+    // Under the box, both lights reach the floor in full.
+    EXPECT_GT(lightAt(*camera, glm::vec3(0.0f)).r, 1.0f);
+}
+
+TEST_F(CDeferredRendererTest, CubeTexelsThatSeeNothingKeepTheLargestFloat)
+{
+    addFloor();
+    m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 3.0f, glm::vec3(1.0f), 1.0f, true);
+    auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+
+    // The +y face looks at the empty sky; the -y face at the floor 2 units away.
+    std::vector<float> face(static_cast<std::size_t>(CShadowPass::CubeSize) * CShadowPass::CubeSize);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m_renderer->getShadowPass().getShadowCube()->getId());
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RED, GL_FLOAT, face.data());
+    EXPECT_EQ(face[face.size() / 2 + CShadowPass::CubeSize / 2], FLT_MAX);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_RED, GL_FLOAT, face.data());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    // The floor is drawn with its front faces culled: the cube sees its bottom, 2.5 away.
+    EXPECT_NEAR(face[face.size() / 2 + CShadowPass::CubeSize / 2], 2.5f, 0.05f);
+}
+
+TEST_F(CDeferredRendererTest, FrameLeavesTheStateTheForwardRendererAndOverlayExpect)
+{
+    addFloor();
+    m_scene->setAmbientLight(glm::vec3(1.0f), 0.3f);
+    m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 6.0f, glm::vec3(1.0f), 1.0f, true);
+    m_scene->addDirectionalLight(glm::vec3(0.3f, -1.0f, 0.2f), glm::vec3(1.0f), 1.0f, true);
+    auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint value = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &value);
+    EXPECT_EQ(value, GL_BACK);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[0], 0.0f);
+    EXPECT_EQ(clear[3], 0.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(CDeferredRendererTest, ResizingTheWindowResizesEveryTargetOnTheNextFrame)
+{
+    auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+    const CTexture* targets[] = {
+        m_renderer->getDepthTexture().get(), m_renderer->getDiffuseGlowTexture().get(),
+        m_renderer->getNormalSpecularTexture().get(), m_renderer->getLightTexture().get(),
+        m_renderer->getIlluminationTexture().get()};
+    for (const CTexture* target : targets)
+    {
+        EXPECT_EQ(target->getWidth(), 800);
+    }
+    m_window->setSize(96, 40);
+    drawFrame(*camera);
+    for (const CTexture* target : targets)
+    {
+        EXPECT_EQ(target->getWidth(), 96);
+        EXPECT_EQ(target->getHeight(), 40);
+    }
+    // The clears of the resized frame reached the whole new G-buffer.
+    for (const glm::vec4& pixel : readTexture(*m_renderer->getNormalSpecularTexture()))
+    {
+        ASSERT_EQ(pixel, glm::vec4(0.5f, 0.5f, 1.0f, 0.0f));
+    }
+}
+
+// init against a copy of the data folder with one file taken away.
+struct MissingFileCase
+{
+    const char* name;
+    const char* path;
+    bool initSucceeds;
+};
+
+class CDeferredRendererInitTest : public DeferredRendererGlTest,
+                                  public ::testing::WithParamInterface<MissingFileCase>
+{
+};
+
+TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::current_path();
+    const fs::path copy = fs::temp_directory_path() / ("halvorn_deferred_init_" + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::create_directories(copy / "data");
+    fs::copy(root / "data/shader", copy / "data/shader", fs::copy_options::recursive);
+    fs::copy(root / "data/mesh", copy / "data/mesh", fs::copy_options::recursive);
+    fs::remove(copy / GetParam().path);
+
+    fs::current_path(copy);
+    CResourceManager resources;
+    resources.addResourceListener(m_gpu.get());
+    CDeferredRenderer renderer;
+    const bool initialised = renderer.init(&resources);
+    fs::current_path(root);
+    resources.removeResourceListener(m_gpu.get());
+    fs::remove_all(copy);
+
+    EXPECT_EQ(initialised, GetParam().initSucceeds);
+    if (initialised)
+    {
+        EXPECT_FALSE(renderer.getPostProcessChain().hasToneMapping());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CDeferredRendererInitTest,
+    ::testing::Values(MissingFileCase{"GeometryProgram", "data/shader/deferred/geometry_pass.ini", false},
+                      MissingFileCase{"ShadowCubeSource", "data/shader/shadow/shadow_cube_pass.frag", false},
+                      MissingFileCase{"SharedInclude", "data/shader/include/gbuffer.glsl", false},
+                      MissingFileCase{"SphereMesh", "data/mesh/sphere.obj", false},
+                      MissingFileCase{"CelShadingProgram", "data/shader/post/cel_pass.ini", false},
+                      MissingFileCase{"ComposeProgram", "data/shader/compose_screenquad.ini", false},
+                      MissingFileCase{"DepthViewProgram", "data/shader/debug/visualize_depth_buffer_pass.ini",
+                                      false},
+                      MissingFileCase{"ToneMappingIsOptional", "data/shader/post/tonemap_pass.ini", true}),
+    [](const ::testing::TestParamInfo<MissingFileCase>& info) { return std::string(info.param.name); });
+} // namespace
