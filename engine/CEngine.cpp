@@ -61,9 +61,16 @@ CEngine::~CEngine()
     // States first, while every service they point to still exists.
     m_gameSystem.reset();
     m_inputProvider.reset();
+    // The window object goes, but the GLFW window and its context stay current until
+    // glfwTerminate below, so the graphics system can still delete its GL objects.
+    const bool hadWindow = m_window != nullptr;
     m_window.reset();
     m_resourceManager.reset();
     m_graphicsSystem.reset();
+    if (hadWindow)
+    {
+        glfwTerminate();
+    }
 }
 
 bool CEngine::init(const char* configFile)
@@ -195,7 +202,7 @@ void CEngine::run()
             break;
         }
     }
-    glfwTerminate();
+    // GLFW is shut down by the destructor, once the GL objects are gone.
 }
 
 bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
