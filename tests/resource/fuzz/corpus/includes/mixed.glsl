@@ -1,0 +1,5 @@
+#include "sub/b.glsl"
+#include  "a.glsl"
+#include <a.glsl>
+##include "a.glsl"
+#include "a.gl

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the resource reader fuzz targets with clang (libFuzzer, ASan, UBSan) and runs
+# each for a while from its seed corpus.
+#
+#   tests/resource/fuzz/run_fuzzers.sh              # smoke run: 10 s per target
+#   tests/resource/fuzz/run_fuzzers.sh 600          # 10 minutes per target
+#   tests/resource/fuzz/run_fuzzers.sh 60 obj_mesh  # one target
+#
+# Paths are absolute because the includes target changes its working directory.
+# New inputs go to build/fuzz-resource/corpus/<target>, never into the repository; a
+# crash leaves its input as build/fuzz-resource/crash-* and makes the script fail.
+set -euo pipefail
+cd "$(dirname "$0")/../../.."
+
+seconds="${1:-10}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(ini_file includes material_file obj_mesh png_image)
+fi
+out="$(realpath -m "${FUZZ_BUILD_DIR:-build/fuzz-resource}")"
+mkdir -p "$out/obj"
+
+flags=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+       -I. -Itests/resource/fuzz $(pkg-config --cflags jsoncpp) -DGLFW_INCLUDE_NONE -DGLM_FORCE_CTOR_INIT)
+sources=(engine/CIniFile.cpp engine/JsonRead.cpp engine/FileUtils.cpp engine/Log.cpp resource/*.cpp)
+objects=()
+for source in "${sources[@]}"; do
+    object="$out/obj/$(echo "$source" | tr / _).o"
+    if [ ! -f "$object" ] || [ "$source" -nt "$object" ]; then
+        clang++ "${flags[@]}" -c "$source" -o "$object"
+    fi
+    objects+=("$object")
+done
+
+for target in "${targets[@]}"; do
+    binary="$out/fuzz_$target"
+    clang++ "${flags[@]}" -fsanitize=fuzzer "tests/resource/fuzz/fuzz_$target.cpp" "${objects[@]}" \
+        $(pkg-config --libs jsoncpp) -ltinyobjloader -llodepng -o "$binary"
+    corpus="$out/corpus/$target"
+    mkdir -p "$corpus"
+    echo "== $target: ${seconds}s"
+    # close_fd_mask=2 silences the readers' log lines on stderr; libFuzzer and the
+    # sanitizers keep their own copy of it for reports.
+    "$binary" "$corpus" "$PWD/tests/resource/fuzz/corpus/$target" -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=65536 -close_fd_mask=2 \
+        -artifact_prefix="$out/" -print_final_stats=1 2>&1 |
+        grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done|==[0-9]+==|SUMMARY|INFO: -max_total_time)" ||
+        true
+    test "${PIPESTATUS[0]}" -eq 0
+done
