@@ -96,8 +96,10 @@ std::unique_ptr<CTexture> loadFontTexture(IResourceManager* resources)
                    std::string(FontImagePath) + ": font image did not load; the overlay draws no text");
         return nullptr;
     }
-    auto texture = std::make_unique<CTexture>(pixels, static_cast<int>(width), static_cast<int>(height),
-                                              channels, false);
+    // Level 1 of the font image is the font at one texel per font pixel; mipmaps keep
+    // text readable when a small or squeezed window shrinks the glyph boxes.
+    auto texture =
+        std::make_unique<CTexture>(pixels, static_cast<int>(width), static_cast<int>(height), channels, true);
     if (!texture->isValid())
     {
         logMessage(LogSource, std::string(FontImagePath) + ": font texture could not be created");
