@@ -56,9 +56,11 @@ TEST_F(CShaderTest, EachStageCompilesAsItsOwnType)
         "void main() { EmitVertex(); }\n");
     const CTessControlShader control("#version 430 core\nlayout(vertices = 3) out;\nvoid main() {}\n");
     const CTessEvaluationShader evaluation("#version 430 core\nlayout(triangles) in;\nvoid main() {}\n");
-    // discard belongs to the fragment stage only.
-    const CVertexShader wrongStage("#version 430 core\nvoid main() { discard; }\n");
-    const CFragmentShader rightStage("#version 430 core\nvoid main() { discard; }\n");
+    // discard belongs to the fragment stage only. The two sources differ: Mesa's shader
+    // cache reports a compile of a source it has seen compile before as a success.
+    const CVertexShader wrongStage("#version 430 core\n// vertex stage\nvoid main() { discard; }\n");
+    const CFragmentShader rightStage(
+        "#version 430 core\nvoid main() { if (gl_FragCoord.x < 0.0) discard; }\n");
     EXPECT_TRUE(rightStage.isCompiled());
     EXPECT_TRUE(vertex.isCompiled());
     EXPECT_TRUE(geometry.isCompiled());
