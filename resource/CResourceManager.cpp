@@ -63,7 +63,10 @@ bool loadSlotImage(IResourceManager& manager, const std::string& materialPath, c
 
 CResourceManager::~CResourceManager()
 {
-    for (IResourceListener* listener : m_listeners)
+    // A listener may unregister itself from onDetach; walk a list it cannot change.
+    const std::vector<IResourceListener*> listeners = std::move(m_listeners);
+    m_listeners.clear();
+    for (IResourceListener* listener : listeners)
     {
         listener->onDetach(this);
     }

@@ -200,6 +200,36 @@ TEST_F(CResourceManagerTest, DestructionDetachesEveryEntry)
     EXPECT_EQ(listener.m_detached[0], raw);
 }
 
+namespace
+{
+// Unregisters itself when told the manager goes away, as a listener that outlives it would.
+class CSelfRemovingListener : public CRecordingListener
+{
+public:
+    void onDetach(IResourceManager* manager) override
+    {
+        CRecordingListener::onDetach(manager);
+        if (m_detached.size() == 1)
+        {
+            manager->removeResourceListener(this);
+        }
+    }
+};
+} // namespace
+
+TEST_F(CResourceManagerTest, ListenerMayUnregisterWhileDetached)
+{
+    CSelfRemovingListener listener;
+    CRecordingListener other;
+    {
+        CResourceManager manager;
+        manager.addResourceListener(&listener);
+        manager.addResourceListener(&other);
+    }
+    EXPECT_EQ(other.m_detached.size(), 1u);
+    EXPECT_GE(listener.m_detached.size(), 1u);
+}
+
 TEST_F(CResourceManagerTest, ModelLoadsMeshAndMaterial)
 {
     writeFile("tri.obj", Triangle);
