@@ -371,6 +371,22 @@ TEST_F(CTextRendererDrawTest, LeavesBlendingOffDepthTestOnAndNoVertexArray)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Renderers may leave back-face culling on; every panel and glyph triangle faces the viewer.
+TEST_F(CTextRendererDrawTest, SurvivesBackFaceCullingLeftOnByARenderer)
+{
+    CResourceManager resources;
+    CTextRenderer renderer(&resources);
+    clearTo(0, 0, 1);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    renderer.draw(displayLikeTheGraphicsSystem(), false);
+    glDisable(GL_CULL_FACE);
+
+    expectNear(pixel(790, 590), {0, 0, 0}, "value box");
+    expectNear(pixel(790, 5), {0, 0, 0}, "log band");
+    EXPECT_GT(brightPixels(500, 588, 56, 12), 20) << "first key";
+}
+
 TEST_F(CTextRendererDrawTest, OverlaySpaceIsStretchedOverTheViewport)
 {
     CResourceManager resources;
