@@ -169,6 +169,39 @@ TEST_F(CGraphicsResourceManagerTest, MeshesAreUploadedUnderTheirId)
     EXPECT_EQ(m_gpu->getMesh(unfilled)->getVertexArray(), nullptr);
 }
 
+// The resource manager sends only Created; Changed refreshes what is filed, in place.
+TEST_F(CGraphicsResourceManagerTest, ChangedEventsRefreshInPlaceAndCreateNothing)
+{
+    const ResourceId image = m_resources->addImage(std::vector<std::uint8_t>(3, 1), 1, 1, 3);
+    const ResourceId mesh = m_resources->addMesh({0, 2, 0}, {}, {}, {}, EPrimitiveType::Points);
+    const ResourceId material = m_resources->addMaterial(image, InvalidResourceId, InvalidResourceId,
+                                                         InvalidResourceId, InvalidResourceId);
+    const ResourceId program =
+        addProgram(m_resources->addText(VertexSource), m_resources->addText(SamplingFragmentSource));
+    CTexture* const texture = m_gpu->getTexture(image);
+    CMesh* const gpuMesh = m_gpu->getMesh(mesh);
+    CShaderProgram* const gpuProgram = m_gpu->getShaderProgram(program);
+    const GLuint programName = gpuProgram->getId();
+
+    for (EResourceType type :
+         {EResourceType::Image, EResourceType::Mesh, EResourceType::Material, EResourceType::ShaderProgram})
+    {
+        m_gpu->notify(type, 0, EResourceEventType::Changed, m_resources.get());
+        m_gpu->notify(type, 5, EResourceEventType::Changed, m_resources.get());
+    }
+    EXPECT_EQ(m_gpu->getTexture(image), texture);
+    EXPECT_TRUE(texture->isValid());
+    EXPECT_EQ(m_gpu->getMesh(mesh), gpuMesh);
+    EXPECT_FLOAT_EQ(gpuMesh->getBoundingSphere().radius, 2.0f);
+    EXPECT_EQ(m_gpu->getMaterial(material)->getBaseTexture(), texture);
+    EXPECT_EQ(m_gpu->getShaderProgram(program), gpuProgram);
+    EXPECT_EQ(gpuProgram->getId(), programName);
+    EXPECT_EQ(m_gpu->getTexture(5), nullptr);
+    EXPECT_EQ(m_gpu->getMesh(5), nullptr);
+    EXPECT_EQ(m_gpu->getMaterial(5), nullptr);
+    EXPECT_EQ(m_gpu->getShaderProgram(5), nullptr);
+}
+
 TEST_F(CGraphicsResourceManagerTest, FailedFragmentStageLeavesNoProgramButKeepsTheVertexShader)
 {
     LogCapture log;
