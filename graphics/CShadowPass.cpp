@@ -77,6 +77,8 @@ CShadowPass::CShadowPass()
     m_casters.reserve(QueryObjectCapacity);
 }
 
+CShadowPass::~CShadowPass() = default;
+
 const glm::mat4& CShadowPass::biasMatrix()
 {
     static const glm::mat4 bias(0.5f, 0.0f, 0.0f, 0.0f, // column 0

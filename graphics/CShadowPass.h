@@ -28,6 +28,7 @@ public:
     static constexpr int CubeSize = 1024;
 
     CShadowPass();
+    ~CShadowPass();
     CShadowPass(const CShadowPass&) = delete;
     CShadowPass& operator=(const CShadowPass&) = delete;
 

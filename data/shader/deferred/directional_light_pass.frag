@@ -44,16 +44,23 @@ float shadow(vec3 surface, vec3 normal, float nDotL)
     }
     float bias = WorldTexel * DepthPerUnit * (0.5 + 1.0 * slope);
     float reference = coordinate.z - bias;
-    // 3 x 3 hardware-filtered taps: a smooth 4 x 4 texel footprint.
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
+    // 3 x 3 hardware-filtered taps, a smooth 4 x 4 texel footprint. The four corner taps
+    // cover it all; where they agree the centre row and column cannot differ much and
+    // are skipped.
+    float corners = texture(shadow_map, vec3(coordinate.xy + vec2(-1.0, -1.0) * MapTexel, reference)) +
+                    texture(shadow_map, vec3(coordinate.xy + vec2(1.0, -1.0) * MapTexel, reference)) +
+                    texture(shadow_map, vec3(coordinate.xy + vec2(-1.0, 1.0) * MapTexel, reference)) +
+                    texture(shadow_map, vec3(coordinate.xy + vec2(1.0, 1.0) * MapTexel, reference));
+    if (corners == 0.0 || corners == 4.0)
     {
-        for (int x = -1; x <= 1; ++x)
-        {
-            lit += texture(shadow_map, vec3(coordinate.xy + vec2(x, y) * MapTexel, reference));
-        }
+        return corners * 0.25;
     }
-    return lit / 9.0;
+    float edges = texture(shadow_map, vec3(coordinate.xy + vec2(0.0, -1.0) * MapTexel, reference)) +
+                  texture(shadow_map, vec3(coordinate.xy + vec2(-1.0, 0.0) * MapTexel, reference)) +
+                  texture(shadow_map, vec3(coordinate.xy + vec2(1.0, 0.0) * MapTexel, reference)) +
+                  texture(shadow_map, vec3(coordinate.xy + vec2(0.0, 1.0) * MapTexel, reference)) +
+                  texture(shadow_map, vec3(coordinate.xy, reference));
+    return (corners + edges) / 9.0;
 }
 
 void main()

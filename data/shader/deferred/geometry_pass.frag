@@ -58,6 +58,12 @@ void main()
     // (row 0 is the top), so the map's y runs against the bitangent.
     vec3 mapped = texture(normal_texture, uv).xyz * 2.0 - 1.0;
     mapped.y = -mapped.y;
+    // Textures wrap with GL_MIRRORED_REPEAT along s: in every other repeat the image is
+    // mirrored left to right, and so is the slope its x channel describes.
+    if (mod(floor(uv.x), 2.0) == 1.0)
+    {
+        mapped.x = -mapped.x;
+    }
     mat3 frame = cotangentFrame(n, world_position, uv);
     vec3 perturbed = frame * mapped;
     if (dot(perturbed, perturbed) > 1e-12)

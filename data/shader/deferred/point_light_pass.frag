@@ -30,11 +30,14 @@ float attenuation(float distanceToLight)
     return window * window / (1.0 + 25.0 * x * x);
 }
 
-// Directions around the lookup vector for percentage-closer filtering of the cube.
+// Directions around the lookup vector for percentage-closer filtering of the cube. The
+// first four span the whole kernel: where they agree the pixel is fully lit or fully
+// shadowed and the other taps are skipped, so only penumbrae pay for all of them.
+const int ProbeTaps = 4;
 const int ShadowTaps = 20;
 const vec3 ShadowTapOffsets[ShadowTaps] = vec3[](
-    vec3(1, 1, 1), vec3(1, -1, 1), vec3(-1, -1, 1), vec3(-1, 1, 1),
-    vec3(1, 1, -1), vec3(1, -1, -1), vec3(-1, -1, -1), vec3(-1, 1, -1),
+    vec3(1, 1, 1), vec3(-1, -1, -1), vec3(1, -1, -1), vec3(-1, 1, 1),
+    vec3(1, -1, 1), vec3(-1, -1, 1), vec3(1, 1, -1), vec3(-1, 1, -1),
     vec3(1, 1, 0), vec3(1, -1, 0), vec3(-1, -1, 0), vec3(-1, 1, 0),
     vec3(1, 0, 1), vec3(-1, 0, 1), vec3(1, 0, -1), vec3(-1, 0, -1),
     vec3(0, 1, 1), vec3(0, -1, 1), vec3(0, -1, -1), vec3(0, 1, -1));
@@ -44,17 +47,30 @@ const vec3 ShadowTapOffsets[ShadowTaps] = vec3[](
 // distance by more than the bias.
 float shadow(vec3 fromLight, float distanceToLight, float nDotL)
 {
+    // A light that casts no shadow reads a 1 x 1 stand-in that is lit everywhere.
+    if (textureSize(shadow_cube, 0).x == 1)
+    {
+        return 1.0;
+    }
     // One cube texel spans about 2 d / 1024; the bias grows with the slope.
     float texel = 2.0 * distanceToLight / 1024.0;
     float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0)) / max(nDotL, 0.05);
     float bias = texel * (1.5 + 2.0 * min(slope, 10.0));
     // A penumbra a few texels wide, widening away from the light.
     float spread = texel * 2.5 + 0.01 * distanceToLight;
+    float reference = distanceToLight - bias;
     float lit = 0.0;
-    for (int i = 0; i < ShadowTaps; ++i)
+    for (int i = 0; i < ProbeTaps; ++i)
     {
-        float stored = texture(shadow_cube, fromLight + ShadowTapOffsets[i] * spread).r;
-        lit += distanceToLight - bias <= stored ? 1.0 : 0.0;
+        lit += reference <= texture(shadow_cube, fromLight + ShadowTapOffsets[i] * spread).r ? 1.0 : 0.0;
+    }
+    if (lit == 0.0 || lit == float(ProbeTaps))
+    {
+        return lit / float(ProbeTaps);
+    }
+    for (int i = ProbeTaps; i < ShadowTaps; ++i)
+    {
+        lit += reference <= texture(shadow_cube, fromLight + ShadowTapOffsets[i] * spread).r ? 1.0 : 0.0;
     }
     return lit / float(ShadowTaps);
 }
@@ -84,6 +100,7 @@ void main()
         discard;
     }
     vec3 toEye = normalize(camera_position - surface);
-    float reaching = light_intensity * attenuation(distanceToLight) * shadow(-toLight * distanceToLight, distanceToLight, nDotL);
+    float reaching =
+        light_intensity * attenuation(distanceToLight) * shadow(-toLight * distanceToLight, distanceToLight, nDotL);
     light = shade(normal, toLight, toEye, light_color, normalSpecular.a) * reaching;
 }
