@@ -1,6 +1,7 @@
 #include "graphics/CGraphicsSystem.h"
 
 #include "engine/Log.h"
+#include "graphics/CDeferredRenderer.h"
 #include "graphics/CForwardRenderer.h"
 #include "graphics/CGraphicsResourceManager.h"
 #include "graphics/CTextRenderer.h"
@@ -9,11 +10,6 @@
 #include "scene/CCamera.h"
 #include "scene/CScene.h"
 #include "scene/FrustumCulling.h"
-
-#if __has_include("graphics/CDeferredRenderer.h")
-#include "graphics/CDeferredRenderer.h"
-#define HALVORN_HAS_DEFERRED 1
-#endif
 
 #include <chrono>
 #include <cstdio>
@@ -56,23 +52,17 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     resources->addResourceListener(gpuResources.get());
     m_gpuResources = std::move(gpuResources);
 
-#ifdef HALVORN_HAS_DEFERRED
     m_deferredRenderer = createDeferredRenderer(resources);
     if (!m_deferredRenderer)
     {
         return false;
     }
-#endif
     m_forwardRenderer = createForwardRenderer(resources);
     if (!m_forwardRenderer)
     {
         return false;
     }
-#ifdef HALVORN_HAS_DEFERRED
     m_currentRenderer = m_deferredRenderer.get();
-#else
-    m_currentRenderer = m_forwardRenderer.get();
-#endif
     m_textRenderer = std::make_unique<CTextRenderer>(resources);
     return true;
 }
@@ -80,7 +70,7 @@ bool CGraphicsSystem::init(IResourceManager* resources)
 void CGraphicsSystem::setRenderer(const std::string& name)
 {
     IRenderer* renderer = name == ForwardRendererName ? m_forwardRenderer.get() : m_deferredRenderer.get();
-    // Before init, or without the deferred renderer, keep what is current.
+    // Before init there is nothing to select.
     if (renderer != nullptr)
     {
         m_currentRenderer = renderer;

@@ -1,0 +1,70 @@
+#version 430 core
+
+// Forward pass: one fixed sun and a sky/ground ambient, so shapes read well without
+// the scene's lights. Normal maps are applied in a tangent frame built from screen
+// derivatives, since meshes carry no tangents. Alpha below one half is cut out.
+
+in vec3 world_position;
+in vec3 world_normal;
+in vec2 uv;
+in vec3 eye_position;
+
+uniform sampler2D diffuse_texture;
+uniform sampler2D normal_texture;
+uniform sampler2D specular_texture;
+uniform sampler2D glow_texture;
+uniform sampler2D alpha_texture;
+
+layout(location = 0) out vec4 out_color;
+
+const vec3 SunDirection = normalize(vec3(0.8, 1.0, 0.1)); // towards the sun
+const vec3 SunColor = vec3(1.0, 0.95, 0.85);
+const vec3 SkyAmbient = vec3(0.42, 0.45, 0.52);
+const vec3 GroundAmbient = vec3(0.22, 0.20, 0.18);
+const float Shininess = 48.0;
+
+// Tangent frame from the derivatives of position and texture coordinate
+// (Schüler, "Normal mapping without precomputed tangents"): tangent along +u, bitangent
+// along +v, so a map's green channel means "up in v".
+mat3 cotangentFrame(vec3 n, vec3 p, vec2 t)
+{
+    vec3 dp1 = dFdx(p);
+    vec3 dp2 = dFdy(p);
+    vec2 dt1 = dFdx(t);
+    vec2 dt2 = dFdy(t);
+    vec3 dp2perp = cross(dp2, n);
+    vec3 dp1perp = cross(n, dp1);
+    vec3 tangent = dp2perp * dt1.x + dp1perp * dt2.x;
+    vec3 bitangent = dp2perp * dt1.y + dp1perp * dt2.y;
+    float scale = inversesqrt(max(dot(tangent, tangent), dot(bitangent, bitangent)) + 1e-20);
+    return mat3(tangent * scale, bitangent * scale, n);
+}
+
+void main()
+{
+    if (texture(alpha_texture, uv).r < 0.5)
+    {
+        discard;
+    }
+    vec3 base = texture(diffuse_texture, uv).rgb;
+    vec3 n = normalize(world_normal);
+    if (!gl_FrontFacing)
+    {
+        n = -n;
+    }
+    vec3 mapped = texture(normal_texture, uv).xyz * 2.0 - 1.0;
+    n = normalize(cotangentFrame(n, world_position, uv) * mapped);
+
+    float hemisphere = 0.5 + 0.5 * n.y;
+    vec3 ambient = mix(GroundAmbient, SkyAmbient, hemisphere);
+    float diffuse = max(dot(n, SunDirection), 0.0);
+
+    vec3 toEye = normalize(eye_position - world_position);
+    vec3 halfway = normalize(toEye + SunDirection);
+    float specular = texture(specular_texture, uv).r * pow(max(dot(n, halfway), 0.0), Shininess) *
+                     step(0.0, dot(n, SunDirection));
+
+    float glow = texture(glow_texture, uv).r;
+    vec3 lit = base * (ambient + diffuse * SunColor) + specular * SunColor;
+    out_color = vec4(mix(lit, base * 1.6, glow), 1.0);
+}
