@@ -23,7 +23,8 @@ mkdir -p "$out/obj"
 
 flags=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I. -Itests/resource/fuzz $(pkg-config --cflags jsoncpp) -DGLFW_INCLUDE_NONE -DGLM_FORCE_CTOR_INIT)
-sources=(engine/CIniFile.cpp engine/JsonRead.cpp engine/FileUtils.cpp engine/Log.cpp resource/*.cpp)
+sources=(engine/CIniFile.cpp engine/JsonRead.cpp engine/FileUtils.cpp engine/Log.cpp resource/*.cpp
+         tests/resource/fuzz/TinyObjLoaderInstrumented.cpp)
 objects=()
 for source in "${sources[@]}"; do
     object="$out/obj/$(echo "$source" | tr / _).o"
@@ -36,7 +37,7 @@ done
 for target in "${targets[@]}"; do
     binary="$out/fuzz_$target"
     clang++ "${flags[@]}" -fsanitize=fuzzer "tests/resource/fuzz/fuzz_$target.cpp" "${objects[@]}" \
-        $(pkg-config --libs jsoncpp) -ltinyobjloader -llodepng -o "$binary"
+        $(pkg-config --libs jsoncpp) -llodepng -o "$binary"
     corpus="$out/corpus/$target"
     mkdir -p "$corpus"
     echo "== $target: ${seconds}s"
