@@ -1,0 +1,126 @@
+#include "GameFakes.h"
+
+#include "game/CLoadState.h"
+#include "game/CLoseState.h"
+#include "game/CTitleState.h"
+#include "game/CWinState.h"
+#include "resource/IResourceManager.h"
+#include "resource/ResourceManagerFactory.h"
+#include "scene/CFirstPersonCamera.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+class ScreenStatesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_resources = createResourceManager(); }
+
+    // Number of updates until the state reports it has finished (limit + 1 if never).
+    static int updatesUntilFinished(IGameState& state, float dt, int limit)
+    {
+        for (int n = 1; n <= limit; ++n)
+        {
+            if (!state.update(dt))
+            {
+                return n;
+            }
+        }
+        return limit + 1;
+    }
+
+    FakeGraphicsSystem m_graphics;
+    FakeInput m_input;
+    std::shared_ptr<IResourceManager> m_resources;
+};
+
+TEST_F(ScreenStatesTest, LoadingScreenLeavesInTheUpdateAfterItsTime)
+{
+    struct Case
+    {
+        float duration;
+        float dt;
+        int leavesOnUpdate;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f, 1}, Case{10.0f, 1.0f, 11}, Case{2.0f, 0.75f, 4}})
+    {
+        CLoadState state("data/world/load_1.json", c.duration);
+        ASSERT_TRUE(state.init(&m_graphics, &m_input, m_resources.get()));
+        state.onEnter();
+        EXPECT_EQ(updatesUntilFinished(state, c.dt, 20), c.leavesOnUpdate) << c.duration;
+        // Entering again restarts the timer.
+        state.onEnter();
+        EXPECT_EQ(updatesUntilFinished(state, c.dt, 20), c.leavesOnUpdate) << c.duration;
+        EXPECT_EQ(state.getNextState(), "title");
+    }
+}
+
+TEST_F(ScreenStatesTest, LoadingScreenShowsItsOwnCameraAndScene)
+{
+    CLoadState state("data/world/load_1.json", 10.0f);
+    ASSERT_TRUE(state.init(&m_graphics, &m_input, m_resources.get()));
+    EXPECT_FALSE(state.getView().getCamera()->getSettings().lensFlare);
+    EXPECT_EQ(state.getView().getCamera()->getPosition(), glm::vec3(6.0f, 0.0f, -1.5f));
+    state.onEnter();
+    EXPECT_EQ(m_graphics.m_activeCamera, state.getView().getCamera());
+    EXPECT_EQ(m_graphics.m_activeScene, state.getView().getScene());
+}
+
+TEST_F(ScreenStatesTest, TitleIgnoresEnterDuringTheStartDelay)
+{
+    CTitleState state("data/world/intro_1.json");
+    ASSERT_TRUE(state.init(&m_graphics, &m_input, m_resources.get()));
+    EXPECT_FALSE(state.getView().getCamera()->getSettings().godRays);
+    state.onEnter();
+    EXPECT_TRUE(state.update(1.0f));
+    m_input.press(GLFW_KEY_ENTER);
+    EXPECT_TRUE(state.update(1.0f)); // 2 s in: still waiting
+    EXPECT_TRUE(state.update(1.0f)); // the delay runs out here
+    EXPECT_FALSE(state.update(0.1f));
+    EXPECT_EQ(state.getNextState(), "game");
+
+    // Without Enter the title waits for ever; entering again restarts the delay.
+    m_input.releaseAll();
+    state.onEnter();
+    EXPECT_EQ(updatesUntilFinished(state, 1.0f, 50), 51);
+    m_input.press(GLFW_KEY_ENTER);
+    EXPECT_FALSE(state.update(1.0f));
+}
+
+TEST_F(ScreenStatesTest, EndScreensAnimateForEver)
+{
+    CWinState win("data/world/win.json");
+    CLoseState lose("data/world/lose.json");
+    for (IGameState* state : {static_cast<IGameState*>(&win), static_cast<IGameState*>(&lose)})
+    {
+        ASSERT_TRUE(state->init(&m_graphics, &m_input, m_resources.get()));
+        state->onEnter();
+        FakeScene& scene = *m_graphics.m_scenes.back();
+        const auto before = scene.m_objects;
+        m_input.press(GLFW_KEY_ENTER);
+        EXPECT_EQ(updatesUntilFinished(*state, 0.25f, 100), 101);
+        m_input.releaseAll();
+        EXPECT_EQ(state->getNextState(), "game");
+        int moved = 0;
+        for (std::size_t i = 0; i < before.size(); ++i)
+        {
+            moved += before[i].position != scene.m_objects[i].position ||
+                     before[i].rotation != scene.m_objects[i].rotation;
+        }
+        EXPECT_GT(moved, 0);
+    }
+    EXPECT_FALSE(win.getView().getCamera()->getSettings().godRays);
+    EXPECT_FALSE(lose.getView().getCamera()->getSettings().godRays);
+}
+
+TEST_F(ScreenStatesTest, ScreenWithABrokenWorldFailsToInitialise)
+{
+    CLoadState load("data/world/no_such_world.json", 1.0f);
+    CTitleState title("data/world/no_such_world.json");
+    CWinState win("data/world/no_such_world.json");
+    CLoseState lose("data/world/no_such_world.json");
+    EXPECT_FALSE(load.init(&m_graphics, &m_input, m_resources.get()));
+    EXPECT_FALSE(title.init(&m_graphics, &m_input, m_resources.get()));
+    EXPECT_FALSE(win.init(&m_graphics, &m_input, m_resources.get()));
+    EXPECT_FALSE(lose.init(&m_graphics, &m_input, m_resources.get()));
+}
