@@ -176,6 +176,23 @@ bool CEngine::setupGame(const std::string& /*gameFile*/)
 #endif
 }
 
+namespace
+{
+// Why the loop should end after this frame, or null to go on.
+const char* stopReason(GLFWwindow* window, bool keepRunning)
+{
+    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
+    {
+        return "Escape pressed";
+    }
+    if (glfwWindowShouldClose(window) != 0)
+    {
+        return "window closed";
+    }
+    return keepRunning ? nullptr : "the game states have finished";
+}
+} // namespace
+
 void CEngine::run()
 {
     if (!m_window || !m_gameSystem)
@@ -187,6 +204,7 @@ void CEngine::run()
     double dt = 0.0;
     bool keepRunning = true;
     m_window->toggleMouseCapture();
+    logMessage(LogSource, "main loop started", ELogLevel::Info);
     while (true)
     {
         const double t0 = glfwGetTime();
@@ -196,9 +214,9 @@ void CEngine::run()
         m_window->swapBuffers();
         glfwPollEvents();
         dt = glfwGetTime() - t0;
-        if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window) != 0 ||
-            !keepRunning)
+        if (const char* reason = stopReason(window, keepRunning))
         {
+            logMessage(LogSource, std::string("main loop ended: ") + reason, ELogLevel::Info);
             break;
         }
     }

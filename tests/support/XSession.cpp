@@ -144,9 +144,11 @@ bool keyDown(unsigned long window, const std::string& key)
     return focusWindow(window) && xdotool({"keydown", key});
 }
 
-bool keyUp(unsigned long window, const std::string& key)
+bool keyUp(unsigned long /*window*/, const std::string& key)
 {
-    return focusWindow(window) && xdotool({"keyup", key});
+    // The key goes up wherever the focus is now: the window may already be gone
+    // because of the press, and the key must not stay down.
+    return xdotool({"keyup", key});
 }
 
 bool moveMouse(unsigned long window, int x, int y)

@@ -12,7 +12,8 @@
 //   captureWindow(id, "/tmp/shot.png")                 PNG of what the window shows
 //
 // Key names are X keysyms as xdotool takes them: "Escape", "F2", "1", "a", "space",
-// "Up". Keys go to the focused window, so the functions focus `window` first.
+// "Up". Keys go to the focused window, so pressing focuses `window` first; releasing
+// does not, since the press may have closed the window.
 
 #include <string>
 #include <vector>

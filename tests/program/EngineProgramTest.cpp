@@ -1,0 +1,122 @@
+#include "program/ProgramRunner.h"
+#include "support/XSession.h"
+
+#include <gtest/gtest.h>
+#include <lodepng.h>
+#include <string>
+
+// The real binary in a sandbox of its own: exit codes, log lines, the window it opens
+// and what real key presses do to it.
+class EngineProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!haveXTools())
+        {
+            GTEST_SKIP() << "needs an X display with xdotool and import";
+        }
+        m_box.linkSourceData();
+        m_box.makeFolder("log");
+    }
+
+    void writeStartup(const std::string& text) { m_box.writeFile("data/startup.ini", text); }
+
+    ProgramSandbox m_box;
+};
+
+namespace
+{
+// A startup failure leaves one log line naming what was wrong, and says it on stderr.
+struct FailureCase
+{
+    const char* name;
+    const char* startup;
+    const char* expectedInLog;
+};
+
+const FailureCase FailureCases[] = {
+    {"missing world", "[mode]\ntype=demo\n[scene]\nfile=data/world/no_such_world.json\n",
+     "data/world/no_such_world.json"},
+    {"zero-sized window", "[window]\nwidth=0\nheight=0\n", "window creation failed"},
+};
+} // namespace
+
+TEST_F(EngineProgramTest, StartupFailuresExitWithCodeOneAndSayWhy)
+{
+    for (const FailureCase& c : FailureCases)
+    {
+        writeStartup(c.startup);
+        ProgramRun run(m_box.path());
+        EXPECT_EQ(run.waitForExit(120.0), 1) << c.name;
+        EXPECT_NE(m_box.logText().find(c.expectedInLog), std::string::npos) << c.name << "\n"
+                                                                            << m_box.logText();
+        EXPECT_NE(run.stderrText().find(c.expectedInLog), std::string::npos) << c.name << "\n"
+                                                                             << run.stderrText();
+    }
+}
+
+TEST_F(EngineProgramTest, RunsWithoutLogFolderAndEndsOnEscape)
+{
+    ProgramSandbox bare;
+    bare.linkSourceData();
+    ProgramRun run(bare.path());
+    ASSERT_NE(run.waitForWindow(), 0u) << run.stderrText();
+    EXPECT_TRUE(bare.listFolder("log").empty());
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+}
+
+TEST_F(EngineProgramTest, WindowFollowsStartupSettingsAndLogIsNamedByStartTime)
+{
+    writeStartup("[window]\nwidth=640\nheight=360\ntitle=Halvorn program test\n[renderer]\ntype=forward\n");
+    ProgramRun run(m_box.path());
+    const unsigned long window = findWindowByName("Halvorn program test", 60.0);
+    ASSERT_NE(window, 0u) << run.stderrText();
+    std::string geometry;
+    ASSERT_EQ(runCommand({"xdotool", "getwindowgeometry", std::to_string(window)}, &geometry), 0);
+    EXPECT_NE(geometry.find("640x360"), std::string::npos) << geometry;
+
+    const auto logs = m_box.listFolder("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].size(), std::string("20150612093005.log").size()) << logs[0];
+    EXPECT_EQ(logs[0].find_first_not_of("0123456789"), 14u) << logs[0];
+
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+}
+
+TEST_F(EngineProgramTest, F12SavesTheFrameAsDrawn)
+{
+    ProgramRun run(m_box.path());
+    ASSERT_NE(run.waitForWindow(), 0u);
+    const std::string shot = run.saveScreenshot();
+    ASSERT_FALSE(shot.empty()) << run.stderrText();
+    std::vector<unsigned char> pixels;
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_EQ(lodepng::decode(pixels, width, height, shot), 0u) << shot;
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(height, 600u);
+    // The demo world fills the view: most of the frame is not background black.
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    {
+        lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 30 ? 1 : 0;
+    }
+    EXPECT_GT(lit, pixels.size() / 4 / 3) << shot;
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+}
+
+TEST_F(EngineProgramTest, HeldHotKeyRepeatsAboutEveryThirdOfASecond)
+{
+    ProgramRun run(m_box.path());
+    ASSERT_NE(run.waitForWindow(), 0u);
+    // Wait for the first frames so the key is seen from its press on.
+    ASSERT_FALSE(run.saveScreenshot().empty());
+    const std::size_t before = m_box.listFolder("screenshots").size();
+    ASSERT_TRUE(run.holdKey("F12", 1.5));
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+    // Held for 1.5 s: fires at once and then every 0.3 s of frame time, never per frame.
+    const std::size_t shots = m_box.listFolder("screenshots").size() - before;
+    EXPECT_GE(shots, 2u);
+    EXPECT_LE(shots, 7u);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// Running the real halvorn binary in a sandbox, for whole-program tests.
+//
+//   ProgramSandbox box;                       fresh working directory under the test temp dir
+//   box.linkSourceData();                     data/<entry> -> the repository's data/<entry> (read-only use)
+//   box.writeFile("data/startup.ini", text);  real file; a linked folder on the way is copied first,
+//                                             so nothing is ever written into the repository
+//   box.copyFromSource("data/world");         real copy of a file or folder of the repository
+//   box.makeFolder("log");                    without it the program runs without a log file
+//   box.logText(); box.listFolder("screenshots"); box.readFile(rel); box.path()
+//
+//   ProgramRun run(box.path());               starts HALVORN_BINARY there under $DISPLAY
+//   run.waitForWindow();                      X window id (0 on timeout), focused; the program
+//                                             may still be loading
+//   run.waitUntilRunning();                   window there and the frame loop running (waits for
+//                                             the log line "main loop started", or without a
+//                                             log folder for a first F12 screenshot)
+//   run.holdKey("F2", 0.5);                   waitUntilRunning, key down, wait, key up (X keysyms)
+//   run.tapKey("F3");                         holdKey for 0.4 s: long enough for a slow frame to see
+//   run.pressUntilExit("Escape", 60.0);       holds the key until the program ends; its exit code
+//                                             (-1 when it still runs after the timeout)
+//   run.moveMouse(x, y); run.captureWindow(png)
+//   run.saveScreenshot();                     holds F12 until the program has written a new
+//                                             screenshots/*.png; returns its path ("" on timeout)
+//   run.waitForExit(30.0);                    exit code, or -1 when still running after the timeout
+//   run.stderrText(); run.stdoutText(); run.pid()
+//
+// A run still alive when its ProgramRun is destroyed is killed (by its pid). When
+// LSAN_OPTIONS is unset the child gets the repository's driver leak suppressions,
+// so a sanitizer build of the program exits cleanly. The sandbox is removed at the
+// end unless HALVORN_KEEP_SANDBOX is set. Key presses need the X keyboard focus, so
+// these tests run one at a time (a ctest resource lock).
+
+#include <string>
+#include <vector>
+
+class ProgramSandbox
+{
+public:
+    ProgramSandbox();
+    ~ProgramSandbox();
+    ProgramSandbox(const ProgramSandbox&) = delete;
+    ProgramSandbox& operator=(const ProgramSandbox&) = delete;
+
+    const std::string& path() const { return m_path; }
+    void linkSourceData();
+    void copyFromSource(const std::string& relative);
+    void writeFile(const std::string& relative, const std::string& text);
+    void makeFolder(const std::string& relative);
+    std::string readFile(const std::string& relative) const;
+    // Names in the folder, sorted; empty when it does not exist.
+    std::vector<std::string> listFolder(const std::string& relative) const;
+    // All log/*.log files, concatenated in name order.
+    std::string logText() const;
+
+private:
+    void materialize(const std::string& relative);
+
+    std::string m_path;
+};
+
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const std::string& workingDirectory);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    int pid() const { return m_pid; }
+    unsigned long waitForWindow(double timeoutSeconds = 60.0);
+    bool waitUntilRunning(double timeoutSeconds = 120.0);
+    int pressUntilExit(const std::string& key, double timeoutSeconds);
+    bool holdKey(const std::string& key, double seconds);
+    bool tapKey(const std::string& key) { return holdKey(key, 0.4); }
+    bool moveMouse(int x, int y);
+    bool captureWindow(const std::string& pngPath);
+    std::string saveScreenshot(double timeoutSeconds = 30.0);
+    int waitForExit(double timeoutSeconds);
+    bool isRunning();
+    std::string stdoutText() const;
+    std::string stderrText() const;
+
+private:
+    std::string m_workingDirectory;
+    std::string m_stdoutPath;
+    std::string m_stderrPath;
+    int m_pid = -1;
+    int m_exitCode = -1;
+    bool m_exited = false;
+    unsigned long m_window = 0;
+    bool m_running = false;
+};
