@@ -1,5 +1,6 @@
 #include "graphics/CDeferredRenderer.h"
 
+#include "engine/Log.h"
 #include "graphics/CMesh.h"
 #include "graphics/CRenderBuffer.h"
 #include "graphics/CShaderProgram.h"
@@ -21,6 +22,7 @@
 
 namespace
 {
+constexpr const char* LogSource = "deferred renderer";
 constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 constexpr unsigned QueryObjectCapacity = 200;
@@ -33,10 +35,22 @@ constexpr float CubeNearPlane = 0.01f;
 constexpr float CubeReachFactor = 1.5f;
 constexpr float DirectionalShadowExtent = 150.0f;
 
-bool noGlError()
+// A pending GL error fails initialisation; the log names the step it surfaced at.
+bool noGlError(const char* step)
 {
     std::string message;
-    return !checkGlError(message);
+    if (!checkGlError(message))
+    {
+        return true;
+    }
+    logMessage(LogSource, std::string("OpenGL error at ") + step + ": " + message);
+    return false;
+}
+
+bool reportFailure(const std::string& what)
+{
+    logMessage(LogSource, what);
+    return false;
 }
 
 void drainGlErrors()
@@ -53,7 +67,7 @@ bool loads(ResourceId id)
 
 bool CDeferredRenderer::init(IResourceManager* resources)
 {
-    if (resources == nullptr || !noGlError())
+    if (resources == nullptr || !noGlError("renderer start"))
     {
         return false;
     }
@@ -78,19 +92,19 @@ bool CDeferredRenderer::initGeometry(IResourceManager& resources)
     m_diffuseGlowTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA);
     m_normalSpecularTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA16F);
     m_depthTexture->createEmpty(InitialWidth, InitialHeight, GL_DEPTH_COMPONENT24);
-    if (!noGlError())
+    if (!noGlError("G-buffer textures"))
     {
         return false;
     }
     m_gBuffer.attachTexture(m_depthTexture, GL_DEPTH_ATTACHMENT);
     m_gBuffer.attachTexture(m_diffuseGlowTexture, GL_COLOR_ATTACHMENT0);
     m_gBuffer.attachTexture(m_normalSpecularTexture, GL_COLOR_ATTACHMENT1);
-    if (!noGlError())
+    if (!noGlError("G-buffer attachments"))
     {
         return false;
     }
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    return noGlError();
+    return noGlError("G-buffer setup");
 }
 
 bool CDeferredRenderer::initPointLights(IResourceManager& resources)
@@ -108,7 +122,7 @@ bool CDeferredRenderer::initPointLights(IResourceManager& resources)
     m_lightTexture = std::make_shared<CTexture>();
     if (!m_lightTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA16F))
     {
-        return false;
+        return reportFailure("light texture 800x600 GL_RGBA16F could not be created");
     }
     m_lightBuffer.attachTexture(m_lightTexture, GL_COLOR_ATTACHMENT0);
     // Only the light buffer keeps its depth render buffer alive.
@@ -131,27 +145,27 @@ bool CDeferredRenderer::initDirectionalLights(IResourceManager& resources)
 
 bool CDeferredRenderer::initIllumination(IResourceManager& resources)
 {
-    if (!noGlError())
+    if (!noGlError("illumination setup"))
     {
         return false;
     }
     m_illuminationProgram = resources.loadShaderProgram("data/shader/deferred/illumination_pass.ini");
-    if (!loads(m_illuminationProgram) || !noGlError())
+    if (!loads(m_illuminationProgram) || !noGlError("illumination program"))
     {
         return false;
     }
     m_illuminationQuad = resources.loadMesh("data/mesh/screen_quad.obj");
-    if (!loads(m_illuminationQuad) || !noGlError())
+    if (!loads(m_illuminationQuad) || !noGlError("screen quad"))
     {
         return false;
     }
     m_illuminationTexture = std::make_shared<CTexture>();
     if (!m_illuminationTexture->createEmpty(InitialWidth, InitialHeight, GL_RGB16F))
     {
-        return false;
+        return reportFailure("illumination texture 800x600 GL_RGB16F could not be created");
     }
     m_illuminationBuffer.attachTexture(m_illuminationTexture, GL_COLOR_ATTACHMENT0);
-    return noGlError();
+    return noGlError("illumination target");
 }
 
 void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,

@@ -1,5 +1,6 @@
 #include "graphics/CPostProcessChain.h"
 
+#include "engine/Log.h"
 #include "graphics/CMesh.h"
 #include "graphics/CShaderProgram.h"
 #include "graphics/CTexture.h"
@@ -100,6 +101,7 @@ bool CPostProcessChain::createTarget(Target& target)
     target.texture = std::make_shared<CTexture>();
     if (!target.texture->createEmpty(InitialWidth, InitialHeight, GL_RGB16F))
     {
+        logMessage("deferred renderer", "post-processing target 800x600 GL_RGB16F could not be created");
         return false;
     }
     target.texture->setParameter(GL_TEXTURE_WRAP_R, GL_CLAMP_TO_BORDER);

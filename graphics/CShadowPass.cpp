@@ -1,5 +1,6 @@
 #include "graphics/CShadowPass.h"
 
+#include "engine/Log.h"
 #include "graphics/CMaterial.h"
 #include "graphics/CMesh.h"
 #include "graphics/CShaderProgram.h"
@@ -25,6 +26,7 @@
 
 namespace
 {
+constexpr const char* LogSource = "deferred renderer";
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
 
@@ -45,10 +47,16 @@ const CubeFace CubeFaces[6] = {
     {GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, {0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
 
-bool noGlError()
+// A pending GL error fails initialisation; the log names the step it surfaced at.
+bool noGlError(const char* step)
 {
     std::string message;
-    return !checkGlError(message);
+    if (!checkGlError(message))
+    {
+        return true;
+    }
+    logMessage(LogSource, std::string("OpenGL error at ") + step + ": " + message);
+    return false;
 }
 
 void drainGlErrors()
@@ -114,7 +122,7 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (!noGlError())
+    if (!noGlError("shadow map texture"))
     {
         return false;
     }
@@ -122,12 +130,12 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
     m_mapBuffer.bind(GL_FRAMEBUFFER);
     glDrawBuffer(GL_NONE);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    if (!noGlError())
+    if (!noGlError("shadow map framebuffer"))
     {
         return false;
     }
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    return noGlError();
+    return noGlError("shadow map setup");
 }
 
 bool CShadowPass::initShadowCube(IResourceManager& resources)
@@ -156,7 +164,7 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
         glTexImage2D(face.target, 0, GL_R32F, CubeSize, CubeSize, 0, GL_RED, GL_FLOAT, nullptr);
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    if (!noGlError())
+    if (!noGlError("shadow cube textures"))
     {
         return false;
     }
@@ -166,12 +174,12 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    if (!noGlError())
+    if (!noGlError("shadow cube framebuffer"))
     {
         return false;
     }
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    return noGlError() && createStandIns();
+    return noGlError("shadow cube setup") && createStandIns();
 }
 
 bool CShadowPass::createStandIns()
@@ -204,7 +212,7 @@ bool CShadowPass::createStandIns()
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    return noGlError();
+    return noGlError("unshadowed stand-in targets");
 }
 
 void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const

@@ -266,6 +266,29 @@ TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
     resources.addResourceListener(m_gpu.get());
     CDeferredRenderer renderer;
     const bool initialised = renderer.init(&resources);
+    std::vector<ResourceId> chainWithoutSwitches;
+    std::vector<ResourceId> expectedChain;
+    if (initialised)
+    {
+        // Without tone mapping a copy takes its place and the image still reaches the end.
+        auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+        CameraSettings& settings = camera->getSettings();
+        settings.fxaa = settings.depthOfField = settings.godRays = settings.lensFlare = settings.celShading =
+            false;
+        renderer.draw(m_scene.get(), camera.get(), m_window.get(), m_gpu.get());
+        chainWithoutSwitches = renderer.getPostProcessChain().getPassLog();
+        const ResourceId copyPass = resources.loadShaderProgram("data/shader/display_pass.ini");
+        expectedChain = {copyPass,
+                         resources.loadShaderProgram("data/shader/post/fog_pass.ini"),
+                         copyPass,
+                         copyPass,
+                         resources.loadShaderProgram("data/shader/post/vignette_blur_pass.ini"),
+                         resources.loadShaderProgram("data/shader/post/bloom_1_pass.ini"),
+                         resources.loadShaderProgram("data/shader/post/bloom_2_pass.ini"),
+                         copyPass,
+                         copyPass,
+                         copyPass};
+    }
     fs::current_path(root);
     resources.removeResourceListener(m_gpu.get());
     fs::remove_all(copy);
@@ -274,6 +297,7 @@ TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
     if (initialised)
     {
         EXPECT_FALSE(renderer.getPostProcessChain().hasToneMapping());
+        EXPECT_EQ(chainWithoutSwitches, expectedChain);
     }
 }
 

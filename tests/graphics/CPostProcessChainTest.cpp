@@ -1,0 +1,206 @@
+#include "support/DeferredRendererTestSupport.h"
+
+#include "graphics/CPostProcessChain.h"
+#include "graphics/CShaderProgram.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class CPostProcessChainTest : public DeferredRendererGlTest
+{
+protected:
+    void SetUp() override
+    {
+        DeferredRendererGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+        {
+            return;
+        }
+        addFloor();
+        m_scene->setAmbientLight(glm::vec3(1.0f), 0.5f);
+        m_camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+    }
+
+    // Cached by path: the same ids the renderer loaded.
+    ResourceId program(const std::string& name)
+    {
+        return m_resources->loadShaderProgram("data/shader/" + name);
+    }
+
+    std::vector<ResourceId> programs(const std::vector<std::string>& names)
+    {
+        std::vector<ResourceId> ids;
+        for (const std::string& name : names)
+        {
+            ids.push_back(program(name));
+        }
+        return ids;
+    }
+
+    const std::vector<ResourceId>& passes() const { return m_renderer->getPostProcessChain().getPassLog(); }
+
+    void setSwitches(bool fxaa, bool depthOfField, bool godRays, bool lensFlare, bool celShading)
+    {
+        CameraSettings& settings = m_camera->getSettings();
+        settings.fxaa = fxaa;
+        settings.depthOfField = depthOfField;
+        settings.godRays = godRays;
+        settings.lensFlare = lensFlare;
+        settings.celShading = celShading;
+    }
+
+    std::vector<std::uint8_t> windowPixels() { return readPixelsRgba(0, 0, 64, 64); }
+
+    std::unique_ptr<CStaticCamera> m_camera;
+};
+
+TEST_F(CPostProcessChainTest, WithEverySwitchOffFogVignetteBloomAndToneMappingStillRun)
+{
+    setSwitches(false, false, false, false, false);
+    drawFrame(*m_camera);
+    // The chain, then the display's copy of the final image.
+    EXPECT_EQ(passes(),
+              programs({"display_pass.ini", "post/fog_pass.ini", "display_pass.ini", "display_pass.ini",
+                        "post/vignette_blur_pass.ini", "post/bloom_1_pass.ini", "post/bloom_2_pass.ini",
+                        "post/tonemap_pass.ini", "display_pass.ini", "display_pass.ini"}));
+    EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage(),
+              m_renderer->getPostProcessChain().getTargetTexture(0));
+}
+
+TEST_F(CPostProcessChainTest, WithEverySwitchOnTheChainRunsEveryPassInOrder)
+{
+    setSwitches(true, true, true, true, true);
+    drawFrame(*m_camera);
+    std::vector<std::string> expected = {"post/fxaa_pass.ini", "post/fog_pass.ini"};
+    for (int round = 0; round < 4; ++round)
+    {
+        expected.push_back("post/gauss_blur_vertical_pass.ini");
+        expected.push_back("post/gauss_blur_horizontal_pass.ini");
+    }
+    for (const char* pass :
+         {"post/depth_of_field_pass.ini", "post/god_ray_1_pass.ini", "post/god_ray_2_pass.ini",
+          "post/vignette_blur_pass.ini", "post/bloom_1_pass.ini", "post/bloom_2_pass.ini",
+          "post/lens_flare_pass.ini", "post/lens_flare_pass2.ini", "post/lens_flare_pass3.ini",
+          "post/tonemap_pass.ini", "post/cel_pass.ini", "display_pass.ini"})
+    {
+        expected.push_back(pass);
+    }
+    EXPECT_EQ(passes(), programs(expected));
+}
+
+TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
+{
+    setSwitches(false, false, false, true, true);
+    m_camera->getSettings().displayMode = 5;
+    drawFrame(*m_camera);
+    EXPECT_EQ(passes(), programs({"display_pass.ini", "post/fog_pass.ini", "display_pass.ini",
+                                  "post/god_ray_1_pass.ini", "display_pass.ini"}));
+    EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage(),
+              m_renderer->getPostProcessChain().getTargetTexture(1));
+}
+
+// Display modes 0 and 5 and every value outside 0 to 5 show the final image; 1 to 4 the
+// G-buffer colour, depth, normals and light buffer.
+struct DisplayCase
+{
+    int mode;
+    const char* shows;
+};
+
+class CPostProcessChainDisplayTest : public CPostProcessChainTest,
+                                     public ::testing::WithParamInterface<DisplayCase>
+{
+};
+
+TEST_P(CPostProcessChainDisplayTest, DisplayModeSelectsTheBufferShown)
+{
+    m_camera->getSettings().displayMode = GetParam().mode;
+    drawFrame(*m_camera);
+    const std::vector<std::uint8_t> shown = windowPixels();
+    const std::string source = GetParam().shows;
+    const std::vector<ResourceId>& log = passes();
+    ASSERT_FALSE(log.empty());
+    // The floor fills the centre: white diffuse, normal (0, 1, 0) encoded as (0.5, 1, 0.5),
+    // light 0.5 from the ambient term.
+    const std::size_t centre = (32 * 64 + 32) * 4;
+    if (source == "final")
+    {
+        EXPECT_EQ(log.back(), program("display_pass.ini"));
+        m_camera->getSettings().displayMode = 0;
+        drawFrame(*m_camera);
+        EXPECT_EQ(shown, windowPixels());
+    }
+    else if (source == "depth")
+    {
+        EXPECT_EQ(log.back(), program("debug/visualize_depth_buffer_pass.ini"));
+        // Grey, neither the near nor the far end of the scale.
+        EXPECT_GT(shown[centre], 5);
+        EXPECT_LT(shown[centre], 250);
+        EXPECT_EQ(shown[centre], shown[centre + 1]);
+    }
+    else
+    {
+        const glm::ivec3 expected = source == "diffuse"  ? glm::ivec3(255, 255, 255)
+                                    : source == "normal" ? glm::ivec3(128, 255, 128)
+                                                         : glm::ivec3(128, 128, 128);
+        EXPECT_NEAR(shown[centre + 0], expected.r, 2);
+        EXPECT_NEAR(shown[centre + 1], expected.g, 2);
+        EXPECT_NEAR(shown[centre + 2], expected.b, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CPostProcessChainDisplayTest,
+                         ::testing::Values(DisplayCase{1, "diffuse"}, DisplayCase{2, "depth"},
+                                           DisplayCase{3, "normal"}, DisplayCase{4, "light"},
+                                           DisplayCase{6, "final"}, DisplayCase{-1, "final"},
+                                           DisplayCase{42, "final"}));
+
+TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeReachTheShaderAsZero)
+{
+    CShaderProgram* fog = m_gpu->getShaderProgram(program("post/fog_pass.ini"));
+    ASSERT_NE(fog, nullptr);
+    const GLint location = glGetUniformLocation(fog->getId(), "fog_type");
+    ASSERT_NE(location, -1);
+    for (const auto& [fogType, expected] : std::vector<std::pair<int, int>>{{2, 2}, {7, 0}, {3, 3}, {-1, 0}})
+    {
+        m_camera->getSettings().fogType = fogType;
+        drawFrame(*m_camera);
+        GLint value = -99;
+        glGetUniformiv(fog->getId(), location, &value);
+        EXPECT_EQ(value, expected) << "fog type " << fogType;
+    }
+}
+
+TEST_F(CPostProcessChainTest, TargetsFollowTheWindowSize)
+{
+    const CPostProcessChain& chain = m_renderer->getPostProcessChain();
+    for (int target = 0; target < 3; ++target)
+    {
+        EXPECT_EQ(chain.getTargetTexture(target)->getWidth(), 800);
+    }
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{64, 64}, {120, 50}})
+    {
+        m_window->setSize(width, height);
+        drawFrame(*m_camera);
+        for (int target = 0; target < 3; ++target)
+        {
+            EXPECT_EQ(chain.getTargetTexture(target)->getWidth(), width);
+            EXPECT_EQ(chain.getTargetTexture(target)->getHeight(), height);
+        }
+    }
+}
+
+TEST_F(CPostProcessChainTest, TheFinishedImageIsTheIlluminatedSceneWhenThePassesAreNeutral)
+{
+    // The illuminated floor (white x ambient 0.5) reaches the window through the chain;
+    // the pass shaders may change it, but it is neither black nor garbage.
+    setSwitches(false, false, false, false, false);
+    drawFrame(*m_camera);
+    const std::vector<std::uint8_t> shown = windowPixels();
+    const std::size_t centre = (32 * 64 + 32) * 4;
+    EXPECT_GT(shown[centre], 30);
+    EXPECT_EQ(shown[centre + 3], 255);
+}
+} // namespace
