@@ -1,0 +1,181 @@
+#include "graphics/CGraphicsSystem.h"
+
+#include "resource/CResourceManager.h"
+#include "scene/FrustumCulling.h"
+#include "scene/ICamera.h"
+#include "scene/IScene.h"
+#include "support/CFixedSizeWindow.h"
+#include "support/GlTestContext.h"
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+// The graphics system built on the repository's real shader programs and meshes.
+namespace
+{
+constexpr int WindowSize = 64;
+
+GLint polygonMode()
+{
+    GLint mode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    return mode[0];
+}
+
+std::string valueOf(const CGraphicsSystem& graphics, const std::string& key)
+{
+    const auto& values = graphics.getDebugInfo().getValues();
+    const auto found = values.find(key);
+    return found == values.end() ? "<none>" : found->second;
+}
+
+class CGraphicsSystemTest : public GlTest
+{
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+        {
+            return;
+        }
+        m_resources = std::make_unique<CResourceManager>();
+        m_graphics = std::make_unique<CGraphicsSystem>();
+        ASSERT_TRUE(m_graphics->init(m_resources.get()));
+        m_window = std::make_unique<CFixedSizeWindow>(context()->window(), WindowSize, WindowSize);
+    }
+
+    void TearDown() override
+    {
+        setFrustumCullingEnabled(true);
+        m_graphics.reset();
+        m_resources.reset();
+        GlTest::TearDown();
+    }
+
+    std::unique_ptr<CResourceManager> m_resources;
+    std::unique_ptr<CGraphicsSystem> m_graphics;
+    std::unique_ptr<CFixedSizeWindow> m_window;
+};
+} // namespace
+
+TEST_F(CGraphicsSystemTest, StartsDeferredFilledWithOverlayBlending)
+{
+    EXPECT_FALSE(m_graphics->isForwardRendererCurrent());
+    EXPECT_FALSE(m_graphics->isWireframe());
+    EXPECT_NE(m_graphics->getGraphicsResourceManager(), nullptr);
+    // Blending starts on, so the first toggle turns it off.
+    EXPECT_FALSE(m_graphics->toggleOverlayBlending());
+    EXPECT_TRUE(m_graphics->toggleDebugInfo());
+}
+
+TEST_F(CGraphicsSystemTest, OnlyTheExactNameForwardSelectsTheForwardRenderer)
+{
+    const struct
+    {
+        const char* name;
+        bool forward;
+    } cases[] = {{"forward", true},  {"deferred", false}, {"Forward", false},
+                 {"FORWARD", false}, {"", false},         {"forward ", false}};
+    for (const auto& c : cases)
+    {
+        m_graphics->setRenderer(c.forward ? "deferred" : "forward");
+        m_graphics->setRenderer(c.name);
+        EXPECT_EQ(m_graphics->isForwardRendererCurrent(), c.forward) << '"' << c.name << '"';
+        EXPECT_FALSE(m_graphics->isWireframe()) << c.name;
+    }
+}
+
+TEST_F(CGraphicsSystemTest, WireframeTwiceReturnsToFilledAndDeferred)
+{
+    for (const char* before : {"deferred", "forward"})
+    {
+        m_graphics->setRenderer(before);
+        m_graphics->toggleWireframe();
+        EXPECT_EQ(polygonMode(), GL_LINE) << before;
+        EXPECT_TRUE(m_graphics->isForwardRendererCurrent()) << before;
+        m_graphics->toggleWireframe();
+        EXPECT_EQ(polygonMode(), GL_FILL) << before;
+        EXPECT_FALSE(m_graphics->isForwardRendererCurrent()) << before;
+    }
+    // Key 2 while in wireframe selects deferred but keeps the lines.
+    m_graphics->toggleWireframe();
+    m_graphics->setRenderer("deferred");
+    EXPECT_EQ(polygonMode(), GL_LINE);
+    m_graphics->toggleWireframe();
+}
+
+TEST_F(CGraphicsSystemTest, FrustumCullingToggleStartsFromOn)
+{
+    EXPECT_FALSE(m_graphics->toggleFrustumCulling());
+    EXPECT_FALSE(isFrustumCullingEnabled());
+    EXPECT_TRUE(m_graphics->toggleFrustumCulling());
+}
+
+TEST_F(CGraphicsSystemTest, FirstFrameReportsZeroAndFpsFollowsAfterOneSecond)
+{
+    m_graphics->toggleDebugInfo();
+    m_graphics->draw(m_window.get());
+    EXPECT_EQ(m_graphics->getFrameTime(), 0.0);
+    EXPECT_EQ(valueOf(*m_graphics, "TimeDiff"), "0.000000");
+    EXPECT_EQ(valueOf(*m_graphics, "FPS"), "0");
+
+    // Ten frames at about 0.12 s: the FPS value is taken in the frame that reaches 1 s.
+    int framesDrawn = 1;
+    const auto start = std::chrono::steady_clock::now();
+    while (m_graphics->getFramesPerSecond() == 0 && framesDrawn < 40)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        m_graphics->draw(m_window.get());
+        ++framesDrawn;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(elapsed, 0.9);
+    EXPECT_GT(m_graphics->getFrameTime(), 0.1);
+    // Every frame drawn before the one that closed the period is counted.
+    EXPECT_EQ(m_graphics->getFramesPerSecond(), framesDrawn - 1);
+    EXPECT_EQ(valueOf(*m_graphics, "FPS"), std::to_string(framesDrawn - 1));
+}
+
+TEST_F(CGraphicsSystemTest, DebugValuesFollowTheCameraAndStopWhenSwitchedOff)
+{
+    IScene* scene = m_graphics->createScene();
+    ICamera* camera = m_graphics->createCamera();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(m_graphics->createScene(), scene);
+    EXPECT_NE(m_graphics->createCamera(), camera);
+    m_graphics->setActiveScene(scene);
+    m_graphics->setActiveCamera(camera);
+
+    m_graphics->draw(m_window.get());
+    EXPECT_EQ(valueOf(*m_graphics, "Camera x"), "<none>") << "collected while switched off";
+
+    m_graphics->toggleDebugInfo();
+    m_graphics->draw(m_window.get());
+    EXPECT_EQ(valueOf(*m_graphics, "Camera x"), "0.000000");
+    EXPECT_EQ(valueOf(*m_graphics, "Culled objects"), "0");
+    const std::string timeDiff = valueOf(*m_graphics, "TimeDiff");
+
+    m_graphics->toggleDebugInfo();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_graphics->draw(m_window.get());
+    EXPECT_EQ(valueOf(*m_graphics, "TimeDiff"), timeDiff) << "the last values stay";
+}
+
+TEST_F(CGraphicsSystemTest, ForwardFrameOfAnEmptySceneIsTheClearColour)
+{
+    m_graphics->setActiveScene(m_graphics->createScene());
+    m_graphics->setActiveCamera(m_graphics->createCamera());
+    m_graphics->setRenderer("forward");
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    m_graphics->draw(m_window.get());
+    const std::vector<std::uint8_t> p = readPixelsRgba(WindowSize / 2, WindowSize / 2, 1, 1);
+    EXPECT_NEAR(p[0], 51, 2);
+    EXPECT_NEAR(p[1], 102, 2);
+    EXPECT_NEAR(p[2], 153, 2);
+}
