@@ -10,36 +10,15 @@
 
 #include <GLFW/glfw3.h>
 
-// The subsystems below are written alongside the engine; until a header lands, the
-// engine builds without it and its setup step reports the missing piece.
-#if __has_include("resource/CResourceManager.h")
-#include "resource/CResourceManager.h"
-#define HALVORN_HAS_RESOURCES 1
-#endif
-#if __has_include("graphics/CGraphicsSystem.h")
-#include "graphics/CGraphicsSystem.h"
-#define HALVORN_HAS_GRAPHICS 1
-#endif
-#if __has_include("graphics/Screenshot.h")
-#include "graphics/Screenshot.h"
-#define HALVORN_HAS_SCREENSHOT 1
-#endif
-#if __has_include("engine/CDemoState.h")
 #include "engine/CDemoState.h"
-#define HALVORN_HAS_DEMO 1
-#endif
-#if __has_include("game/CLoadState.h") && __has_include(                                                     \
-                                              "game/CTitleState.h") &&                                       \
-                                              __has_include("game/CGamePlayState.h") &&                      \
-                                                            __has_include("game/CWinState.h") &&             \
-                                                                          __has_include("game/CLoseState.h")
 #include "game/CGamePlayState.h"
 #include "game/CLoadState.h"
 #include "game/CLoseState.h"
 #include "game/CTitleState.h"
 #include "game/CWinState.h"
-#define HALVORN_HAS_GAME 1
-#endif
+#include "graphics/CGraphicsSystem.h"
+#include "graphics/Screenshot.h"
+#include "resource/CResourceManager.h"
 
 #include <memory>
 
@@ -52,6 +31,20 @@ const char* const LogSource = "engine";
 constexpr int HotKeys[] = {GLFW_KEY_F2, GLFW_KEY_F3, GLFW_KEY_F8, GLFW_KEY_F9,
                            GLFW_KEY_1,  GLFW_KEY_2,  GLFW_KEY_3,  GLFW_KEY_F12};
 constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
+
+// Why the loop should end after this frame, or null to go on.
+const char* stopReason(GLFWwindow* window, bool keepRunning)
+{
+    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
+    {
+        return "Escape pressed";
+    }
+    if (glfwWindowShouldClose(window) != 0)
+    {
+        return "window closed";
+    }
+    return keepRunning ? nullptr : "the game states have finished";
+}
 } // namespace
 
 CEngine::CEngine() = default;
@@ -79,7 +72,9 @@ bool CEngine::init(const char* configFile)
     const StartupSettings settings = readStartupSettings(configFile != nullptr ? configFile : "");
     if (!createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle))
     {
-        logMessage(LogSource, "window creation failed: no OpenGL 4.3 core context");
+        logMessage(LogSource, "window creation failed: no " + std::to_string(settings.windowWidth) + "x" +
+                                  std::to_string(settings.windowHeight) +
+                                  " window with an OpenGL 4.3 core context could be opened");
         return false;
     }
     if (!createServices(settings.rendererName))
@@ -88,6 +83,7 @@ bool CEngine::init(const char* configFile)
     }
     if (settings.mode == "demo")
     {
+        logMessage(LogSource, "demo mode with " + settings.sceneFile, ELogLevel::Info);
         if (!setupDemo(settings.sceneFile))
         {
             logMessage(LogSource, "demo setup failed: scene file " + settings.sceneFile);
@@ -95,6 +91,7 @@ bool CEngine::init(const char* configFile)
         }
         return true;
     }
+    logMessage(LogSource, "game mode", ELogLevel::Info);
     if (!setupGame(settings.gameFile))
     {
         logMessage(LogSource, "game setup failed");
@@ -121,77 +118,37 @@ bool CEngine::createWindow(int width, int height, const std::string& title)
 bool CEngine::createServices(const std::string& rendererName)
 {
     m_inputProvider = std::make_shared<CGlfwInputProvider>(m_window->getGlfwWindow());
-#ifdef HALVORN_HAS_RESOURCES
     m_resourceManager = std::make_shared<CResourceManager>();
-#endif
-    if (!m_resourceManager)
-    {
-        logMessage(LogSource, "resource manager creation failed");
-        return false;
-    }
-#ifdef HALVORN_HAS_GRAPHICS
-    auto graphics = std::make_shared<CGraphicsSystem>();
-    m_graphicsSystem = graphics;
-    if (!graphics->init(m_resourceManager.get()))
+    m_graphicsSystem = std::make_shared<CGraphicsSystem>();
+    if (!m_graphicsSystem->init(m_resourceManager.get()))
     {
         logMessage(LogSource, "graphics system init failed");
         return false;
     }
-    graphics->setRenderer(rendererName);
+    m_graphicsSystem->setRenderer(rendererName);
     return true;
-#else
-    (void)rendererName;
-    logMessage(LogSource, "graphics system init failed: not built in");
-    return false;
-#endif
 }
 
 bool CEngine::setupDemo(const std::string& sceneFile)
 {
     m_gameSystem = std::make_shared<CGameSystem>();
-#ifdef HALVORN_HAS_DEMO
     m_gameSystem->addState("demo", std::make_unique<CDemoState>(sceneFile, m_window.get()));
     return m_gameSystem->start("demo", m_graphicsSystem.get(), m_inputProvider.get(),
                                m_resourceManager.get());
-#else
-    (void)sceneFile;
-    return false;
-#endif
 }
 
 bool CEngine::setupGame(const std::string& /*gameFile*/)
 {
     // Game mode is built from fixed world files; the game file names no content yet.
     m_gameSystem = std::make_shared<CGameSystem>();
-#ifdef HALVORN_HAS_GAME
-    m_gameSystem->addState("load", std::make_unique<CLoadState>("data/world/load_1.json", 10.0));
+    m_gameSystem->addState("load", std::make_unique<CLoadState>("data/world/load_1.json", 10.0f));
     m_gameSystem->addState("title", std::make_unique<CTitleState>("data/world/intro_1.json"));
     m_gameSystem->addState("game", std::make_unique<CGamePlayState>());
     m_gameSystem->addState("lose", std::make_unique<CLoseState>("data/world/lose.json"));
     m_gameSystem->addState("win", std::make_unique<CWinState>("data/world/win.json"));
     return m_gameSystem->start("load", m_graphicsSystem.get(), m_inputProvider.get(),
                                m_resourceManager.get());
-#else
-    return false;
-#endif
 }
-
-namespace
-{
-// Why the loop should end after this frame, or null to go on.
-const char* stopReason(GLFWwindow* window, bool keepRunning)
-{
-    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
-    {
-        return "Escape pressed";
-    }
-    if (glfwWindowShouldClose(window) != 0)
-    {
-        return "window closed";
-    }
-    return keepRunning ? nullptr : "the game states have finished";
-}
-} // namespace
 
 void CEngine::run()
 {
@@ -243,7 +200,6 @@ bool CEngine::runHotKey(int key)
     IGraphicsSystem* graphics = m_graphicsSystem.get();
     switch (key)
     {
-#ifdef HALVORN_HAS_GRAPHICS
     case GLFW_KEY_F2:
         graphics->toggleDebugInfo();
         break;
@@ -262,14 +218,12 @@ bool CEngine::runHotKey(int key)
     case GLFW_KEY_3:
         graphics->setRenderer("forward");
         break;
-#endif
     case GLFW_KEY_1:
         m_window->toggleMouseCapture();
         break;
     case GLFW_KEY_F12:
         return true;
     default:
-        (void)graphics;
         break;
     }
     return false;
@@ -277,10 +231,7 @@ bool CEngine::runHotKey(int key)
 
 void CEngine::drawFrame(bool screenshot)
 {
-#ifdef HALVORN_HAS_GRAPHICS
     m_graphicsSystem->draw(m_window.get());
-#endif
-#ifdef HALVORN_HAS_SCREENSHOT
     // Read back before the swap: after it the back buffer's content is undefined.
     if (screenshot)
     {
@@ -289,7 +240,4 @@ void CEngine::drawFrame(bool screenshot)
         glfwGetFramebufferSize(m_window->getGlfwWindow(), &width, &height);
         saveScreenshot(width, height);
     }
-#else
-    (void)screenshot;
-#endif
 }

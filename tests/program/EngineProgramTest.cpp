@@ -38,7 +38,7 @@ struct FailureCase
 const FailureCase FailureCases[] = {
     {"missing world", "[mode]\ntype=demo\n[scene]\nfile=data/world/no_such_world.json\n",
      "data/world/no_such_world.json"},
-    {"zero-sized window", "[window]\nwidth=0\nheight=0\n", "window creation failed"},
+    {"zero-sized window", "[window]\nwidth=0\nheight=0\n", "window creation failed: no 0x0 window"},
 };
 } // namespace
 
@@ -53,6 +53,29 @@ TEST_F(EngineProgramTest, StartupFailuresExitWithCodeOneAndSayWhy)
                                                                             << m_box.logText();
         EXPECT_NE(run.stderrText().find(c.expectedInLog), std::string::npos) << c.name << "\n"
                                                                              << run.stderrText();
+    }
+}
+
+TEST_F(EngineProgramTest, OnlyTheExactModeNameSelectsDemoMode)
+{
+    struct Case
+    {
+        const char* startup;
+        const char* expectedInLog;
+    } cases[] = {{"[mode]\ntype=demo\n", "[engine] demo mode with data/world/test_1.json"},
+                 {"[mode]\ntype=Demo\n", "[engine] game mode"},
+                 {"[mode]\ntype = demo\n", "[engine] demo mode"},
+                 {"[mode]\ntype=game\n", "[engine] game mode"}};
+    for (const Case& c : cases)
+    {
+        writeStartup(c.startup);
+        for (const std::string& name : m_box.listFolder("log"))
+        {
+            std::remove((m_box.path() + "/log/" + name).c_str());
+        }
+        ProgramRun run(m_box.path());
+        EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << c.startup << run.stderrText();
+        EXPECT_NE(m_box.logText().find(c.expectedInLog), std::string::npos) << c.startup << m_box.logText();
     }
 }
 
