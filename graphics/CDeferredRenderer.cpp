@@ -299,7 +299,9 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
         glm::vec3 color(0.0f);
         float intensity = 0.0f;
         bool castsShadow = false;
-        if (!scene.getPointLight(query.nextPointLight(), position, radius, color, intensity, castsShadow))
+        // A light of no reach lights nothing; its projection and falloff would divide by zero.
+        if (!scene.getPointLight(query.nextPointLight(), position, radius, color, intensity, castsShadow) ||
+            !(radius > 0.0f))
         {
             continue;
         }
@@ -359,8 +361,10 @@ void CDeferredRenderer::directionalLights(IScene& scene, const ICamera& camera, 
             glm::vec3 color(0.0f);
             float intensity = 0.0f;
             bool castsShadow = false;
+            // Without a direction there is no light view and no surface it could face.
             if (!scene.getDirectionalLight(query.nextDirectionalLight(), direction, color, intensity,
-                                           castsShadow))
+                                           castsShadow) ||
+                !(glm::dot(direction, direction) > 0.0f))
             {
                 continue;
             }

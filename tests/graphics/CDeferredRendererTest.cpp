@@ -170,6 +170,29 @@ TEST_F(CDeferredRendererTest, LightsThatCastNoShadowRenderNoTargetAndAreNotOcclu
     EXPECT_GT(lightAt(*camera, glm::vec3(0.0f)).r, 1.0f);
 }
 
+TEST_F(CDeferredRendererTest, LightsWithoutReachOrDirectionAreSkippedAndLeaveNoNaN)
+{
+    addFloor();
+    m_scene->setAmbientLight(glm::vec3(1.0f), 0.2f);
+    m_scene->addPointLight(glm::vec3(0.0f, 1.0f, 0.0f), 0.0f, glm::vec3(1.0f), 1.0f, true);
+    m_scene->addPointLight(glm::vec3(0.0f, 1.0f, 0.0f), -3.0f, glm::vec3(1.0f), 1.0f, true);
+    m_scene->addDirectionalLight(glm::vec3(0.0f), glm::vec3(1.0f), 1.0f, true);
+    setFrustumCullingEnabled(false);
+    auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+
+    EXPECT_EQ(m_renderer->getFrameStats().pointLightsDrawn, 0);
+    EXPECT_EQ(m_renderer->getFrameStats().directionalLightsDrawn, 0);
+    for (const glm::vec4& pixel : readTexture(*m_renderer->getLightTexture()))
+    {
+        ASSERT_NEAR(pixel.r, 0.2f, 1e-3f);
+    }
+    for (const glm::vec4& pixel : readTexture(*m_renderer->getPostProcessChain().getFinalImage()))
+    {
+        ASSERT_TRUE(isFinite(pixel));
+    }
+}
+
 TEST_F(CDeferredRendererTest, CubeTexelsThatSeeNothingKeepTheLargestFloat)
 {
     addFloor();
