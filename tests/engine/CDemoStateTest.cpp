@@ -1,0 +1,301 @@
+#include "engine/CDemoState.h"
+
+#include "engine/JsonRead.h"
+#include "graphics/CGraphicsResourceManager.h"
+#include "graphics/IGraphicsSystem.h"
+#include "resource/CResourceManager.h"
+#include "scene/CFirstPersonCamera.h"
+#include "scene/CScene.h"
+#include "scene/CSceneQuery.h"
+#include "support/GlTestContext.h"
+#include "window/IInputProvider.h"
+
+#include <GLFW/glfw3.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <vector>
+
+// The demo state on the real demo world, with the GPU side on the real driver (meshes
+// must reach the GPU for the scene's bounds) and recording stand-ins for the graphics
+// system and the input provider.
+namespace
+{
+constexpr const char* DemoWorld = "data/world/test_1.json";
+
+class RecordingGraphicsSystem : public IGraphicsSystem
+{
+public:
+    explicit RecordingGraphicsSystem(IGraphicsResourceManager* gpu) : m_gpu(gpu) {}
+
+    bool init(IResourceManager*) override { return true; }
+    void setRenderer(const std::string&) override {}
+    IScene* createScene() override
+    {
+        m_scenes.push_back(std::make_unique<CScene>(m_gpu));
+        return m_scenes.back().get();
+    }
+    void setActiveScene(IScene* scene) override { m_activeScene = scene; }
+    ICamera* createCamera() override { return nullptr; }
+    void setActiveCamera(ICamera* camera) override { m_activeCamera = camera; }
+    bool toggleDebugInfo() override { return false; }
+    bool toggleOverlayBlending() override { return false; }
+    void toggleWireframe() override {}
+    bool toggleFrustumCulling() override { return false; }
+    void draw(IWindow*) override {}
+
+    IGraphicsResourceManager* m_gpu;
+    std::vector<std::unique_ptr<CScene>> m_scenes;
+    IScene* m_activeScene = nullptr;
+    ICamera* m_activeCamera = nullptr;
+};
+
+class HeldKeysInput : public IInputProvider
+{
+public:
+    void addInputListener(IInputListener* listener) override { m_listeners.push_back(listener); }
+    void removeInputListener(IInputListener* listener) override
+    {
+        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    }
+    bool isKeyPressed(int key) override { return m_held.count(key) != 0; }
+
+    std::set<int> m_held;
+    std::vector<IInputListener*> m_listeners;
+};
+
+struct ObjectRecord
+{
+    glm::vec3 position;
+    glm::quat rotation;
+};
+
+std::vector<ObjectRecord> objectsOf(const IScene& scene)
+{
+    std::vector<ObjectRecord> records;
+    ResourceId mesh, material;
+    glm::vec3 position, scale;
+    glm::quat rotation;
+    bool visible;
+    for (int i = 0; scene.getSceneObject(i, mesh, material, position, rotation, scale, visible); ++i)
+    {
+        records.push_back({position, rotation});
+    }
+    return records;
+}
+
+std::vector<glm::vec3> pointLightsOf(const IScene& scene)
+{
+    std::vector<glm::vec3> positions;
+    glm::vec3 position, color;
+    float radius, intensity;
+    bool shadow;
+    for (int i = 0; scene.getPointLight(i, position, radius, color, intensity, shadow); ++i)
+    {
+        positions.push_back(position);
+    }
+    return positions;
+}
+
+class CDemoStateTest : public GlTest
+{
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+        {
+            return;
+        }
+        m_resources = std::make_unique<CResourceManager>();
+        m_gpu = std::make_unique<CGraphicsResourceManager>();
+        m_resources->addResourceListener(m_gpu.get());
+        m_graphics = std::make_unique<RecordingGraphicsSystem>(m_gpu.get());
+    }
+
+    void TearDown() override
+    {
+        m_graphics.reset();
+        m_gpu.reset();
+        m_resources.reset();
+        GlTest::TearDown();
+    }
+
+    std::unique_ptr<CDemoState> startDemo(const std::string& world, bool expectInit = true)
+    {
+        auto state = std::make_unique<CDemoState>(world);
+        EXPECT_EQ(state->init(m_graphics.get(), &m_input, m_resources.get()), expectInit) << world;
+        return state;
+    }
+
+    HeldKeysInput m_input;
+    std::unique_ptr<CResourceManager> m_resources;
+    std::unique_ptr<CGraphicsResourceManager> m_gpu;
+    std::unique_ptr<RecordingGraphicsSystem> m_graphics;
+};
+} // namespace
+
+TEST_F(CDemoStateTest, EnteringShowsTheWorldFromTheStartCamera)
+{
+    auto demo = startDemo(DemoWorld);
+    EXPECT_EQ(m_graphics->m_activeCamera, nullptr) << "nothing is shown before onEnter";
+    demo->onEnter();
+    CFirstPersonCamera* camera = demo->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(m_graphics->m_activeCamera, camera);
+    EXPECT_EQ(m_graphics->m_activeScene, demo->getScene());
+    EXPECT_EQ(m_graphics->m_scenes.size(), 1u);
+
+    EXPECT_EQ(camera->getPosition(), glm::vec3(0.5f, 0.0f, 0.5f));
+    EXPECT_NEAR(camera->getForward().x, -0.70710678f, 1e-5f);
+    EXPECT_NEAR(camera->getForward().z, 0.70710678f, 1e-5f);
+    EXPECT_FLOAT_EQ(camera->getPitch(), 0.0f);
+    EXPECT_FALSE(camera->getSettings().lensFlare);
+    EXPECT_TRUE(camera->getSettings().godRays);
+    EXPECT_EQ(demo->getNextState(), "exit");
+    EXPECT_EQ(m_input.m_listeners.size(), 1u);
+
+    demo.reset();
+    EXPECT_TRUE(m_input.m_listeners.empty()) << "the controller leaves the provider with the state";
+}
+
+TEST_F(CDemoStateTest, StartViewShowsTheWholeDemoWorld)
+{
+    auto demo = startDemo(DemoWorld);
+    const IScene& scene = *demo->getScene();
+    EXPECT_GE(objectsOf(scene).size(), 13u);
+    EXPECT_GE(pointLightsOf(scene).size(), 3u);
+
+    CSceneQuery query(200, 100);
+    scene.getVisibleObjects(*demo->getCamera(), query);
+    int visibleObjects = 0;
+    while (query.hasNextObject())
+    {
+        query.nextObject();
+        ++visibleObjects;
+    }
+    int visibleLights = 0;
+    bool shadowedPointLight = false;
+    while (query.hasNextPointLight())
+    {
+        glm::vec3 position, color;
+        float radius, intensity;
+        bool shadow = false;
+        scene.getPointLight(query.nextPointLight(), position, radius, color, intensity, shadow);
+        shadowedPointLight = shadowedPointLight || shadow;
+        ++visibleLights;
+    }
+    EXPECT_GE(visibleObjects, 12);
+    EXPECT_GE(visibleLights, 3);
+    EXPECT_TRUE(shadowedPointLight);
+
+    glm::vec3 direction, color;
+    float intensity = 0.0f;
+    bool shadow = false;
+    ASSERT_TRUE(scene.getDirectionalLight(0, direction, color, intensity, shadow));
+    EXPECT_TRUE(shadow);
+    // The shadow camera looks along the direction with world up: it must not be vertical.
+    EXPECT_GT(glm::length(glm::vec2(direction.x, direction.z)), 0.1f * glm::length(direction));
+    scene.getAmbientLight(color, intensity);
+    EXPECT_GT(intensity, 0.0f);
+}
+
+TEST_F(CDemoStateTest, DemoWorldUsesEveryMaterialSlotAndAnimationKind)
+{
+    Json::Value world;
+    ASSERT_TRUE(loadJsonFile(DemoWorld, world));
+    std::set<std::string> slots;
+    std::set<std::string> objectAnimations;
+    std::set<std::string> lightAnimations;
+    for (const Json::Value& object : jsonMember(world, "scene_objects"))
+    {
+        Json::Value material;
+        ASSERT_TRUE(loadJsonFile(jsonMember(object, "material").asString(), material));
+        for (const std::string& slot : material.getMemberNames())
+        {
+            slots.insert(slot);
+        }
+        for (const Json::Value& animation : jsonMember(object, "animations"))
+        {
+            objectAnimations.insert(jsonMember(animation, "type").asString());
+        }
+    }
+    for (const Json::Value& light : jsonMember(world, "point_lights"))
+    {
+        for (const Json::Value& animation : jsonMember(light, "animations"))
+        {
+            lightAnimations.insert(jsonMember(animation, "type").asString());
+        }
+    }
+    const std::set<std::string> allSlots = {"alpha", "base", "glow", "normal", "specular"};
+    EXPECT_EQ(slots, allSlots);
+    const std::set<std::string> allKinds = {"movement", "rotation", "sine_translation"};
+    EXPECT_EQ(objectAnimations, allKinds);
+    EXPECT_EQ(lightAnimations, (std::set<std::string>{"movement", "sine_translation"}));
+}
+
+TEST_F(CDemoStateTest, UpdateFliesTheCameraAndRunsTheAnimations)
+{
+    auto demo = startDemo(DemoWorld);
+    demo->onEnter();
+    const std::vector<ObjectRecord> objectsBefore = objectsOf(*demo->getScene());
+    const std::vector<glm::vec3> lightsBefore = pointLightsOf(*demo->getScene());
+
+    m_input.m_held = {GLFW_KEY_W};
+    EXPECT_TRUE(demo->update(0.5f));
+    // Two units per second along the horizontal forward vector.
+    const glm::vec3 moved = demo->getCamera()->getPosition();
+    EXPECT_NEAR(moved.x, 0.5f - 0.70710678f, 1e-4f);
+    EXPECT_NEAR(moved.z, 0.5f + 0.70710678f, 1e-4f);
+
+    const std::vector<ObjectRecord> objectsAfter = objectsOf(*demo->getScene());
+    const std::vector<glm::vec3> lightsAfter = pointLightsOf(*demo->getScene());
+    int movedObjects = 0;
+    int turnedObjects = 0;
+    for (std::size_t i = 0; i < objectsBefore.size(); ++i)
+    {
+        movedObjects += objectsBefore[i].position != objectsAfter[i].position ? 1 : 0;
+        turnedObjects += objectsBefore[i].rotation != objectsAfter[i].rotation ? 1 : 0;
+    }
+    int movedLights = 0;
+    for (std::size_t i = 0; i < lightsBefore.size(); ++i)
+    {
+        movedLights += lightsBefore[i] != lightsAfter[i] ? 1 : 0;
+    }
+    EXPECT_GE(movedObjects, 3);
+    EXPECT_GE(turnedObjects, 3);
+    EXPECT_EQ(movedLights, static_cast<int>(lightsBefore.size()));
+
+    m_input.m_held.clear();
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        ASSERT_TRUE(demo->update(0.1f)) << "the demo never finishes";
+    }
+    EXPECT_EQ(demo->getCamera()->getPosition(), moved);
+}
+
+TEST_F(CDemoStateTest, BrokenWorldFailsInit)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halvorn_demo_state_test";
+    std::filesystem::create_directories(folder);
+    const std::string numericShadow = (folder / "numeric_shadow.json").string();
+    std::ofstream(numericShadow) << R"({"point_lights": [{"position": [0, 1, 0], "color": [1, 1, 1],
+        "radius": 5, "intensity": 1, "casts_shadow": 1}]})";
+    const std::string missingMesh = (folder / "missing_mesh.json").string();
+    std::ofstream(missingMesh) << R"({"scene_objects": [{"mesh": "data/mesh/no_such_mesh.obj",
+        "material": "data/material/demo_crate.json", "position": [0, 0, 0], "rotation": [0, 0, 0],
+        "scale": [1, 1, 1]}]})";
+
+    for (const std::string& world :
+         {std::string("data/world/no_such_world.json"), numericShadow, missingMesh})
+    {
+        auto demo = startDemo(world, false);
+        // Entering after a failed init must not crash; the engine never gets this far.
+        demo->onEnter();
+        EXPECT_TRUE(demo->update(0.1f));
+    }
+    std::filesystem::remove_all(folder);
+}
