@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <lodepng.h>
 #include <string>
 #include <unistd.h>
 
@@ -101,16 +102,40 @@ inline int objMesh(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-// The first byte picks the channel count (0 to 4, so refused counts are covered too).
+// Rewrites every chunk's CRC so mutations reach the decoder instead of its checksum test.
+inline void fixChunkCrcs(std::string& png)
+{
+    std::size_t at = 8;
+    while (at + 12 <= png.size())
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(png.data() + at);
+        const std::size_t length = (std::size_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        if (length > png.size() - at - 12)
+        {
+            return;
+        }
+        lodepng_chunk_generate_crc(reinterpret_cast<unsigned char*>(&png[at]));
+        at += length + 12;
+    }
+}
+
+// The first byte picks the channel count (0 to 4, so refused counts are covered too),
+// the second whether chunk CRCs are repaired first.
 inline int pngImage(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
+    if (size < 2)
     {
         return 0;
     }
     const unsigned channels = data[0] % 5;
+    std::string png(reinterpret_cast<const char*>(data + 2), size - 2);
+    if (data[1] & 1)
+    {
+        fixChunkCrcs(png);
+    }
     ImageResource image;
-    if (readPngImageFromMemory(data + 1, size - 1, channels, "fuzz.png", image, MaxFuzzPngDimension) &&
+    if (readPngImageFromMemory(reinterpret_cast<const unsigned char*>(png.data()), png.size(), channels,
+                               "fuzz.png", image, MaxFuzzPngDimension) &&
         image.data.size() != std::size_t{image.width} * image.height * channels)
     {
         __builtin_trap();

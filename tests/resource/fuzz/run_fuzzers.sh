@@ -34,6 +34,7 @@ for source in "${sources[@]}"; do
     objects+=("$object")
 done
 
+failed=0
 for target in "${targets[@]}"; do
     binary="$out/fuzz_$target"
     clang++ "${flags[@]}" -fsanitize=fuzzer "tests/resource/fuzz/fuzz_$target.cpp" "${objects[@]}" \
@@ -42,11 +43,17 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     echo "== $target: ${seconds}s"
     # close_fd_mask=2 silences the readers' log lines on stderr; libFuzzer and the
-    # sanitizers keep their own copy of it for reports.
-    "$binary" "$corpus" "$PWD/tests/resource/fuzz/corpus/$target" -max_total_time="$seconds" \
+    # sanitizers keep their own copy of it for reports. A smaller ASan quarantine keeps
+    # the resident size close to what the readers themselves use.
+    status=0
+    ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}" \
+        "$binary" "$corpus" "$PWD/tests/resource/fuzz/corpus/$target" -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=65536 -close_fd_mask=2 \
-        -artifact_prefix="$out/" -print_final_stats=1 2>&1 |
-        grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done|==[0-9]+==|SUMMARY|INFO: -max_total_time)" ||
-        true
-    test "${PIPESTATUS[0]}" -eq 0
+        -artifact_prefix="$out/$target-" -print_final_stats=1 >"$out/$target.log" 2>&1 || status=$?
+    grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==|SUMMARY)" "$out/$target.log" || true
+    if [ "$status" -ne 0 ]; then
+        echo "!! $target failed (exit $status); see $out/$target.log"
+        failed=1
+    fi
 done
+exit "$failed"
