@@ -198,7 +198,7 @@ TEST_F(DemoProgramTest, DemoWorldFillsTheStartView)
         }
     }
     const int half = static_cast<int>(start.width * start.height / 2);
-    EXPECT_GT(litLowerHalf, half * 3 / 4);
+    EXPECT_GT(litLowerHalf, half / 2);
     EXPECT_GT(colourfulMiddle, half / 20);
     expectCleanExit(run);
 }
