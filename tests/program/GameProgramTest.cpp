@@ -96,6 +96,8 @@ protected:
         ASSERT_TRUE(waitForLog("entered state game", 20.0)) << m_box.logText();
     }
 
+    // Runs are ended by the ProgramRun's destructor, not by Escape: a key still held
+    // when the window closes under it would stay down for the next test's program.
     ProgramSandbox m_box;
 };
 
@@ -129,8 +131,6 @@ TEST_F(GameProgramTest, LoadingTitleGameAndWinScreens)
         shareOfPixels(run, "win", [](int r, int g, int b) { return g > 150 && g > r + 30 && g > b + 30; }),
         0.01);
     EXPECT_EQ(m_box.logText().find("entered state lose"), std::string::npos);
-    run.tapKey("Escape");
-    run.waitForExit(30.0);
 }
 
 TEST_F(GameProgramTest, BrokenGameWorldStillPlaysAndPGivesUp)
@@ -146,8 +146,6 @@ TEST_F(GameProgramTest, BrokenGameWorldStillPlaysAndPGivesUp)
         shareOfPixels(run, "lose", [](int r, int g, int b) { return r > 150 && r > g + 80 && r > b + 80; }),
         0.01);
     EXPECT_EQ(m_box.logText().find("entered state win"), std::string::npos);
-    run.tapKey("Escape");
-    run.waitForExit(30.0);
 }
 
 TEST_F(GameProgramTest, BrokenWinScreenStopsTheStart)
