@@ -56,6 +56,14 @@ TEST_F(EngineProgramTest, StartupFailuresExitWithCodeOneAndSayWhy)
     }
 }
 
+TEST_F(EngineProgramTest, DriverWithoutOpenGl43EndsWithCodeOne)
+{
+    // Mesa then refuses the 4.3 core context the window asks for.
+    ProgramRun run(m_box.path(), {{"MESA_GL_VERSION_OVERRIDE", "3.3"}});
+    EXPECT_EQ(run.waitForExit(120.0), 1) << run.stderrText();
+    EXPECT_NE(m_box.logText().find("[engine] window creation failed"), std::string::npos) << m_box.logText();
+}
+
 TEST_F(EngineProgramTest, OnlyTheExactModeNameSelectsDemoMode)
 {
     struct Case

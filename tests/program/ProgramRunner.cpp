@@ -130,7 +130,8 @@ std::string ProgramSandbox::logText() const
     return text;
 }
 
-ProgramRun::ProgramRun(const std::string& workingDirectory)
+ProgramRun::ProgramRun(const std::string& workingDirectory,
+                       const std::vector<std::pair<std::string, std::string>>& environment)
     : m_workingDirectory(workingDirectory), m_stdoutPath(workingDirectory + ".stdout"),
       m_stderrPath(workingDirectory + ".stderr")
 {
@@ -148,6 +149,10 @@ ProgramRun::ProgramRun(const std::string& workingDirectory)
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         setenv("LSAN_OPTIONS", suppressions.c_str(), 0);
+        for (const auto& variable : environment)
+        {
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
         execl(HALVORN_BINARY, HALVORN_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -11,6 +11,7 @@
 //   box.logText(); box.listFolder("screenshots"); box.readFile(rel); box.path()
 //
 //   ProgramRun run(box.path());               starts HALVORN_BINARY there under $DISPLAY
+//   ProgramRun run(box.path(), {{"MESA_GL_VERSION_OVERRIDE", "3.3"}});   with extra environment
 //   run.waitForWindow();                      X window id (0 on timeout), focused; the program
 //                                             may still be loading
 //   run.waitUntilRunning();                   window there and the frame loop running (waits for
@@ -33,6 +34,7 @@
 // these tests run one at a time (a ctest resource lock).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class ProgramSandbox
@@ -63,7 +65,8 @@ private:
 class ProgramRun
 {
 public:
-    explicit ProgramRun(const std::string& workingDirectory);
+    explicit ProgramRun(const std::string& workingDirectory,
+                        const std::vector<std::pair<std::string, std::string>>& environment = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
