@@ -75,7 +75,7 @@ std::string freePath(const std::string& stamp)
 
 std::string fail(const std::string& reason)
 {
-    logMessage(LogSource, "screenshot not saved: " + reason);
+    logMessage(LogSource, "not saved: " + reason);
     return "";
 }
 } // namespace
