@@ -115,25 +115,44 @@ TEST_F(EngineProgramTest, WindowFollowsStartupSettingsAndLogIsNamedByStartTime)
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
 }
 
-TEST_F(EngineProgramTest, F12SavesTheFrameAsDrawn)
+namespace
 {
-    ProgramRun run(m_box.path());
-    ASSERT_NE(run.waitForWindow(), 0u);
-    const std::string shot = run.saveScreenshot();
-    ASSERT_FALSE(shot.empty()) << run.stderrText();
+// Share of pixels that are not near black; 0 when the file does not decode as 800 x 600.
+double litShare(const std::string& png)
+{
     std::vector<unsigned char> pixels;
     unsigned width = 0;
     unsigned height = 0;
-    ASSERT_EQ(lodepng::decode(pixels, width, height, shot), 0u) << shot;
-    EXPECT_EQ(width, 800u);
-    EXPECT_EQ(height, 600u);
-    // The demo world fills the view: most of the frame is not background black.
+    if (lodepng::decode(pixels, width, height, png) != 0 || width != 800 || height != 600)
+    {
+        return 0.0;
+    }
     std::size_t lit = 0;
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
     {
         lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 30 ? 1 : 0;
     }
-    EXPECT_GT(lit, pixels.size() / 4 / 3) << shot;
+    return static_cast<double>(lit) / (width * height);
+}
+} // namespace
+
+TEST_F(EngineProgramTest, F12SavesTheFrameAsDrawnAndF3SwitchesToWireframe)
+{
+    ProgramRun run(m_box.path());
+    ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+    const std::string filled = run.saveScreenshot();
+    ASSERT_FALSE(filled.empty()) << run.stderrText();
+    // The demo world fills most of the view.
+    const double filledShare = litShare(filled);
+    EXPECT_GT(filledShare, 0.5) << filled;
+
+    ASSERT_TRUE(run.tapKey("F3"));
+    const std::string lines = run.saveScreenshot();
+    ASSERT_FALSE(lines.empty());
+    // Lines leave most of what was surface showing the black clear colour.
+    const double lineShare = litShare(lines);
+    EXPECT_GT(lineShare, 0.0) << lines;
+    EXPECT_LT(lineShare, filledShare * 0.7) << lines;
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
 }
 
