@@ -126,6 +126,11 @@ TEST(CameraTest, YawTurnsTheHeadingLeft)
     EXPECT_NEAR(camera.getForward().x, 1.0f, Eps);
     EXPECT_NEAR(camera.getForward().z, 0.0f, Eps);
     EXPECT_NEAR(viewDirection(camera).x, 1.0f, Eps);
+    // Turning left sends what was straight ahead to the right of the screen.
+    CFirstPersonCamera slightlyLeft = cameraLookingAlongZ();
+    slightlyLeft.yaw(0.1f);
+    const glm::vec4 shifted = slightlyLeft.getProjection() * slightlyLeft.getView() * glm::vec4(0, 0, 1, 1);
+    EXPECT_GT(shifted.x / shifted.w, 0.0f);
 
     // Rotate and roll are not supported and change nothing.
     const glm::mat4 before = camera.getView();
