@@ -8,6 +8,7 @@
 #include "scene/CScene.h"
 #include "scene/CSceneQuery.h"
 #include "support/GlTestContext.h"
+#include "window/CGlfwWindow.h"
 #include "window/IInputProvider.h"
 
 #include <GLFW/glfw3.h>
@@ -298,4 +299,36 @@ TEST_F(CDemoStateTest, BrokenWorldFailsInit)
         EXPECT_TRUE(demo->update(0.1f));
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST(CDemoStateWindowTest, CameraAspectFollowsTheWindow)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "no X display: run the tests under Xvfb";
+    }
+    auto window = std::make_unique<CGlfwWindow>();
+    ASSERT_TRUE(window->init(400, 100, "demo state aspect"));
+    {
+        CResourceManager resources;
+        CGraphicsResourceManager gpu;
+        resources.addResourceListener(&gpu);
+        RecordingGraphicsSystem graphics(&gpu);
+        HeldKeysInput input;
+        CDemoState demo(DemoWorld, window.get());
+        ASSERT_TRUE(demo.init(&graphics, &input, &resources));
+        auto aspect = [&]
+        {
+            const glm::mat4& projection = demo.getCamera()->getProjection();
+            return projection[1][1] / projection[0][0];
+        };
+        EXPECT_NEAR(aspect(), 4.0f, 1e-4f) << "taken from the window at once, not 4/3";
+
+        CGlfwWindow::framebufferSizeCallback(window->getGlfwWindow(), 300, 300);
+        EXPECT_NEAR(aspect(), 1.0f, 1e-4f);
+        // Minimised: no size, no change.
+        CGlfwWindow::framebufferSizeCallback(window->getGlfwWindow(), 0, 0);
+        EXPECT_NEAR(aspect(), 1.0f, 1e-4f);
+    }
+    glfwDestroyWindow(window->getGlfwWindow());
 }
