@@ -18,7 +18,9 @@
 //                                             the log line "main loop started", or without a
 //                                             log folder for a first F12 screenshot)
 //   run.holdKey("F2", 0.5);                   waitUntilRunning, key down, wait, key up (X keysyms)
-//   run.tapKey("F3");                         holdKey for 0.4 s: long enough for a slow frame to see
+//   run.tapKey("F3");                         holdKey for 0.25 s: under the hot keys' 0.3 s repeat
+//                                             guard, so it fires at most once; a frame slower than
+//                                             that can miss it (check the effect, tap again)
 //   run.pressUntilExit("Escape", 60.0);       holds the key until the program ends; its exit code
 //                                             (-1 when it still runs after the timeout)
 //   run.moveMouse(x, y); run.captureWindow(png)
@@ -76,7 +78,7 @@ public:
     bool waitUntilRunning(double timeoutSeconds = 120.0);
     int pressUntilExit(const std::string& key, double timeoutSeconds);
     bool holdKey(const std::string& key, double seconds);
-    bool tapKey(const std::string& key) { return holdKey(key, 0.4); }
+    bool tapKey(const std::string& key) { return holdKey(key, 0.25); }
     bool moveMouse(int x, int y);
     bool captureWindow(const std::string& pngPath);
     std::string saveScreenshot(double timeoutSeconds = 30.0);
