@@ -153,6 +153,33 @@ void triangulate(const tinyobj::attrib_t& attrib, const tinyobj::index_t* face, 
     }
 }
 
+// Skin weight lines ("vw") are of no use to a mesh, and tinyobjloader converts their
+// joint ids from float to int unchecked (an infinite id is undefined behaviour), so
+// they are turned into comments before it sees them.
+void commentOutSkinWeights(std::string& text)
+{
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\n' || c == '\r')
+        {
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && (c == ' ' || c == '\t'))
+        {
+            continue;
+        }
+        if (lineStart && c == 'v' && i + 2 < text.size() && text[i + 1] == 'w' &&
+            (text[i + 2] == ' ' || text[i + 2] == '\t'))
+        {
+            text[i] = '#';
+        }
+        lineStart = false;
+    }
+}
+
 struct ParsedObj
 {
     tinyobj::attrib_t attrib;
@@ -161,7 +188,9 @@ struct ParsedObj
 
 bool parse(const std::string& text, const std::string& name, ParsedObj& obj)
 {
-    std::istringstream stream(text);
+    std::string safeText = text;
+    commentOutSkinWeights(safeText);
+    std::istringstream stream(std::move(safeText));
     CIgnoreMaterials materialReader;
     std::vector<tinyobj::material_t> materials;
     std::string warnings, errors;

@@ -121,6 +121,15 @@ TEST(ObjMeshReader, RefusesBadFilesWithOneLogLine)
     }
 }
 
+TEST(ObjMeshReader, SkinWeightsAreIgnored)
+{
+    // An infinite joint id would be undefined behaviour inside the parser had it read it.
+    MeshResource mesh;
+    EXPECT_TRUE(
+        readObjMeshFromText(std::string(Square) + "vw 0 1e999 1\n  vw\t1 0 1.0\nf 1 2 3\n", "vw", mesh));
+    EXPECT_EQ(mesh.indices.size(), 3u);
+}
+
 TEST(ObjMeshReader, OpensRegularFilesOnly)
 {
     CTempWorkingDirectory dir;
