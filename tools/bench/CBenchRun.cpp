@@ -1,0 +1,283 @@
+#include "tools/bench/CBenchRun.h"
+
+#include "engine/CDemoState.h"
+#include "graphics/CDeferredRenderer.h"
+#include "graphics/CShaderProgram.h"
+#include "graphics/CTexture.h"
+#include "graphics/IGraphicsResourceManager.h"
+#include "resource/IResourceManager.h"
+#include "scene/CSceneQuery.h"
+#include "scene/CStaticCamera.h"
+#include "scene/ICamera.h"
+#include "scene/IScene.h"
+#include "tools/bench/CGlCallClock.h"
+#include "tools/bench/CRawForwardLoop.h"
+#include "tools/bench/SceneGenerator.h"
+#include "tools/bench/Statistics.h"
+#include "window/CGlfwInputProvider.h"
+#include "window/CGlfwWindow.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+namespace
+{
+constexpr const char* DemoWorld = "data/world/test_1.json";
+constexpr const char* ForwardProgram = "data/shader/forward_test_0.ini";
+constexpr int MaxCpuFrames = 30;
+constexpr int MaxPassFrames = 20;
+constexpr int FloorBlocks = 10;
+constexpr int SceneQueryRepeats = 50;
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string fixed(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", value);
+    return text;
+}
+
+// The words of a pass name may not contain the blanks that separate result words.
+std::string resultKey(const std::string& pass)
+{
+    std::string key = "pass_" + pass;
+    for (char& c : key)
+        if (c == ' ' || c == '-')
+            c = '_';
+    return key;
+}
+
+long peakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+} // namespace
+
+CBenchRun::CBenchRun(const RunConfig& config) : m_config(config) {}
+
+CBenchRun::~CBenchRun()
+{
+    // The demo state unregisters its controller from the host's window and input.
+    m_demo.reset();
+}
+
+bool CBenchRun::execute()
+{
+    if (!m_host.open(&m_passTimer) || !buildScene())
+        return false;
+    m_passTimer.stopAll();
+    nameRenderTargets();
+    applyRendererSetup();
+    for (int i = 0; i < m_config.warmupFrames; ++i)
+        timeFrame(true);
+    measureFrames();
+    measureEngineCpu();
+    measureSceneQuery();
+    if (m_config.renderer == ERendererSetup::Forward)
+        measureRawFloor();
+    else
+        measurePasses();
+    const DeferredFrameStats& stats = m_host.getDeferredRenderer().getFrameStats();
+    if (m_config.renderer != ERendererSetup::Forward)
+    {
+        m_result["drawn_objects"] = std::to_string(stats.objectsDrawn);
+        m_result["shadow_cubes"] = std::to_string(stats.shadowCubesRendered);
+    }
+    m_result["vm_hwm_kb"] = std::to_string(peakResidentKilobytes());
+    std::printf("%s\n", formatResult(m_result).c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+bool CBenchRun::buildScene()
+{
+    if (m_config.scene == "demo")
+    {
+        auto demo = std::make_unique<CDemoState>(DemoWorld, &m_host.getWindow());
+        if (!demo->init(&m_host, m_host.getInputProvider(), &m_host.getResources()))
+        {
+            std::fprintf(stderr, "halvorn_bench: %s did not load\n", DemoWorld);
+            return false;
+        }
+        demo->onEnter();
+        m_demo = std::move(demo);
+        return true;
+    }
+    IScene* scene = m_host.createScene();
+    if (!buildGridScene(*scene, m_host.getResources(), m_config.objects, m_config.pointLights))
+        return false;
+    m_gridCamera = makeGridCamera(m_config.objects);
+    m_host.setActiveScene(scene);
+    m_host.setActiveCamera(m_gridCamera.get());
+    return true;
+}
+
+void CBenchRun::applyRendererSetup()
+{
+    CameraSettings& settings = m_host.getActiveCamera()->getSettings();
+    const bool effects = m_config.renderer == ERendererSetup::DeferredAllOn;
+    settings.fxaa = effects;
+    settings.depthOfField = effects;
+    settings.godRays = effects;
+    settings.lensFlare = effects;
+    settings.celShading = effects;
+    settings.displayMode = 0;
+    m_host.setRenderer(m_config.renderer == ERendererSetup::Forward ? "forward" : "deferred");
+}
+
+void CBenchRun::nameRenderTargets()
+{
+    const CDeferredRenderer& renderer = m_host.getDeferredRenderer();
+    m_passTimer.nameTexture(renderer.getDepthTexture()->getId(), "geometry");
+    m_passTimer.nameTexture(renderer.getDiffuseGlowTexture()->getId(), "geometry");
+    m_passTimer.nameTexture(renderer.getShadowPass().getShadowMap()->getId(), "shadow map");
+    m_passTimer.nameTexture(renderer.getShadowPass().getShadowCube()->getId(), "shadow cube");
+    m_passTimer.nameTexture(renderer.getLightTexture()->getId(), "lights");
+    m_passTimer.nameTexture(renderer.getIlluminationTexture()->getId(), "illumination");
+    for (int target = 0; target < 3; ++target)
+        m_passTimer.nameTexture(renderer.getPostProcessChain().getTargetTexture(target)->getId(),
+                                "post-processing");
+}
+
+double CBenchRun::timeFrame(bool update)
+{
+    const auto start = Clock::now();
+    if (update && m_demo)
+        m_demo->update(static_cast<float>(m_lastFrameSeconds));
+    m_host.drawFrame();
+    m_host.presentFrame();
+    const double milliseconds = millisecondsSince(start);
+    m_lastFrameSeconds = milliseconds / 1000.0;
+    return milliseconds;
+}
+
+void CBenchRun::measureFrames()
+{
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(m_config.frames));
+    for (int i = 0; i < m_config.frames; ++i)
+        frames.push_back(timeFrame(true));
+    m_result["frame_median_ms"] = fixed(median(frames));
+    m_result["frame_p90_ms"] = fixed(percentile(frames, 0.9));
+    m_result["frames"] = std::to_string(frames.size());
+}
+
+void CBenchRun::measureEngineCpu()
+{
+    // The engine's share of a frame's CPU time: what the update and the renderer's draw
+    // take on the calling thread, less the time spent inside the GL driver (which on a
+    // software rasteriser includes vertex work and waiting for render targets), less
+    // the hooks' own cost.
+    const double hookNanoseconds = CGlCallClock::hookOverheadNanoseconds();
+    CGlCallClock clock;
+    if (!clock.install())
+    {
+        m_result["engine_cpu_ms"] = "n/a";
+        return;
+    }
+    std::vector<double> engine;
+    std::vector<double> driver;
+    std::vector<double> calls;
+    const int frames = std::min(m_config.frames, MaxCpuFrames);
+    for (int i = 0; i < frames; ++i)
+    {
+        glCallTotals() = GlCallTotals{};
+        const auto start = Clock::now();
+        if (m_demo)
+            m_demo->update(static_cast<float>(m_lastFrameSeconds));
+        m_host.drawFrame();
+        const double wall = millisecondsSince(start);
+        const GlCallTotals totals = glCallTotals();
+        m_host.presentFrame();
+        const double inDriver = static_cast<double>(totals.nanoseconds) * 1e-6;
+        engine.push_back(wall - inDriver - static_cast<double>(totals.calls) * hookNanoseconds * 1e-6);
+        driver.push_back(inDriver);
+        calls.push_back(static_cast<double>(totals.calls));
+    }
+    clock.remove();
+    m_result["engine_cpu_ms"] = fixed(median(engine));
+    m_result["driver_cpu_ms"] = fixed(median(driver));
+    m_result["gl_calls"] = fixed(median(calls));
+}
+
+void CBenchRun::measureSceneQuery()
+{
+    IScene& scene = *m_host.getActiveScene();
+    ICamera& camera = *m_host.getActiveCamera();
+    std::vector<double> samples;
+    for (int i = 0; i < SceneQueryRepeats; ++i)
+    {
+        const auto start = Clock::now();
+        CSceneQuery query(200, 100);
+        scene.getVisibleObjects(camera, query);
+        samples.push_back(millisecondsSince(start));
+    }
+    m_result["scene_query_ms"] = fixed(median(samples));
+}
+
+void CBenchRun::measurePasses()
+{
+    if (!m_passTimer.watchAttachments() || !m_passTimer.startTiming())
+        return;
+    const int frames = std::min(m_config.frames, MaxPassFrames);
+    for (int i = 0; i < frames; ++i)
+    {
+        if (m_demo)
+            m_demo->update(static_cast<float>(m_lastFrameSeconds));
+        m_passTimer.beginFrame();
+        m_host.drawFrame();
+        m_passTimer.endFrame();
+        m_host.presentFrame();
+        m_passTimer.collectFrame();
+    }
+    m_passTimer.stopAll();
+    for (const auto& [pass, samples] : m_passTimer.getSamples())
+        m_result[resultKey(pass)] = fixed(median(samples));
+}
+
+void CBenchRun::measureRawFloor()
+{
+    const ResourceId programId = m_host.getResources().loadShaderProgram(ForwardProgram);
+    const CShaderProgram* program = m_host.getGpuResources().getShaderProgram(programId);
+    CRawForwardLoop raw;
+    if (program == nullptr || !raw.capture(*m_host.getActiveScene(), *m_host.getActiveCamera(),
+                                           m_host.getGpuResources(), program->getId()))
+        return;
+    // Alternating blocks share whatever load the machine carries at the time, so the
+    // ratio is fairer than two long runs one after the other. Neither side updates
+    // animations: the raw loop's matrices are those of one moment.
+    std::vector<double> forward;
+    std::vector<double> floor;
+    const int blockFrames = std::max(1, m_config.frames / FloorBlocks);
+    CGlfwWindow& window = m_host.getWindow();
+    for (int block = 0; block < FloorBlocks; ++block)
+    {
+        for (int i = 0; i < blockFrames; ++i)
+            forward.push_back(timeFrame(false));
+        for (int i = 0; i < blockFrames; ++i)
+        {
+            const auto start = Clock::now();
+            raw.draw(window.getWidth(), window.getHeight());
+            m_host.presentFrame();
+            floor.push_back(millisecondsSince(start));
+        }
+    }
+    const double forwardMedian = median(forward);
+    const double floorMedian = median(floor);
+    m_result["forward_static_ms"] = fixed(forwardMedian);
+    m_result["raw_floor_ms"] = fixed(floorMedian);
+    m_result["raw_draws"] = std::to_string(raw.getDrawCount());
+    m_result["forward_over_raw"] = fixed(floorMedian > 0.0 ? forwardMedian / floorMedian : 0.0);
+}

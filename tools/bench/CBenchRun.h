@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tools/bench/CBenchHost.h"
+#include "tools/bench/CPassTimer.h"
+#include "tools/bench/RunConfig.h"
+
+#include <memory>
+#include <vector>
+
+class CStaticCamera;
+class IGameState;
+
+// One run inside its own process: builds the scene, warms up, then measures in
+// phases that do not disturb each other (plain frame times first, with nothing
+// hooked; then engine CPU time with the GL entry points timed; then GPU time per pass
+// with timestamp queries; then, for the forward renderer, the raw-GL floor).
+class CBenchRun
+{
+public:
+    explicit CBenchRun(const RunConfig& config);
+    ~CBenchRun();
+    CBenchRun(const CBenchRun&) = delete;
+    CBenchRun& operator=(const CBenchRun&) = delete;
+
+    // Prints one result line on stdout; false, after saying why on stderr, on failure.
+    bool execute();
+
+private:
+    bool buildScene();
+    void applyRendererSetup();
+    void nameRenderTargets();
+    // Update (demo animations), draw, swap and poll, as the engine's loop does.
+    double timeFrame(bool update);
+    void measureFrames();
+    void measureEngineCpu();
+    void measureSceneQuery();
+    void measurePasses();
+    void measureRawFloor();
+
+    RunConfig m_config;
+    RunResult m_result;
+    // The host goes last: the timer's queries must be deleted while the context lives.
+    CBenchHost m_host;
+    CPassTimer m_passTimer;
+    std::unique_ptr<CStaticCamera> m_gridCamera;
+    std::unique_ptr<IGameState> m_demo;
+    double m_lastFrameSeconds = 0.0;
+};

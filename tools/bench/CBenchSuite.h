@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/bench/RunConfig.h"
+
+#include <string>
+#include <vector>
+
+// The whole benchmark as the parent process sees it: every scene with every renderer
+// setup, each in a child process of its own, then the game's start-up in both modes;
+// prints the tables when all runs are in.
+class CBenchSuite
+{
+public:
+    struct Options
+    {
+        int frames = 200;
+        int warmupFrames = 10;
+        int startupRepeats = 3;
+        bool startup = true;
+        // "all", "grid" (the generated scenes) or "demo" (the demo world).
+        std::string scenes = "all";
+        std::string self;
+        std::string gameExecutable;
+        std::string probeLibrary;
+    };
+
+    explicit CBenchSuite(Options options);
+    // 0 when every run delivered its figures.
+    int run();
+
+private:
+    struct Measured
+    {
+        RunConfig config;
+        RunResult result;
+        long peakResidentKilobytes = 0;
+        bool ok = false;
+    };
+
+    std::vector<RunConfig> plannedRuns() const;
+    Measured runOne(const RunConfig& config) const;
+    const Measured* find(const std::string& scene, int objects, int lights, ERendererSetup setup) const;
+    void printFrameTable() const;
+    void printCpuTable() const;
+    void printPassTable() const;
+    void printStartup();
+
+    Options m_options;
+    std::vector<Measured> m_runs;
+    bool m_allOk = true;
+};
