@@ -238,6 +238,20 @@ def starfield(folder):
     write_png(folder + "/game_starfield_glow.png", size, size, 1, glow)
 
 
+def sky(folder):
+    """A dusty horizon under a deep violet zenith, The sky is
+    drawn fully glowing, so its colours are kept below full brightness."""
+    width, height = 8, 256
+
+    def base(x, y):
+        t = 1.0 - y / (height - 1.0)  # 0 at the horizon (bottom row), 1 at the top
+        if t < 0.3:
+            return mix((160, 112, 84), (104, 84, 112), t / 0.3)
+        return mix((104, 84, 112), (18, 16, 52), min(1.0, (t - 0.3) / 0.5))
+
+    write_png(folder + "/game_sky.png", width, height, 3, base)
+
+
 def write_all(folder):
-    for make in (white, line_metal, mothership, sand, enemy, galvanized, ground, rails, text, starfield):
+    for make in (sky, white, line_metal, mothership, sand, enemy, galvanized, ground, rails, text, starfield):
         make(folder)

@@ -14,7 +14,7 @@ from shapes import box, face, lathe, new_mesh, part, prism, quad, slab
 def bullet():
     m = new_mesh()
     with part(m):
-        lathe(m, [(0.0, 0.8), (0.1, 0.45), (0.16, -0.1), (0.1, -0.5), (0.0, -0.7)], 6, axis="z")
+        lathe(m, [(0.0, 1.4), (0.22, 0.8), (0.3, -0.2), (0.2, -1.0), (0.0, -1.4)], 6, axis="z")
     return m
 
 
@@ -182,6 +182,28 @@ def rock(seed):
     return m
 
 
+def sky_dome():
+    """The inside of a hemisphere reaching a little below the horizon; v runs from
+    the horizon (0) to the zenith (1) for the sky's gradient."""
+    m = new_mesh()
+    around, up = 32, 10
+    low = -0.12
+
+    def point(i, j):
+        elevation = low + (math.pi / 2 - low) * j / up
+        t = 2 * math.pi * i / around
+        return (math.cos(elevation) * math.cos(t), math.sin(elevation), math.cos(elevation) * math.sin(t))
+
+    for i in range(around):
+        for j in range(up):
+            uv = ((i / around, j / up), ((i + 1) / around, j / up), ((i + 1) / around, (j + 1) / up),
+                  (i / around, (j + 1) / up))
+            a, b, c, d = point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)
+            # This order faces the centre: the dome is seen from inside.
+            face(m, [a, b, c, d], list(uv))
+    return m
+
+
 def backdrop():
     """A square facing +z for the starfield behind the screens."""
     m = new_mesh()
@@ -205,6 +227,7 @@ def write_all(folder):
         "game_obelisk": (obelisk(), "An obelisk of the pyramid's precinct."),
         "game_rock_1": (rock(11), "A boulder."),
         "game_rock_2": (rock(23), "A boulder."),
+        "game_sky": (sky_dome(), "The inside of the sky over the game world."),
         "game_backdrop": (backdrop(), "A square facing +z for the screens' starfield."),
     }
     for name, (mesh, comment) in meshes.items():

@@ -25,6 +25,7 @@ MATERIALS = {
     "game_text_ice": {"base": "game_text_ice.png", "glow": "game_text_glow.png"},
     "game_text_red": {"base": "game_text_red.png", "glow": "game_text_glow.png"},
     "game_text_green": {"base": "game_text_green.png", "glow": "game_text_glow.png"},
+    "game_sky": {"base": "game_sky.png", "glow": "game_glow_full.png"},
     "game_starfield": {"base": "game_starfield.png", "glow": "game_starfield_glow.png"},
 }
 
@@ -192,6 +193,7 @@ def game_world():
         obj("game_ground", "game_ground", (0, 0, 0)),
         obj("game_outland", "game_outland", (0, 0, 0)),
         obj("game_rail", "game_rail", (0, 0, 0)),
+        obj("game_sky", "game_sky", (0, 0, 0), (0, 0, 0), 900.0),
     ]
     for x in (-100, -50, 0, 50, 100):
         for z in (-100, -50, 0, 50, 100):
