@@ -1,13 +1,47 @@
 #version 430 core
+#include "../post/include_post.glsl"
 
-// Placeholder: passes the image through until the real pass lands.
-in vec2 uv;
+// Cel shading from the image alone: brightness is quantised into a few flat bands (the hue
+// is kept), and outlines are drawn where the luma changes sharply, found with a Sobel
+// filter over the 3x3 neighbourhood.
 
 uniform sampler2D scene_texture;
 
 out vec3 color;
 
+const float Bands = 4.0;
+const float EdgeStart = 0.2;
+const float EdgeFull = 0.5;
+const float OutlineDarkness = 0.85;
+
+float lumaAt(vec2 position)
+{
+    return luma(sampleInside(scene_texture, position));
+}
+
+float edgeStrength()
+{
+    vec2 t = texelSize();
+    float nw = lumaAt(uv + vec2(-t.x, t.y));
+    float n = lumaAt(uv + vec2(0.0, t.y));
+    float ne = lumaAt(uv + t);
+    float w = lumaAt(uv - vec2(t.x, 0.0));
+    float e = lumaAt(uv + vec2(t.x, 0.0));
+    float sw = lumaAt(uv - t);
+    float s = lumaAt(uv - vec2(0.0, t.y));
+    float se = lumaAt(uv + vec2(t.x, -t.y));
+    float horizontal = (ne + 2.0 * e + se) - (nw + 2.0 * w + sw);
+    float vertical = (nw + 2.0 * n + ne) - (sw + 2.0 * s + se);
+    return length(vec2(horizontal, vertical));
+}
+
 void main()
 {
-    color = texture(scene_texture, uv).rgb;
+    vec3 scene = clamp(texture(scene_texture, uv).rgb, 0.0, 1.0);
+    float brightness = luma(scene);
+    // Band centres, so that the darkest band is not black and the brightest not clipped.
+    float banded = (floor(brightness * Bands) + 0.5) / Bands;
+    vec3 banded_colour = clamp(scene * (banded / max(brightness, 1e-4)), 0.0, 1.0);
+    float outline = smoothstep(EdgeStart, EdgeFull, edgeStrength());
+    color = banded_colour * (1.0 - OutlineDarkness * outline);
 }

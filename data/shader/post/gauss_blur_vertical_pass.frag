@@ -1,7 +1,8 @@
 #version 430 core
+#include "../post/include_post.glsl"
+#include "../post/include_gauss_blur.glsl"
 
-// Placeholder: passes the image through until the real pass lands.
-in vec2 uv;
+// The vertical half of the separable Gaussian blur.
 
 uniform sampler2D scene_texture;
 
@@ -9,5 +10,5 @@ out vec3 color;
 
 void main()
 {
-    color = texture(scene_texture, uv).rgb;
+    color = gaussianBlur(scene_texture, vec2(0.0, 1.0));
 }

@@ -1,13 +1,38 @@
 #version 430 core
+#include "../post/include_post.glsl"
 
-// Placeholder: passes the image through until the real pass lands.
-in vec2 uv;
+// God rays, second pass: every pixel gathers the mask along the line towards the light,
+// fading with each step, so that bright sources smear into rays streaming away from the
+// light; the rays are added to the scene.
 
 uniform sampler2D scene_texture;
+uniform sampler2D godray_texture;
+// The rays radiate from the screen centre unless a renderer says otherwise.
+uniform vec2 light_position_screen = vec2(0.5, 0.5);
 
 out vec3 color;
 
+const int Samples = 24;
+// The share of the way to the light the gathering covers.
+const float Reach = 0.6;
+const float Decay = 0.95;
+const float Strength = 1.2;
+
 void main()
 {
-    color = texture(scene_texture, uv).rgb;
+    vec2 stepToLight = (light_position_screen - uv) * (Reach / float(Samples));
+    // A per-pixel start offset turns the spacing of the samples into fine grain instead of
+    // visible copies of each source.
+    vec2 position = uv + stepToLight * pixelNoise();
+    float weight = 1.0;
+    float weightSum = 0.0;
+    vec3 rays = vec3(0.0);
+    for (int i = 0; i < Samples; ++i)
+    {
+        rays += sampleInside(godray_texture, position) * weight;
+        weightSum += weight;
+        weight *= Decay;
+        position += stepToLight;
+    }
+    color = texture(scene_texture, uv).rgb + rays * (Strength / weightSum);
 }

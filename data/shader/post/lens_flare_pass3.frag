@@ -1,13 +1,16 @@
 #version 430 core
+#include "../post/include_post.glsl"
 
-// Placeholder: passes the image through until the real pass lands.
-in vec2 uv;
+// Lens flare, third pass: adds the softened flare to the scene.
 
 uniform sampler2D scene_texture;
+uniform sampler2D lens_texture;
 
 out vec3 color;
 
+const float Strength = 1.0;
+
 void main()
 {
-    color = texture(scene_texture, uv).rgb;
+    color = texture(scene_texture, uv).rgb + texture(lens_texture, uv).rgb * Strength;
 }

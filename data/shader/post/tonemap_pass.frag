@@ -1,13 +1,31 @@
 #version 430 core
+#include "../post/include_post.glsl"
 
-// Placeholder: passes the image through until the real pass lands.
-in vec2 uv;
+// Tone mapping: compresses the HDR image into the display's range with the ACES filmic
+// curve (Narkowicz's fit), then encodes it with the display gamma.
+//
+// The lighting multiplies the textures' stored, display-encoded colours, so the image
+// arrives roughly display-encoded. It is decoded first, so that the curve works on light
+// as it adds up and a surface of white lit by white stays near where it was, while the
+// values above one roll off into the highlights instead of clipping.
 
 uniform sampler2D scene_texture;
 
 out vec3 color;
 
+const float Exposure = 1.0;
+const float Gamma = 2.2;
+
+vec3 acesFilmic(vec3 x)
+{
+    return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
 void main()
 {
-    color = texture(scene_texture, uv).rgb;
+    vec3 scene = finiteColour(texture(scene_texture, uv).rgb);
+    vec3 light = pow(scene, vec3(Gamma)) * Exposure;
+    // Beyond this the curve is flat; keeps x * x finite in half and single precision alike.
+    light = min(light, vec3(1e4));
+    color = pow(acesFilmic(light), vec3(1.0 / Gamma));
 }
