@@ -5,8 +5,8 @@ Run from the repository root:  python3 tools/demogen/make_demo_data.py
 
 Everything is procedural and deterministic (fixed seeds), so running it again gives
 the same files. Images are written with row 0 at the top, which the engine samples
-at v = 0; normal maps are tangent space with red along +u and green along +v, the
-frame the shaders build from screen derivatives.
+at v = 0; normal maps are tangent space with red along +u and green towards the top
+of the image (against +v), the usual OpenGL convention that the shaders expect.
 
 The world is laid out in the start camera's own frame: the demo camera stands at
 (0.5, 0, 0.5) with its eye at height 0 looking along (-1, 0, 1), so every placement
@@ -117,13 +117,14 @@ def write_grey(name, grey):
 
 
 def write_normal_map(name, height, strength):
-    """Tangent-space normals from a tileable height field (x along +u, y along +v)."""
+    """Tangent-space normals from a tileable height field: x along +u, y up the image."""
     size = len(height)
 
     def pixel(x, y):
         dx = (height[y][(x + 1) % size] - height[y][(x - 1) % size]) * 0.5 * strength
         dy = (height[(y + 1) % size][x] - height[(y - 1) % size][x]) * 0.5 * strength
-        nx, ny, nz = -dx, -dy, 1.0
+        # The height's slope down the image is dy, so up the image it is -dy.
+        nx, ny, nz = -dx, dy, 1.0
         length = math.sqrt(nx * nx + ny * ny + nz * nz)
         return tuple(round(255 * (c / length * 0.5 + 0.5)) for c in (nx, ny, nz))
 

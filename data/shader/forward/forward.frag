@@ -24,8 +24,8 @@ const vec3 GroundAmbient = vec3(0.22, 0.20, 0.18);
 const float Shininess = 48.0;
 
 // Tangent frame from the derivatives of position and texture coordinate
-// (Schüler, "Normal mapping without precomputed tangents"): tangent along +u, bitangent
-// along +v, so a map's green channel means "up in v".
+// (Schueler, "Normal mapping without precomputed tangents"): tangent along +u,
+// bitangent along +v.
 mat3 cotangentFrame(vec3 n, vec3 p, vec2 t)
 {
     vec3 dp1 = dFdx(p);
@@ -52,7 +52,15 @@ void main()
     {
         n = -n;
     }
+    // Normal maps point +y at the top of the image, and v grows downwards (row 0 is the
+    // top), so the map's y runs against the bitangent. Textures mirror along s in every
+    // other repeat, and so does the slope the x channel describes.
     vec3 mapped = texture(normal_texture, uv).xyz * 2.0 - 1.0;
+    mapped.y = -mapped.y;
+    if (mod(floor(uv.x), 2.0) == 1.0)
+    {
+        mapped.x = -mapped.x;
+    }
     n = normalize(cotangentFrame(n, world_position, uv) * mapped);
 
     float hemisphere = 0.5 + 0.5 * n.y;
