@@ -86,11 +86,11 @@ def mothership(folder):
     windows = set()
     for row in range(0, size, 12):
         for col in range(0, size, 8):
-            if rng.random() < 0.35:
+            if rng.random() < 0.3:
                 windows.add((col // 8, row // 12))
 
     def lit(x, y):
-        return (x // 8, y // 12) in windows and x % 8 < 4 and y % 12 < 5
+        return (x // 8, y // 12) in windows and x % 8 < 3 and y % 12 < 3
 
     def base(x, y):
         n = noise.fractal(x / 24.0, y / 24.0)

@@ -66,7 +66,7 @@ def mothership():
     m = new_mesh()
     with part(m, star_shaped=False):  # saucer hull
         lathe(m, [(0.0, 0.2), (0.35, 0.17), (0.55, 0.1), (1.2, 0.03), (1.28, 0.0), (1.22, -0.04), (0.7, -0.09),
-                  (0.4, -0.15), (0.0, -0.17)], 40)
+                  (0.4, -0.15), (0.0, -0.17)], 40, uv_repeat=(8.0, 2.0))
     with part(m):  # command tower
         lathe(m, [(0.0, 0.42), (0.08, 0.4), (0.12, 0.3), (0.22, 0.18), (0.28, 0.12), (0.0, 0.12)], 12)
     with part(m):  # antenna spire

@@ -31,7 +31,7 @@ def quad(mesh, a, b, c, d, uv=((0, 0), (1, 0), (1, 1), (0, 1))):
     face(mesh, [a, b, c, d], list(uv))
 
 
-def lathe(mesh, profile, segments, offset=(0.0, 0.0, 0.0), phase=0.0, axis="y"):
+def lathe(mesh, profile, segments, offset=(0.0, 0.0, 0.0), phase=0.0, axis="y", uv_repeat=(1.0, 1.0)):
     """Revolves a profile of (radius, height) pairs, listed from top to bottom, about
     an axis. axis "y" stands the shape up; axis "z" lays it along the flight direction
     with the first profile point at the front (+z)."""
@@ -50,8 +50,8 @@ def lathe(mesh, profile, segments, offset=(0.0, 0.0, 0.0), phase=0.0, axis="y"):
         r0, h0 = profile[j]
         r1, h1 = profile[j + 1]
         for k in range(segments):
-            u0, u1 = k / segments, (k + 1) / segments
-            v0, v1 = j / (count - 1), (j + 1) / (count - 1)
+            u0, u1 = uv_repeat[0] * k / segments, uv_repeat[0] * (k + 1) / segments
+            v0, v1 = uv_repeat[1] * j / (count - 1), uv_repeat[1] * (j + 1) / (count - 1)
             a, b = point(r0, h0, k), point(r0, h0, k + 1)
             c, d = point(r1, h1, k + 1), point(r1, h1, k)
             # Wound so that the outside faces outwards for a profile running top to bottom

@@ -172,7 +172,7 @@ def lose_world():
     objects = [
         obj("text_game_over", "game_text_red", cam.at(15, 0, 3.6), cam.facing, 0.3,
             [sway(*[c * 0.7 for c in cam.forward])]),
-        obj("mothership", "mothership", cam.at(30, 0, 2.0), (0.12, 0, 0.05), 14, [spin(0, 0.15, 0)]),
+        obj("mothership", "mothership", cam.at(40, 0, -1.0), (0.1, 0, 0.04), 12, [spin(0, 0.12, 0)]),
         obj("piramyde", "sand", cam.at(18, 0, -5.0), (0, 0.5, 0), 0.55),
         obj("enemy", "enemy", cam.at(13, -4.5, -2.2), (0, 0.5, 0), 0.5, [spin(0, 0.6, 0)]),
         obj("enemy", "enemy", cam.at(13, 4.5, -2.0), (0, -0.5, 0), 0.5, [spin(0, -0.6, 0)]),
