@@ -27,6 +27,18 @@ CWeaponController::CWeaponController(IInputProvider* input, AGameState* state, I
     : m_input(input), m_state(state), m_scene(scene), m_bulletMesh(bulletMesh),
       m_bulletMaterial(bulletMaterial), m_resources(resources), m_collisions(collisions), m_group(group)
 {
+    // The bullet mesh does not change while the game runs, so its bounds are read once
+    // here rather than copied out of the resource manager on every shot.
+    if (m_resources != nullptr)
+    {
+        std::vector<float> positions;
+        std::vector<std::uint32_t> indices;
+        std::vector<float> normals;
+        std::vector<float> uvs;
+        EPrimitiveType primitive = EPrimitiveType::Undefined;
+        m_resources->getMesh(m_bulletMesh, positions, indices, normals, uvs, primitive);
+        m_bulletBox = computeBox(positions);
+    }
 }
 
 void CWeaponController::attach(CGameObject* object)
@@ -60,7 +72,7 @@ void CWeaponController::update(float dt)
 
 void CWeaponController::fire()
 {
-    if (m_state == nullptr || m_scene == nullptr || m_resources == nullptr || m_collisions == nullptr)
+    if (m_state == nullptr || m_scene == nullptr || m_collisions == nullptr)
     {
         return;
     }
@@ -70,13 +82,7 @@ void CWeaponController::fire()
     bullet->setPosition(m_object->getPosition() + MuzzleDistance * forward);
     bullet->setRotation(m_object->getRotation());
 
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
-    std::vector<float> normals;
-    std::vector<float> uvs;
-    EPrimitiveType primitive = EPrimitiveType::Undefined;
-    m_resources->getMesh(m_bulletMesh, positions, indices, normals, uvs, primitive);
-    CCollisionBody* body = m_collisions->add(computeBox(positions), m_group);
+    CCollisionBody* body = m_collisions->add(m_bulletBox, m_group);
     bullet->setBody(body);
     body->setGivenDamage(BulletDamage);
 

@@ -2,6 +2,7 @@
 
 #include "game/IController.h"
 
+#include "game/Box.h"
 #include "resource/ResourceId.h"
 
 class AGameState;
@@ -38,4 +39,5 @@ private:
     CCollisionSystem* m_collisions = nullptr;
     int m_group = 0;
     float m_cooldown = 0.0f;
+    Box m_bulletBox;
 };
