@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <type_traits>
 
 // Counts the calls made through one libepoxy entry point while it lives, passing every
 // call on to the real driver. Use as GlCallCounter<&epoxy_glUseProgram>.
@@ -29,28 +28,20 @@ private:
     static R forward(Args... args)
     {
         ++s_count;
-        if constexpr (std::is_void_v<R>)
+        // Epoxy's first call of an entry point resolves it only while the slot still
+        // holds its own resolver, then writes the driver's function into the slot. So
+        // the slot holds the forwarded-to function during the call, and the counter
+        // takes its place again, with whatever the call resolved, afterwards.
+        *Slot = s_real;
+        struct PutCounterBack
         {
-            s_real(args...);
-            keepSlot();
-        }
-        else
-        {
-            R result = s_real(args...);
-            keepSlot();
-            return result;
-        }
-    }
-
-    // Epoxy's first call resolves the entry point and writes it into the slot; take the
-    // resolved function and put the counter back.
-    static void keepSlot()
-    {
-        if (*Slot != &forward)
-        {
-            s_real = *Slot;
-            *Slot = &forward;
-        }
+            ~PutCounterBack()
+            {
+                s_real = *Slot;
+                *Slot = &forward;
+            }
+        } putBack;
+        return s_real(args...);
     }
 
     static inline int s_count = 0;
