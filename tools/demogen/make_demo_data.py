@@ -152,7 +152,7 @@ def make_tiles():
         edge = min(cu - tx, 1 - (cu - tx), cv - ty, 1 - (cv - ty))
         return tx, ty, edge
 
-    height, base, spec = [], [], []
+    height, base, shine = [], [], []
     for y in range(SIZE):
         hrow, brow, srow = [], [], []
         for x in range(SIZE):
@@ -168,10 +168,10 @@ def make_tiles():
             srow.append(0.05 + inside * (0.30 + 0.25 * m))
         height.append(hrow)
         base.append(brow)
-        spec.append(srow)
+        shine.append(srow)
     write_rgb("demo_tiles_base.png", base)
     write_normal_map("demo_tiles_normal.png", height, 14.0)
-    write_grey("demo_tiles_specular.png", spec)
+    write_grey("demo_tiles_specular.png", shine)
     write_material("demo_tiles.json", base="demo_tiles_base.png", normal="demo_tiles_normal.png",
                    specular="demo_tiles_specular.png")
 
@@ -182,7 +182,7 @@ def make_crate():
     frame_width = 0.11
     rivets = [(a, b) for a in (0.055, 0.945) for b in (0.055, 0.3, 0.5, 0.7, 0.945)]
     rivets += [(b, a) for a, b in rivets]
-    height, base, spec = [], [], []
+    height, base, shine = [], [], []
     for y in range(SIZE):
         hrow, brow, srow = [], [], []
         for x in range(SIZE):
@@ -210,10 +210,10 @@ def make_crate():
             srow.append(s)
         height.append(hrow)
         base.append(brow)
-        spec.append(srow)
+        shine.append(srow)
     write_rgb("demo_crate_base.png", base)
     write_normal_map("demo_crate_normal.png", height, 10.0)
-    write_grey("demo_crate_specular.png", spec)
+    write_grey("demo_crate_specular.png", shine)
     write_material("demo_crate.json", base="demo_crate_base.png", normal="demo_crate_normal.png",
                    specular="demo_crate_specular.png")
 
@@ -221,7 +221,7 @@ def make_crate():
 def make_metal():
     """Brushed blue steel with engraved panel lines."""
     brushed = field(lambda u, v: fbm(u * 1.0, v, 64, 3, 31) * 0.6 + fbm(u, v, 4, 2, 37) * 0.4)
-    height, base, spec = [], [], []
+    height, base, shine = [], [], []
     for y in range(SIZE):
         hrow, brow, srow = [], [], []
         for x in range(SIZE):
@@ -233,10 +233,10 @@ def make_metal():
             srow.append(0.9 - 0.6 * line - 0.2 * (1 - b))
         height.append(hrow)
         base.append(brow)
-        spec.append(srow)
+        shine.append(srow)
     write_rgb("demo_metal_base.png", base)
     write_normal_map("demo_metal_normal.png", height, 8.0)
-    write_grey("demo_metal_specular.png", spec)
+    write_grey("demo_metal_specular.png", shine)
     write_material("demo_metal.json", base="demo_metal_base.png", normal="demo_metal_normal.png",
                    specular="demo_metal_specular.png")
 
@@ -244,7 +244,7 @@ def make_metal():
 def make_marble():
     """White marble with dark veins, polished."""
     turbulence = field(lambda u, v: fbm(u, v, 4, 5, 41))
-    base, spec = [], []
+    base, shine = [], []
     for y in range(SIZE):
         brow, srow = [], []
         for x in range(SIZE):
@@ -256,9 +256,9 @@ def make_marble():
             brow.append(mix(c, (0.85, 0.80, 0.74), t * 0.3))
             srow.append(0.55 + 0.4 * vein)
         base.append(brow)
-        spec.append(srow)
+        shine.append(srow)
     write_rgb("demo_marble_base.png", base)
-    write_grey("demo_marble_specular.png", spec)
+    write_grey("demo_marble_specular.png", shine)
     write_material("demo_marble.json", base="demo_marble_base.png", specular="demo_marble_specular.png")
 
 
@@ -291,7 +291,7 @@ def make_grate():
     """Hazard-striped steel grating: the alpha map cuts the holes."""
     wear = field(lambda u, v: fbm(u, v, 8, 3, 61))
     holes = 6
-    base, alpha, spec = [], [], []
+    base, alpha, shine = [], [], []
     for y in range(SIZE):
         brow, arow, srow = [], [], []
         for x in range(SIZE):
@@ -311,10 +311,10 @@ def make_grate():
             srow.append(0.6 - 0.4 * w)
         base.append(brow)
         alpha.append(arow)
-        spec.append(srow)
+        shine.append(srow)
     write_rgb("demo_grate_base.png", base)
     write_grey("demo_grate_alpha.png", alpha)
-    write_grey("demo_grate_specular.png", spec)
+    write_grey("demo_grate_specular.png", shine)
     write_material("demo_grate.json", base="demo_grate_base.png", specular="demo_grate_specular.png",
                    alpha="demo_grate_alpha.png")
 
@@ -357,10 +357,10 @@ def make_crystal():
     cloud = field(lambda u, v: fbm(u, v, 4, 4, 81))
     base = [[mix((0.45, 0.15, 0.75), (0.85, 0.6, 1.0), cloud[y][x]) for x in range(SIZE)] for y in range(SIZE)]
     glow = [[0.35 + 0.5 * cloud[y][x] for x in range(SIZE)] for y in range(SIZE)]
-    spec = [[0.9 for _ in range(SIZE)] for _ in range(SIZE)]
+    shine = [[0.9 for _ in range(SIZE)] for _ in range(SIZE)]
     write_rgb("demo_crystal_base.png", base)
     write_grey("demo_crystal_glow.png", glow)
-    write_grey("demo_crystal_specular.png", spec)
+    write_grey("demo_crystal_specular.png", shine)
     write_material("demo_crystal.json", base="demo_crystal_base.png", specular="demo_crystal_specular.png",
                    glow="demo_crystal_glow.png")
 
