@@ -15,7 +15,7 @@ out vec3 color;
 
 const float BackgroundStart = 40.0;
 const float BackgroundFull = 200.0;
-const float BrightThreshold = 0.9;
+const float BrightThreshold = 0.75;
 const float BrightKnee = 0.3;
 // Keeps a few very bright pixels from flooding the rays.
 const float MaskLimit = 3.0;

@@ -14,9 +14,9 @@ out vec3 color;
 
 const int Samples = 24;
 // The share of the way to the light the gathering covers.
-const float Reach = 0.6;
-const float Decay = 0.95;
-const float Strength = 1.2;
+const float Reach = 0.7;
+const float Decay = 0.96;
+const float Strength = 2.0;
 
 void main()
 {

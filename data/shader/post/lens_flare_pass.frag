@@ -2,35 +2,39 @@
 #include "../post/include_post.glsl"
 
 // Lens flare, first pass: the ghosts and the halo that bright areas throw through a lens.
-// Ghosts lie on the line from a bright spot through the screen centre, mirrored to the
-// other side and tinted like the coatings of lens elements; the halo is a ring around the
-// centre lit by bright spots near the image's edge, its colours split a little.
+// Each ghost is a copy of the bright parts scaled about the screen centre (negative scales
+// mirror it through the centre, as reflections between lens elements do), tinted like a
+// lens coating. The halo is a ring around the centre, lit on the side away from a bright
+// spot near the edge, its colours split a little.
 
 uniform sampler2D scene_texture;
 
 out vec3 color;
 
-const float Threshold = 1.0;
+const float Threshold = 0.95;
 const float Knee = 0.4;
-const int Ghosts = 4;
-// Distance between ghosts as a share of the way to the centre.
-const float GhostSpacing = 0.37;
-const float HaloRadius = 0.42;
-const float HaloStrength = 0.6;
-const float ChromaticShift = 0.006;
+// A ghost at scale s shows the image 1/s times its size, so the copies range from a large
+// faint one to small sharp ones near the centre.
+const int Ghosts = 5;
+const float GhostScale[Ghosts] = float[](-1.0, -2.2, -0.55, 0.7, 2.5);
+const float GhostStrength[Ghosts] = float[](1.6, 1.8, 1.2, 1.0, 1.6);
+const float HaloRadius = 0.45;
+const float HaloStrength = 0.8;
+const float ChromaticShift = 0.008;
 // Half the screen diagonal in texture coordinates.
 const float HalfDiagonal = 0.7071068;
 
+// Outside the image there is nothing to reflect. Fading in over the outer tenth keeps the
+// cut where a copy leaves the image from showing as a hard line.
 vec3 brightAt(vec2 position)
 {
-    return brightPart(sampleInside(scene_texture, position), Threshold, Knee);
-}
-
-// A ghost shines strongest near the centre and fades out towards the edges.
-float centreWeight(vec2 position, float sharpness)
-{
-    float fromCentre = length(vec2(0.5) - position) / HalfDiagonal;
-    return pow(max(1.0 - fromCentre, 0.0), sharpness);
+    vec2 inside = min(position, 1.0 - position);
+    float fade = smoothstep(0.0, 0.1, min(inside.x, inside.y));
+    if (fade <= 0.0)
+    {
+        return vec3(0.0);
+    }
+    return brightPart(texture(scene_texture, position).rgb, Threshold, Knee) * fade;
 }
 
 // Coating colours vary with the distance from the centre.
@@ -41,27 +45,25 @@ vec3 coatingTint(float fromCentre)
 
 void main()
 {
-    vec2 mirrored = vec2(1.0) - uv;
-    vec2 ghostStep = (vec2(0.5) - mirrored) * GhostSpacing;
+    vec2 fromCentre = uv - 0.5;
+    float distanceFromCentre = length(fromCentre) / HalfDiagonal;
 
     vec3 flare = vec3(0.0);
     for (int i = 0; i < Ghosts; ++i)
     {
-        vec2 position = mirrored + ghostStep * float(i);
-        float fromCentre = length(vec2(0.5) - position) / HalfDiagonal;
-        flare += brightAt(position) * coatingTint(fromCentre) * centreWeight(position, 6.0);
+        vec2 position = 0.5 + fromCentre * GhostScale[i];
+        flare += brightAt(position) * coatingTint(distanceFromCentre + 0.2 * float(i)) * GhostStrength[i];
     }
 
-    // The halo: seen from each pixel, the spot at a fixed distance towards the centre.
-    vec2 toCentre = vec2(0.5) - mirrored;
-    vec2 haloStep = length(toCentre) > 1e-5 ? normalize(toCentre) * HaloRadius : vec2(0.0);
-    vec2 haloPosition = mirrored + haloStep;
-    vec2 shift = haloStep * (ChromaticShift / HaloRadius);
+    // The halo: each pixel looks a fixed distance further out, through the centre, so a
+    // bright spot near the edge lights an arc of the ring on the opposite side.
+    vec2 mirrored = 0.5 - fromCentre;
+    vec2 outwards = length(fromCentre) > 1e-5 ? normalize(-fromCentre) : vec2(0.0);
+    vec2 haloPosition = mirrored + outwards * HaloRadius;
+    vec2 shift = outwards * ChromaticShift;
     vec3 halo = vec3(brightAt(haloPosition - shift).r, brightAt(haloPosition).g, brightAt(haloPosition + shift).b);
-    // The ring's weight peaks where the halo's sample sits at the halo radius from the
-    // centre; fading with the ring's width keeps it round.
-    float ring = 1.0 - smoothstep(0.0, 0.12, abs(length(haloPosition - 0.5) - HaloRadius));
-    flare += halo * ring * HaloStrength * centreWeight(haloPosition, 2.0);
+    float haloWeight = pow(clamp(1.0 - length(haloPosition - 0.5) / HalfDiagonal, 0.0, 1.0), 3.0);
+    flare += halo * haloWeight * HaloStrength;
 
     color = flare;
 }

@@ -8,7 +8,7 @@ uniform sampler2D scene_texture;
 
 out vec3 color;
 
-const float RadiusTexels = 7.0;
+const float RadiusTexels = 10.0;
 const int OuterTaps = 8;
 const int InnerTaps = 4;
 

@@ -13,7 +13,7 @@ uniform sampler2D scene_texture;
 
 out vec3 color;
 
-const float Exposure = 1.0;
+const float Exposure = 1.15;
 const float Gamma = 2.2;
 
 vec3 acesFilmic(vec3 x)
@@ -27,5 +27,8 @@ void main()
     vec3 light = pow(scene, vec3(Gamma)) * Exposure;
     // Beyond this the curve is flat; keeps x * x finite in half and single precision alike.
     light = min(light, vec3(1e4));
-    color = pow(acesFilmic(light), vec3(1.0 / Gamma));
+    vec3 display = pow(acesFilmic(light), vec3(1.0 / Gamma));
+    // The window keeps 8 bits; half a step of noise turns the steps of smooth gradients
+    // (fog, vignette, glow) into grain too fine to see instead of bands.
+    color = clamp(display + (pixelNoise() - 0.5) / 255.0, 0.0, 1.0);
 }
