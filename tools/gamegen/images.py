@@ -55,6 +55,7 @@ def line_distance(coordinate, spacing):
 def white(folder):
     write_png(folder + "/game_white.png", 4, 4, 3, lambda x, y: (255, 255, 255))
     write_png(folder + "/game_glow_full.png", 4, 4, 1, lambda x, y: (255,))
+    write_png(folder + "/game_glow_bright.png", 4, 4, 1, lambda x, y: (150,))
 
 
 def line_metal(folder):
@@ -127,7 +128,7 @@ def enemy(folder):
     noise = ValueNoise(5, 16)
 
     def light(x, y):
-        return (x % 64 - 32) ** 2 + (y % 64 - 32) ** 2 < 16
+        return (x % 64 - 32) ** 2 + (y % 64 - 32) ** 2 < 49
 
     def base(x, y):
         n = noise.fractal(x / 24.0, y / 24.0)
@@ -246,8 +247,8 @@ def sky(folder):
     def base(x, y):
         t = 1.0 - y / (height - 1.0)  # 0 at the horizon (bottom row), 1 at the top
         if t < 0.3:
-            return mix((160, 112, 84), (104, 84, 112), t / 0.3)
-        return mix((104, 84, 112), (18, 16, 52), min(1.0, (t - 0.3) / 0.5))
+            return mix((172, 130, 98), (122, 108, 120), t / 0.3)
+        return mix((122, 108, 120), (56, 60, 90), min(1.0, (t - 0.3) / 0.5))
 
     write_png(folder + "/game_sky.png", width, height, 3, base)
 

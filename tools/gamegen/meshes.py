@@ -14,7 +14,7 @@ from shapes import box, face, lathe, new_mesh, part, prism, quad, slab
 def bullet():
     m = new_mesh()
     with part(m):
-        lathe(m, [(0.0, 1.4), (0.22, 0.8), (0.3, -0.2), (0.2, -1.0), (0.0, -1.4)], 6, axis="z")
+        lathe(m, [(0.0, 1.0), (0.12, 0.55), (0.16, -0.1), (0.1, -0.7), (0.0, -1.0)], 6, axis="z")
     return m
 
 
@@ -45,6 +45,8 @@ def fighter():
 
 
 def enemy():
+    """Drawn at half size, the craft spans about the width of its collision box plus a
+    bullet's, so what looks like a hit is one."""
     m = new_mesh()
     with part(m):  # cockpit pod
         lathe(m, [(0.0, 0.95), (0.55, 0.72), (0.85, 0.2), (0.85, -0.2), (0.55, -0.72), (0.0, -0.95)], 8,
@@ -211,11 +213,16 @@ def backdrop():
     return m
 
 
+def scaled(mesh, factor):
+    mesh.positions = [(x * factor, y * factor, z * factor) for x, y, z in mesh.positions]
+    return mesh
+
+
 def write_all(folder):
     meshes = {
         "bullet": (bullet(), "A tracer round, pointed along +z."),
         "ship_2": (fighter(), "The player's fighter (and the escort), nose along +z."),
-        "enemy": (enemy(), "An enemy craft: a pod between two hexagonal wing panels, facing +z."),
+        "enemy": (scaled(enemy(), 1.4), "An enemy craft: a pod between two hexagonal wing panels, facing +z."),
         "mothership": (mothership(), "The mothership: a saucer with a command tower, drawn at 60 times this size."),
         "piramyde": (pyramid(), "The pyramid at the centre of the arena, drawn at three times this size."),
         "ring_animation": (ring(), "The studded ring that flies with the escort, its axis along +z."),
