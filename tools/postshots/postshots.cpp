@@ -68,7 +68,9 @@ const std::vector<Variant>& variants()
         {"lensflare_on", [](CameraSettings& s) { allOff(s), s.lensFlare = true; }},
         {"cel_on", [](CameraSettings& s) { allOff(s), s.celShading = true; }},
         {"mode5_mask", [](CameraSettings& s) { allOff(s), s.displayMode = 5; }},
-        {"all_on", [](CameraSettings& s) {
+        {"all_on",
+         [](CameraSettings& s)
+         {
              s = CameraSettings();
              s.celShading = true;
              s.fogType = 2;
