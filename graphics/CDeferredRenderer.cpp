@@ -18,6 +18,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -63,7 +64,96 @@ bool loads(ResourceId id)
 {
     return id != InvalidResourceId;
 }
+
+// Limits drawing to the window rectangle that a box of half-size `extent` around
+// `centre` can cover, so that a light volume only runs its shader over its own pixels.
+// A box that reaches behind the camera may cover anything: no limit then.
+void scissorToBox(const glm::mat4& viewProjection, const glm::vec3& centre, float extent, int width,
+                  int height)
+{
+    glm::vec2 low(1.0f);
+    glm::vec2 high(-1.0f);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const glm::vec3 offset((corner & 1) != 0 ? extent : -extent, (corner & 2) != 0 ? extent : -extent,
+                               (corner & 4) != 0 ? extent : -extent);
+        const glm::vec4 clip = viewProjection * glm::vec4(centre + offset, 1.0f);
+        if (!(clip.w > 0.0f))
+        {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        low = glm::min(low, glm::vec2(clip) / clip.w);
+        high = glm::max(high, glm::vec2(clip) / clip.w);
+    }
+    low = glm::clamp(low, glm::vec2(-1.0f), glm::vec2(1.0f));
+    high = glm::clamp(high, glm::vec2(-1.0f), glm::vec2(1.0f));
+    const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+    // A pixel of margin on each side against rounding at the edges.
+    const glm::ivec2 first = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
+    const glm::ivec2 last = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(first.x, first.y, std::max(last.x - first.x, 0), std::max(last.y - first.y, 0));
+}
 } // namespace
+
+CDeferredRenderer::PassTimer::~PassTimer()
+{
+    if (m_queries[0] != 0)
+    {
+        glDeleteQueries(MaxQueries, m_queries.data());
+    }
+}
+
+void CDeferredRenderer::PassTimer::setEnabled(bool enabled)
+{
+    if (enabled && m_queries[0] == 0)
+    {
+        glGenQueries(MaxQueries, m_queries.data());
+    }
+    m_enabled = enabled;
+    m_used = 0;
+    m_times.fill(0.0);
+}
+
+void CDeferredRenderer::PassTimer::startFrame()
+{
+    if (!m_enabled)
+    {
+        return;
+    }
+    if (m_used > 0)
+    {
+        m_times.fill(0.0);
+    }
+    for (int i = 0; i < m_used; ++i)
+    {
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(m_queries[i], GL_QUERY_RESULT, &nanoseconds);
+        m_times[static_cast<int>(m_passes[i])] += static_cast<double>(nanoseconds) * 1e-6;
+    }
+    m_used = 0;
+}
+
+void CDeferredRenderer::PassTimer::begin(EDeferredPass pass)
+{
+    if (!m_enabled || m_open || m_used == MaxQueries)
+    {
+        return;
+    }
+    m_passes[m_used] = pass;
+    glBeginQuery(GL_TIME_ELAPSED, m_queries[m_used++]);
+    m_open = true;
+}
+
+void CDeferredRenderer::PassTimer::end()
+{
+    if (m_open)
+    {
+        glEndQuery(GL_TIME_ELAPSED);
+        m_open = false;
+    }
+}
 
 bool CDeferredRenderer::init(IResourceManager* resources)
 {
@@ -184,16 +274,24 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
         return;
     }
     m_stats = DeferredFrameStats();
+    m_timer.startFrame();
 
     CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
     scene->getVisibleObjects(*camera, query);
 
+    m_timer.begin(EDeferredPass::Geometry);
     geometryPass(*scene, *camera, query, width, height, *resources);
+    m_timer.end();
     lightPass(*scene, *camera, query, width, height, *resources);
+    m_timer.begin(EDeferredPass::Illumination);
     illuminationPass(width, height, *resources);
+    m_timer.end();
+    m_timer.begin(EDeferredPass::PostProcess);
     m_post.postProcess(*camera, width, height, *resources, *m_illuminationTexture, *m_depthTexture,
                        m_transforms);
+    m_timer.end();
 
+    m_timer.begin(EDeferredPass::Display);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DisplaySources sources;
@@ -202,6 +300,7 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     sources.normalSpecular = m_normalSpecularTexture.get();
     sources.light = m_lightTexture.get();
     m_post.display(*camera, width, height, *resources, sources);
+    m_timer.end();
     drainGlErrors();
 }
 
@@ -310,10 +409,13 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
             CStaticCamera lightCamera(
                 glm::mat4(1.0f),
                 glm::perspective(CubeFieldOfView, 1.0f, CubeNearPlane, CubeReachFactor * radius), position);
+            m_timer.begin(EDeferredPass::ShadowCube);
             m_shadows.renderShadowCube(scene, lightCamera, resources);
+            m_timer.end();
             ++m_stats.shadowCubesRendered;
         }
 
+        m_timer.begin(EDeferredPass::PointLight);
         bindLightBuffer(width, height);
         // Drawing the inner faces covers the light's pixels from outside and inside the sphere.
         glCullFace(GL_FRONT);
@@ -340,7 +442,11 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
         program->setUniform(UniformLightRadius, radius);
         program->setUniform(UniformLightColor, color);
         program->setUniform(UniformLightIntensity, intensity);
+        scissorToBox(m_transforms.getViewProjection(), position, radius * sphere->getBoundingSphere().radius,
+                     width, height);
         sphere->draw();
+        glDisable(GL_SCISSOR_TEST);
+        m_timer.end();
         ++m_stats.pointLightsDrawn;
     }
 }
@@ -372,10 +478,13 @@ void CDeferredRenderer::directionalLights(IScene& scene, const ICamera& camera, 
             if (castsShadow)
             {
                 CStaticCamera shadowCamera(shadowView, shadowProjection, camera.getPosition());
+                m_timer.begin(EDeferredPass::ShadowMap);
                 m_shadows.renderShadowMap(scene, shadowCamera, resources);
+                m_timer.end();
                 ++m_stats.shadowMapsRendered;
             }
 
+            m_timer.begin(EDeferredPass::DirectionalLight);
             bindLightBuffer(width, height);
             glCullFace(GL_BACK);
 
@@ -397,6 +506,7 @@ void CDeferredRenderer::directionalLights(IScene& scene, const ICamera& camera, 
             program->setUniform(UniformLightColor, color);
             program->setUniform(UniformLightIntensity, intensity);
             quad->draw();
+            m_timer.end();
             ++m_stats.directionalLightsDrawn;
         }
     }

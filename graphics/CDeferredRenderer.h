@@ -7,6 +7,9 @@
 #include "graphics/IRenderer.h"
 #include "resource/ResourceId.h"
 
+#include <epoxy/gl.h>
+
+#include <array>
 #include <memory>
 
 class CRenderBuffer;
@@ -14,6 +17,24 @@ class CShaderProgram;
 class CTexture;
 class IResourceManager;
 class ISceneQuery;
+
+// The parts of a frame that GPU timing tells apart.
+enum class EDeferredPass
+{
+    Geometry,
+    ShadowMap,
+    ShadowCube,
+    PointLight,
+    DirectionalLight,
+    Illumination,
+    PostProcess,
+    Display,
+    Count
+};
+constexpr int DeferredPassCount = static_cast<int>(EDeferredPass::Count);
+
+// GPU milliseconds per pass of one frame; a pass that runs once per light sums them.
+using DeferredPassTimes = std::array<double, DeferredPassCount>;
 
 // What the last frame did, for tests and benchmarks.
 struct DeferredFrameStats
@@ -45,6 +66,12 @@ public:
 
     const DeferredFrameStats& getFrameStats() const { return m_stats; }
 
+    // GPU timing of every pass, off by default. The times of a frame are read back at the
+    // start of the next one, so that the CPU never waits for the frame it just submitted.
+    void setPassTimingEnabled(bool enabled) { m_timer.setEnabled(enabled); }
+    // The passes of the frame before the last one drawn; zeros until timing has run a frame.
+    const DeferredPassTimes& getPassTimes() const { return m_timer.getTimes(); }
+
     // Render targets, exposed for tests and debug views.
     const std::shared_ptr<CTexture>& getDepthTexture() const { return m_depthTexture; }
     const std::shared_ptr<CTexture>& getDiffuseGlowTexture() const { return m_diffuseGlowTexture; }
@@ -55,6 +82,33 @@ public:
     const CPostProcessChain& getPostProcessChain() const { return m_post; }
 
 private:
+    // Owns the GL_TIME_ELAPSED queries of one frame; the frame's passes take them in turn.
+    class PassTimer
+    {
+    public:
+        PassTimer() = default;
+        ~PassTimer();
+        PassTimer(const PassTimer&) = delete;
+        PassTimer& operator=(const PassTimer&) = delete;
+
+        void setEnabled(bool enabled);
+        // Reads the previous frame's queries (waiting for them if need be) and starts anew.
+        void startFrame();
+        void begin(EDeferredPass pass);
+        void end();
+        const DeferredPassTimes& getTimes() const { return m_times; }
+
+    private:
+        // More passes than this in one frame (many lights) go untimed.
+        static constexpr int MaxQueries = 64;
+        std::array<GLuint, MaxQueries> m_queries{};
+        std::array<EDeferredPass, MaxQueries> m_passes{};
+        DeferredPassTimes m_times{};
+        int m_used = 0;
+        bool m_enabled = false;
+        bool m_open = false;
+    };
+
     bool initGeometry(IResourceManager& resources);
     bool initPointLights(IResourceManager& resources);
     bool initDirectionalLights(IResourceManager& resources);
@@ -98,6 +152,7 @@ private:
     ResourceId m_composeProgram = InvalidResourceId;
 
     DeferredFrameStats m_stats;
+    PassTimer m_timer;
 };
 
 // The deferred renderer, or null when it failed to initialise.

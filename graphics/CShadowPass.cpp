@@ -236,34 +236,104 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
     {
         return;
     }
+    CTransformCache camera;
+    camera.setView(shadowCamera.getView());
+    camera.setProjection(shadowCamera.getProjection());
+    collectCasters(scene, shadowCamera, resources, glm::vec3(0.0f), FLT_MAX);
+    const TexelRect drawn = casterRect(camera.getProjection() * camera.getView());
+
     m_mapBuffer.bind(GL_FRAMEBUFFER);
     program->use();
+    const TexelRect cleared = unite(drawn, m_mapDrawn);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(cleared.x0, cleared.y0, cleared.x1 - cleared.x0, cleared.y1 - cleared.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    m_mapDrawn = drawn;
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glViewport(0, 0, MapSize, MapSize);
-
-    CTransformCache camera;
-    camera.setView(shadowCamera.getView());
-    camera.setProjection(shadowCamera.getProjection());
-    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
-    scene.getVisibleObjects(shadowCamera, query);
     program->setUniform(UniformView, camera.getView());
     program->setUniform(UniformProjection, camera.getProjection());
     setMaterialSamplers(*program);
+    drawCasters(*program, resources);
 
-    const CMaterial* lastMaterial = nullptr;
-    while (query.hasNextObject())
-    {
-        CTransformCache object;
-        drawSceneObject(scene, query.nextObject(), *program, object, resources, lastMaterial);
-    }
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
     glCullFace(GL_BACK);
+}
+
+CShadowPass::TexelRect CShadowPass::unite(const TexelRect& a, const TexelRect& b)
+{
+    if (a.x0 >= a.x1 || a.y0 >= a.y1)
+    {
+        return b;
+    }
+    if (b.x0 >= b.x1 || b.y0 >= b.y1)
+    {
+        return a;
+    }
+    return TexelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+CShadowPass::TexelRect CShadowPass::casterRect(const glm::mat4& viewProjection) const
+{
+    const bool orthographic = viewProjection[0][3] == 0.0f && viewProjection[1][3] == 0.0f &&
+                              viewProjection[2][3] == 0.0f && viewProjection[3][3] == 1.0f;
+    if (!orthographic)
+    {
+        return TexelRect{0, 0, MapSize, MapSize};
+    }
+    // An affine map takes a sphere of radius r to a box whose half-width along each
+    // window axis is r times the length of that row of the matrix.
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    const glm::vec2 stretch(glm::length(glm::vec3(rows[0])), glm::length(glm::vec3(rows[1])));
+    const float texelsPerUnit = 0.5f * static_cast<float>(MapSize);
+    glm::vec2 low(FLT_MAX);
+    glm::vec2 high(-FLT_MAX);
+    for (const Caster& caster : m_casters)
+    {
+        const glm::vec2 centre(viewProjection * glm::vec4(caster.centre, 1.0f));
+        low = glm::min(low, centre - caster.radius * stretch);
+        high = glm::max(high, centre + caster.radius * stretch);
+    }
+    if (m_casters.empty())
+    {
+        return TexelRect{};
+    }
+    // One texel of margin around the covered texel centres.
+    const auto toTexel = [texelsPerUnit](float ndc, float margin)
+    {
+        const float texel = std::floor((ndc + 1.0f) * texelsPerUnit + margin);
+        return static_cast<int>(std::min(std::max(texel, 0.0f), static_cast<float>(MapSize)));
+    };
+    TexelRect rect{toTexel(low.x, -1.0f), toTexel(low.y, -1.0f), toTexel(high.x, 2.0f),
+                   toTexel(high.y, 2.0f)};
+    if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1)
+    {
+        return TexelRect{};
+    }
+    return rect;
+}
+
+void CShadowPass::drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources)
+{
+    const CMaterial* lastMaterial = nullptr;
+    for (const Caster& caster : m_casters)
+    {
+        program.setUniform(UniformRotation, caster.rotation);
+        program.setUniform(UniformModel, caster.model);
+        if (caster.material != lastMaterial)
+        {
+            bindMaterialTextures(*caster.material, resources);
+            lastMaterial = caster.material;
+        }
+        caster.mesh->draw();
+    }
 }
 
 void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,

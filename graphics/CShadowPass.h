@@ -11,6 +11,7 @@
 
 class CMaterial;
 class CMesh;
+class CShaderProgram;
 class CTexture;
 class ICamera;
 class IGraphicsResourceManager;
@@ -55,6 +56,15 @@ public:
     const std::shared_ptr<CTexture>& getShadowCube() const { return m_shadowCube; }
 
 private:
+    // A rectangle of shadow-map texels, [x0, x1) x [y0, y1); empty when x0 >= x1.
+    struct TexelRect
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+    };
+
     struct Caster
     {
         const CMesh* mesh;
@@ -66,12 +76,21 @@ private:
     };
 
     bool createStandIns();
+    // The texels the casters collected last can cover under the shadow camera's matrix;
+    // the whole map when the matrix is not orthographic.
+    TexelRect casterRect(const glm::mat4& viewProjection) const;
+    static TexelRect unite(const TexelRect& a, const TexelRect& b);
+    void drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources);
     void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
                         const glm::vec3& reachCentre, float reach);
 
     ResourceId m_mapProgram = InvalidResourceId;
     CFrameBuffer m_mapBuffer;
     std::shared_ptr<CTexture> m_shadowMap;
+    // The texels that may hold something other than the cleared depth: clearing only
+    // these and the ones about to be drawn leaves the same map as a full clear, without
+    // writing sixteen million texels every frame. Unknown, so all of it, at first.
+    TexelRect m_mapDrawn{0, 0, MapSize, MapSize};
     ResourceId m_cubeProgram = InvalidResourceId;
     CFrameBuffer m_cubeBuffer;
     std::shared_ptr<CTexture> m_cubeDepth;

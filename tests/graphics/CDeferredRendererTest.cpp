@@ -337,3 +337,101 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingFileCase{"ToneMappingIsOptional", "data/shader/post/tonemap_pass.ini", true}),
     [](const ::testing::TestParamInfo<MissingFileCase>& info) { return std::string(info.param.name); });
 } // namespace
+
+namespace
+{
+std::vector<float> readShadowMap(const CTexture& map)
+{
+    std::vector<float> depth(static_cast<std::size_t>(map.getWidth()) * map.getHeight());
+    glBindTexture(GL_TEXTURE_2D, map.getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return depth;
+}
+
+std::size_t countDifferences(const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::size_t differences = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        differences += a[i] != b[i] ? 1 : 0;
+    }
+    return differences;
+}
+} // namespace
+
+// The shadow map clears only the texels casters covered last time and will cover now:
+// after a caster moves, the map must equal one drawn from scratch.
+TEST_F(CDeferredRendererTest, ShadowMapAfterACasterMovesEqualsAFreshlyRenderedOne)
+{
+    addFloor();
+    const int box = addBox(glm::vec3(-40.0f, 2.0f, 0.0f), glm::vec3(1.5f));
+    m_scene->addDirectionalLight(glm::vec3(0.3f, -1.0f, 0.2f), glm::vec3(1.0f), 1.0f, true);
+    auto camera = makeCamera(glm::vec3(0.0f, 9.0f, 9.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+    const std::vector<float> before = readShadowMap(*m_renderer->getShadowPass().getShadowMap());
+
+    // Off the floor to the other side, then out of the map altogether: every texel it
+    // covered must be cleared.
+    for (const glm::vec3& position : {glm::vec3(35.0f, 3.0f, 12.0f), glm::vec3(400.0f, 3.0f, 2.0f)})
+    {
+        m_scene->setSceneObject(box, m_box, m_white, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                glm::vec3(1.5f), true);
+        drawFrame(*camera);
+        const std::vector<float> moved = readShadowMap(*m_renderer->getShadowPass().getShadowMap());
+        EXPECT_GT(countDifferences(before, moved), 100u);
+
+        CDeferredRenderer fresh;
+        ASSERT_TRUE(fresh.init(m_resources.get()));
+        fresh.draw(m_scene.get(), camera.get(), m_window.get(), m_gpu.get());
+        EXPECT_EQ(countDifferences(readShadowMap(*fresh.getShadowPass().getShadowMap()), moved), 0u)
+            << "box at x = " << position.x;
+    }
+}
+
+// Limiting each light volume to its window rectangle must not change what it lights.
+TEST_F(CDeferredRendererTest, PointLightsLightTheSamePixelsWhereverTheyAppearOnScreen)
+{
+    addFloor();
+    m_scene->addPointLight(glm::vec3(-5.0f, 1.0f, -2.0f), 3.0f, glm::vec3(1.0f), 1.0f, false);
+    m_scene->addPointLight(glm::vec3(4.0f, 1.0f, 1.0f), 2.5f, glm::vec3(1.0f), 1.0f, false);
+    m_window->setSize(160, 120);
+    auto camera = makeCamera(glm::vec3(0.0f, 8.0f, 8.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+    const std::vector<glm::vec4> light = readTexture(*m_renderer->getLightTexture());
+
+    // Every floor point within a light's radius is lit, and only there.
+    const glm::mat4 inverse = glm::inverse(camera->getProjection() * camera->getView());
+    int lit = 0;
+    for (int y = 0; y < 120; ++y)
+    {
+        for (int x = 0; x < 160; ++x)
+        {
+            // Where the pixel's ray meets the floor plane y = 0.
+            const glm::vec2 ndc((x + 0.5f) / 80.0f - 1.0f, (y + 0.5f) / 60.0f - 1.0f);
+            glm::vec4 nearPoint = inverse * glm::vec4(ndc, -1.0f, 1.0f);
+            glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+            const glm::vec3 from = glm::vec3(nearPoint) / nearPoint.w;
+            const glm::vec3 to = glm::vec3(farPoint) / farPoint.w;
+            const float t = from.y / (from.y - to.y);
+            const glm::vec3 floor = from + t * (to - from);
+            if (std::fabs(floor.x) > 9.5f || std::fabs(floor.z) > 9.5f)
+            {
+                continue;
+            }
+            const float toFirst = glm::length(floor - glm::vec3(-5.0f, 1.0f, -2.0f));
+            const float toSecond = glm::length(floor - glm::vec3(4.0f, 1.0f, 1.0f));
+            const float added = light[static_cast<std::size_t>(y) * 160 + x].r;
+            if (toFirst < 2.7f || toSecond < 2.2f)
+            {
+                EXPECT_GT(added, 1e-4f) << x << ", " << y;
+                ++lit;
+            }
+            else if (toFirst > 3.1f && toSecond > 2.6f)
+            {
+                EXPECT_EQ(added, 0.0f) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(lit, 200);
+}

@@ -29,6 +29,12 @@ const float MapTexel = 1.0 / 4096.0;
 const float WorldTexel = 300.0 / 4096.0;
 const float DepthPerUnit = 1.0 / 300.0;
 
+const int CornerTaps = 4;
+const int AllTaps = 9;
+// The centre row and column of the 3 x 3 taps, in texels.
+const vec2 InnerTapOffsets[AllTaps - CornerTaps] =
+    vec2[](vec2(0.0, -1.0), vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0), vec2(0.0, 0.0));
+
 float shadow(vec3 surface, vec3 normal, float nDotL)
 {
     // Moving the lookup along the normal by a texel keeps a lit surface from shadowing
@@ -46,33 +52,35 @@ float shadow(vec3 surface, vec3 normal, float nDotL)
     float reference = coordinate.z - bias;
     // 3 x 3 hardware-filtered taps, a smooth 4 x 4 texel footprint. The four corner taps
     // cover it all; where they agree the centre row and column cannot differ much and
-    // are skipped.
-    float corners = texture(shadow_map, vec3(coordinate.xy + vec2(-1.0, -1.0) * MapTexel, reference)) +
-                    texture(shadow_map, vec3(coordinate.xy + vec2(1.0, -1.0) * MapTexel, reference)) +
-                    texture(shadow_map, vec3(coordinate.xy + vec2(-1.0, 1.0) * MapTexel, reference)) +
-                    texture(shadow_map, vec3(coordinate.xy + vec2(1.0, 1.0) * MapTexel, reference));
-    if (corners == 0.0 || corners == 4.0)
+    // are skipped. A software rasteriser runs both sides of an if for every pixel it
+    // shades together but leaves a loop once no pixel needs another round, so the
+    // remaining taps run in a loop that only penumbra pixels enter.
+    // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
+    float lit = textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, -1.0) * MapTexel, reference), 0.0) +
+                textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, -1.0) * MapTexel, reference), 0.0) +
+                textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, 1.0) * MapTexel, reference), 0.0) +
+                textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, 1.0) * MapTexel, reference), 0.0);
+    int taps = lit == 0.0 || lit == 4.0 ? CornerTaps : AllTaps;
+    for (int i = CornerTaps; i < taps; ++i)
     {
-        return corners * 0.25;
+        lit += textureLod(shadow_map, vec3(coordinate.xy + InnerTapOffsets[i - CornerTaps] * MapTexel, reference), 0.0);
     }
-    float edges = texture(shadow_map, vec3(coordinate.xy + vec2(0.0, -1.0) * MapTexel, reference)) +
-                  texture(shadow_map, vec3(coordinate.xy + vec2(-1.0, 0.0) * MapTexel, reference)) +
-                  texture(shadow_map, vec3(coordinate.xy + vec2(1.0, 0.0) * MapTexel, reference)) +
-                  texture(shadow_map, vec3(coordinate.xy + vec2(0.0, 1.0) * MapTexel, reference)) +
-                  texture(shadow_map, vec3(coordinate.xy, reference));
-    return (corners + edges) / 9.0;
+    return lit / float(taps);
 }
 
 void main()
 {
+    // The G-buffer has the size of the screen: the pixel's own texel, fetched without
+    // filtering, is what a lookup at the pixel centre returns.
+    ivec2 texel = ivec2(gl_FragCoord.xy);
     vec2 pixel = gl_FragCoord.xy / vec2(screen_width, screen_height);
-    float depth = texture(depth_texture, pixel).r;
+    float depth = texelFetch(depth_texture, texel, 0).r;
     if (depth >= 1.0)
     {
         discard;
     }
     vec3 surface = worldPositionFromDepth(pixel, depth, inverse_view_projection);
-    vec4 normalSpecular = texture(normal_specular_texture, pixel);
+    vec4 normalSpecular = texelFetch(normal_specular_texture, texel, 0);
     vec3 normal = decodeNormal(normalSpecular.xyz);
     vec3 toLight = -normalize(light_direction);
     float nDotL = dot(normal, toLight);

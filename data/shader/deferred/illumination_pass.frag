@@ -16,9 +16,11 @@ const float GlowStrength = 2.0;
 
 void main()
 {
-    vec2 pixel = gl_FragCoord.xy / vec2(screen_width, screen_height);
-    vec4 light = texture(light_texture, pixel);
-    vec4 diffuseGlow = texture(diffuse_glow_texture, pixel);
+    // Every input has the size of the screen: the pixel's own texel, fetched without
+    // filtering, is what a lookup at the pixel centre returns.
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec4 light = texelFetch(light_texture, pixel, 0);
+    vec4 diffuseGlow = texelFetch(diffuse_glow_texture, pixel, 0);
     // The ambient clear leaves alpha at 1; specular light accumulates above it.
     float specular = max(light.a - 1.0, 0.0);
     // Specular takes the hue of the light that fell on the pixel.

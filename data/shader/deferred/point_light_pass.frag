@@ -45,13 +45,15 @@ const vec3 ShadowTapOffsets[ShadowTaps] = vec3[](
 // Fraction of the light that reaches the surface point. The cube holds distances of
 // the casters' back faces; a surface is in shadow where it is farther than the stored
 // distance by more than the bias.
+//
+// The taps run in a loop whose length is decided per pixel. A software rasteriser runs
+// both sides of an if for the whole group of pixels it shades together, but leaves a
+// loop as soon as no pixel of the group needs another round, so only a loop really
+// skips the taps that a pixel does not need.
 float shadow(vec3 fromLight, float distanceToLight, float nDotL)
 {
     // A light that casts no shadow reads a 1 x 1 stand-in that is lit everywhere.
-    if (textureSize(shadow_cube, 0).x == 1)
-    {
-        return 1.0;
-    }
+    int taps = textureSize(shadow_cube, 0).x == 1 ? 0 : ProbeTaps;
     // One cube texel spans about 2 d / 1024; the bias grows with the slope.
     float texel = 2.0 * distanceToLight / 1024.0;
     float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0)) / max(nDotL, 0.05);
@@ -59,26 +61,26 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
     // A penumbra a few texels wide, widening away from the light.
     float spread = texel * 2.5 + 0.01 * distanceToLight;
     float reference = distanceToLight - bias;
+    // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
     float lit = 0.0;
-    for (int i = 0; i < ProbeTaps; ++i)
+    for (int i = 0; i < taps; ++i)
     {
-        lit += reference <= texture(shadow_cube, fromLight + ShadowTapOffsets[i] * spread).r ? 1.0 : 0.0;
+        lit += reference <= textureLod(shadow_cube, fromLight + ShadowTapOffsets[i] * spread, 0.0).r ? 1.0 : 0.0;
+        if (i == ProbeTaps - 1 && lit != 0.0 && lit != float(ProbeTaps))
+        {
+            taps = ShadowTaps;
+        }
     }
-    if (lit == 0.0 || lit == float(ProbeTaps))
-    {
-        return lit / float(ProbeTaps);
-    }
-    for (int i = ProbeTaps; i < ShadowTaps; ++i)
-    {
-        lit += reference <= texture(shadow_cube, fromLight + ShadowTapOffsets[i] * spread).r ? 1.0 : 0.0;
-    }
-    return lit / float(ShadowTaps);
+    return taps == 0 ? 1.0 : lit / float(taps);
 }
 
 void main()
 {
+    // The G-buffer has the size of the screen: the pixel's own texel, fetched without
+    // filtering, is what a lookup at the pixel centre returns.
+    ivec2 texel = ivec2(gl_FragCoord.xy);
     vec2 uv = gl_FragCoord.xy / vec2(screen_width, screen_height);
-    float depth = texture(depth_texture, uv).r;
+    float depth = texelFetch(depth_texture, texel, 0).r;
     if (depth >= 1.0)
     {
         discard;
@@ -92,7 +94,7 @@ void main()
     }
     toLight /= max(distanceToLight, 1e-5);
 
-    vec4 normalSpecular = texture(normal_specular_texture, uv);
+    vec4 normalSpecular = texelFetch(normal_specular_texture, texel, 0);
     vec3 normal = decodeNormal(normalSpecular.xyz);
     float nDotL = dot(normal, toLight);
     if (nDotL <= 0.0)

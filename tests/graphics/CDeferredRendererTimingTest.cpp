@@ -1,0 +1,122 @@
+// GPU time per pass of the deferred renderer over the demo world, every effect on, at
+// 800 x 600. The figures are printed for whoever tunes the renderer; the test checks
+// only that the timing sees every pass the frame ran.
+
+#include "support/DeferredRendererTestSupport.h"
+
+#include "scene/CFirstPersonCamera.h"
+#include "scene/CSceneLoader.h"
+#include "scene/IAnimationController.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int WarmUpFrames = 5;
+constexpr int TimedFrames = 30;
+// The demo state's frame step when the world animates at 30 frames per second.
+constexpr float AnimationStep = 1.0f / 30.0f;
+
+const char* const PassNames[DeferredPassCount] = {"geometry",        "shadow map",  "shadow cubes",
+                                                  "point lights",    "directional", "illumination",
+                                                  "post-processing", "display"};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+class CDeferredRendererTimingTest : public DeferredRendererGlTest
+{
+protected:
+    void loadDemoWorld()
+    {
+        CSceneLoader loader(m_resources.get());
+        ASSERT_TRUE(loader.load("data/world/test_1.json", m_scene.get(), m_animations));
+        m_window->setSize(800, 600);
+        // The demo's start view.
+        m_camera = std::make_unique<CFirstPersonCamera>(
+            glm::vec3(0.5f, 0.0f, 0.5f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f), 45.0f,
+            4.0f / 3.0f, 0.01f, 1000.0f);
+        CameraSettings& settings = m_camera->getSettings();
+        settings.fxaa = true;
+        settings.depthOfField = true;
+        settings.godRays = true;
+        settings.lensFlare = true;
+        settings.celShading = true;
+    }
+
+    void animatedFrame()
+    {
+        for (const auto& animation : m_animations)
+        {
+            animation->update(AnimationStep);
+        }
+        drawFrame(*m_camera);
+    }
+
+    std::vector<std::shared_ptr<IAnimationController>> m_animations;
+    std::unique_ptr<CFirstPersonCamera> m_camera;
+};
+
+TEST_F(CDeferredRendererTimingTest, DemoWorldWithEveryEffectOnReportsEveryPass)
+{
+    loadDemoWorld();
+    m_renderer->setPassTimingEnabled(true);
+    for (int frame = 0; frame < WarmUpFrames; ++frame)
+    {
+        animatedFrame();
+    }
+    glFinish();
+
+    std::vector<double> samples[DeferredPassCount];
+    std::vector<double> wall;
+    for (int frame = 0; frame < TimedFrames; ++frame)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        animatedFrame();
+        glFinish();
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        // Each frame reports the one before it.
+        const DeferredPassTimes& times = m_renderer->getPassTimes();
+        for (int pass = 0; pass < DeferredPassCount; ++pass)
+        {
+            samples[pass].push_back(times[pass]);
+        }
+    }
+
+    std::printf("deferred frame, demo world, 800x600, median of %d frames (GPU ms):\n", TimedFrames);
+    double sum = 0.0;
+    for (int pass = 0; pass < DeferredPassCount; ++pass)
+    {
+        const double ms = median(samples[pass]);
+        sum += ms;
+        std::printf("  %-16s %7.2f\n", PassNames[pass], ms);
+    }
+    std::printf("  %-16s %7.2f\n  %-16s %7.2f\n", "sum", sum, "wall per frame", median(wall));
+
+    const DeferredFrameStats& stats = m_renderer->getFrameStats();
+    EXPECT_EQ(stats.shadowMapsRendered, 1);
+    EXPECT_EQ(stats.shadowCubesRendered, 2);
+    for (int pass = 0; pass < DeferredPassCount; ++pass)
+    {
+        EXPECT_GT(median(samples[pass]), 0.0) << PassNames[pass];
+    }
+}
+
+TEST_F(CDeferredRendererTimingTest, TimingOffReportsNothing)
+{
+    loadDemoWorld();
+    animatedFrame();
+    animatedFrame();
+    for (double ms : m_renderer->getPassTimes())
+    {
+        EXPECT_EQ(ms, 0.0);
+    }
+}
+} // namespace
