@@ -10,6 +10,7 @@ uniform sampler2D scene_texture;
 out vec3 color;
 
 const float Bands = 4.0;
+const float HueFloor = 0.01;
 const float EdgeStart = 0.2;
 const float EdgeFull = 0.5;
 const float OutlineDarkness = 0.85;
@@ -39,9 +40,11 @@ void main()
 {
     vec3 scene = clamp(texture(scene_texture, uv).rgb, 0.0, 1.0);
     float brightness = luma(scene);
-    // Band centres, so that the darkest band is not black and the brightest not clipped.
-    float banded = (floor(brightness * Bands) + 0.5) / Bands;
-    vec3 banded_colour = clamp(scene * (banded / max(brightness, 1e-4)), 0.0, 1.0);
+    // Rounded to the nearest band, so black stays black and white stays white. The small
+    // constant keeps the hue of nearly black pixels from being made out of noise.
+    float banded = floor(brightness * Bands + 0.5) / Bands;
+    vec3 hue = (scene + HueFloor) / (brightness + HueFloor);
+    vec3 banded_colour = clamp(hue * banded, 0.0, 1.0);
     float outline = smoothstep(EdgeStart, EdgeFull, edgeStrength());
     color = banded_colour * (1.0 - OutlineDarkness * outline);
 }

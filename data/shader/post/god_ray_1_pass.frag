@@ -2,7 +2,8 @@
 #include "../post/include_post.glsl"
 
 // God rays, first pass: the mask of what shines. Open sky and distant background count
-// with their colour, nearer surfaces only with what they have above a brightness
+// with a share of their colour (enough for soft shafts through a fogged sky, not so much
+// that a bright sky floods the picture), nearer surfaces only with what they have above a brightness
 // threshold (lamps, glowing and highlit surfaces); occluders stay black. Sources near the
 // light position shine strongest. The second pass blurs this mask radially.
 
@@ -15,6 +16,7 @@ out vec3 color;
 
 const float BackgroundStart = 40.0;
 const float BackgroundFull = 200.0;
+const float SkyShare = 0.3;
 const float BrightThreshold = 0.75;
 const float BrightKnee = 0.3;
 // Keeps a few very bright pixels from flooding the rays.
@@ -37,7 +39,7 @@ void main()
     vec3 scene = finiteColour(texture(scene_texture, uv).rgb);
     float depth = texture(depth_texture, uv).r;
     float background = smoothstep(BackgroundStart, BackgroundFull, viewDistance(depth));
-    vec3 source = mix(brightPart(scene, BrightThreshold, BrightKnee), scene, background);
+    vec3 source = mix(brightPart(scene, BrightThreshold, BrightKnee), scene * SkyShare, background);
 
     vec2 aspect = vec2(screen_width / max(screen_height, 1.0), 1.0);
     float fromLight = length((uv - light_position_screen) * aspect);
