@@ -94,6 +94,7 @@ bool CBenchRun::execute()
     {
         m_result["drawn_objects"] = std::to_string(stats.objectsDrawn);
         m_result["shadow_cubes"] = std::to_string(stats.shadowCubesRendered);
+        m_result["point_lights"] = std::to_string(stats.pointLightsDrawn);
     }
     m_result["vm_hwm_kb"] = std::to_string(peakResidentKilobytes());
     std::printf("%s\n", formatResult(m_result).c_str());
@@ -222,9 +223,9 @@ void CBenchRun::measureSceneQuery()
         const auto start = Clock::now();
         CSceneQuery query(200, 100);
         scene.getVisibleObjects(camera, query);
-        samples.push_back(millisecondsSince(start));
+        samples.push_back(millisecondsSince(start) * 1000.0);
     }
-    m_result["scene_query_ms"] = fixed(median(samples));
+    m_result["scene_query_us"] = fixed(median(samples));
 }
 
 void CBenchRun::measurePasses()

@@ -5,6 +5,7 @@
 #include "tools/bench/Statistics.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -45,6 +46,15 @@ double number(const RunResult& result, const std::string& key)
     {
         return 0.0;
     }
+}
+
+// The demo world brings its own lights; the renderer's count says how many it drew.
+int pointLights(const RunConfig& config, const RunResult& result)
+{
+    if (config.scene != "demo")
+        return config.pointLights;
+    const auto found = result.find("point_lights");
+    return found == result.end() ? 0 : std::atoi(found->second.c_str());
 }
 
 std::string sceneName(const RunConfig& config)
@@ -143,13 +153,13 @@ const CBenchSuite::Measured* CBenchSuite::find(const std::string& scene, int obj
 void CBenchSuite::printFrameTable() const
 {
     std::printf("\nFrame time, ms (median / 90th percentile), and peak resident memory, MB\n");
-    std::printf("%-11s %6s | %15s | %15s | %15s | %6s %6s %6s\n", "scene", "lights", "deferred all on",
+    std::printf("%-11s %6s | %19s | %19s | %19s | %6s %6s %6s\n", "scene", "lights", "deferred all on",
                 "deferred off", "forward", "MB on", "MB off", "MB fwd");
     for (const Measured& run : m_runs)
     {
         if (run.config.renderer != ERendererSetup::DeferredAllOn)
             continue;
-        std::printf("%-11s %6d |", sceneName(run.config).c_str(), run.config.pointLights);
+        std::printf("%-11s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
         double megabytes[3] = {0, 0, 0};
         int column = 0;
         for (ERendererSetup setup : Setups)
@@ -157,13 +167,13 @@ void CBenchSuite::printFrameTable() const
             const Measured* m = find(run.config.scene, run.config.objects, run.config.pointLights, setup);
             if (m != nullptr && m->ok)
             {
-                std::printf(" %7s / %5s |", value(m->result, "frame_median_ms").c_str(),
+                std::printf(" %9s / %7s |", value(m->result, "frame_median_ms").c_str(),
                             value(m->result, "frame_p90_ms").c_str());
                 megabytes[column] = static_cast<double>(m->peakResidentKilobytes) / 1024.0;
             }
             else
             {
-                std::printf(" %15s |", "failed");
+                std::printf(" %19s |", "failed");
             }
             ++column;
         }
@@ -175,9 +185,10 @@ void CBenchSuite::printCpuTable() const
 {
     std::printf(
         "\nCPU per frame on the main thread, ms: engine code (update, scene query, transforms, uniforms,\n"
-        "bookkeeping) and time inside the GL driver; forward against the raw-GL floor (same draws)\n");
-    std::printf("%-11s %6s | %9s %9s %9s | %9s %9s | %7s | %8s %8s %6s\n", "scene", "lights", "eng on",
-                "eng off", "eng fwd", "drv on", "drv fwd", "query", "fwd", "raw", "ratio");
+        "bookkeeping) and time inside the GL driver (which includes waiting for render targets); scene\n"
+        "query alone in microseconds; forward frame against the raw-GL floor (same draws), ms\n");
+    std::printf("%-11s %6s | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", "scene", "lights", "eng on",
+                "eng off", "eng fwd", "drv on", "drv fwd", "query us", "fwd", "raw", "ratio");
     for (const Measured& run : m_runs)
     {
         if (run.config.renderer != ERendererSetup::DeferredAllOn)
@@ -189,11 +200,11 @@ void CBenchSuite::printCpuTable() const
         const RunResult empty;
         const RunResult& offResult = off != nullptr ? off->result : empty;
         const RunResult& fwdResult = fwd != nullptr ? fwd->result : empty;
-        std::printf("%-11s %6d | %9s %9s %9s | %9s %9s | %7s | %8s %8s %6s\n", sceneName(run.config).c_str(),
+        std::printf("%-11s %6d | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", sceneName(run.config).c_str(),
                     run.config.pointLights, value(run.result, "engine_cpu_ms").c_str(),
                     value(offResult, "engine_cpu_ms").c_str(), value(fwdResult, "engine_cpu_ms").c_str(),
                     value(run.result, "driver_cpu_ms").c_str(), value(fwdResult, "driver_cpu_ms").c_str(),
-                    value(run.result, "scene_query_ms").c_str(),
+                    value(run.result, "scene_query_us").c_str(),
                     value(fwdResult, "forward_static_ms").c_str(), value(fwdResult, "raw_floor_ms").c_str(),
                     value(fwdResult, "forward_over_raw").c_str());
     }
@@ -212,7 +223,7 @@ void CBenchSuite::printPassTable() const
     {
         if (run.config.renderer != ERendererSetup::DeferredAllOn)
             continue;
-        std::printf("%-11s %6d |", sceneName(run.config).c_str(), run.config.pointLights);
+        std::printf("%-11s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
         double sum = 0.0;
         for (const char* pass : Passes)
         {
