@@ -29,6 +29,35 @@ constexpr int MaxCpuFrames = 30;
 constexpr int MaxPassFrames = 20;
 constexpr int FloorBlocks = 10;
 constexpr int SceneQueryRepeats = 50;
+// The chain's programs, loaded again only to learn their ids (the resource manager
+// caches by path), so that the pass log can be read as names.
+constexpr const char* PostPrograms[] = {"data/shader/post/gauss_blur_horizontal_pass.ini",
+                                        "data/shader/post/gauss_blur_vertical_pass.ini",
+                                        "data/shader/post/fxaa_pass.ini",
+                                        "data/shader/post/fog_pass.ini",
+                                        "data/shader/post/god_ray_1_pass.ini",
+                                        "data/shader/post/god_ray_2_pass.ini",
+                                        "data/shader/post/depth_of_field_pass.ini",
+                                        "data/shader/post/vignette_blur_pass.ini",
+                                        "data/shader/post/bloom_1_pass.ini",
+                                        "data/shader/post/bloom_2_pass.ini",
+                                        "data/shader/post/lens_flare_pass.ini",
+                                        "data/shader/post/lens_flare_pass2.ini",
+                                        "data/shader/post/lens_flare_pass3.ini",
+                                        "data/shader/post/cel_pass.ini",
+                                        "data/shader/post/tonemap_pass.ini",
+                                        "data/shader/display_pass.ini"};
+
+// "data/shader/post/lens_flare_pass2.ini" -> "lens_flare2"
+std::string shortProgramName(const std::string& path)
+{
+    std::string name = path.substr(path.rfind('/') + 1);
+    name = name.substr(0, name.rfind('.'));
+    const std::size_t pass = name.find("_pass");
+    if (pass != std::string::npos)
+        name.erase(pass, 5);
+    return name == "display" ? "copy" : name;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -49,7 +78,7 @@ std::string resultKey(const std::string& pass)
 {
     std::string key = "pass_" + pass;
     for (char& c : key)
-        if (c == ' ' || c == '-')
+        if (c == ' ' || c == '-' || c == ':')
             c = '_';
     return key;
 }
@@ -228,6 +257,20 @@ void CBenchRun::measureSceneQuery()
     m_result["scene_query_us"] = fixed(median(samples));
 }
 
+std::vector<std::string> CBenchRun::postPassNames()
+{
+    if (m_programNames.empty())
+        for (const char* path : PostPrograms)
+            m_programNames[m_host.getResources().loadShaderProgram(path)] = shortProgramName(path);
+    std::vector<std::string> names;
+    for (ResourceId program : m_host.getDeferredRenderer().getPostProcessChain().getPassLog())
+    {
+        const auto found = m_programNames.find(program);
+        names.push_back(found != m_programNames.end() ? found->second : "unknown");
+    }
+    return names;
+}
+
 void CBenchRun::measurePasses()
 {
     if (!m_passTimer.watchAttachments() || !m_passTimer.startTiming())
@@ -241,7 +284,7 @@ void CBenchRun::measurePasses()
         m_host.drawFrame();
         m_passTimer.endFrame();
         m_host.presentFrame();
-        m_passTimer.collectFrame();
+        m_passTimer.collectFrame(postPassNames());
     }
     m_passTimer.stopAll();
     for (const auto& [pass, samples] : m_passTimer.getSamples())

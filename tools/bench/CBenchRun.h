@@ -4,7 +4,11 @@
 #include "tools/bench/CPassTimer.h"
 #include "tools/bench/RunConfig.h"
 
+#include "resource/ResourceId.h"
+
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CStaticCamera;
@@ -35,6 +39,8 @@ private:
     void measureEngineCpu();
     void measureSceneQuery();
     void measurePasses();
+    // Short names of the post-processing passes the last frame drew, in order.
+    std::vector<std::string> postPassNames();
     void measureRawFloor();
 
     RunConfig m_config;
@@ -45,4 +51,5 @@ private:
     std::unique_ptr<CStaticCamera> m_gridCamera;
     std::unique_ptr<IGameState> m_demo;
     double m_lastFrameSeconds = 0.0;
+    std::map<ResourceId, std::string> m_programNames;
 };

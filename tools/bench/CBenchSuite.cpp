@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -134,6 +135,7 @@ int CBenchSuite::run()
     printFrameTable();
     printCpuTable();
     printPassTable();
+    printPostBreakdown();
     if (m_options.startup)
         printStartup();
     std::printf("\nload average at the end: %s\n", loadAverage().c_str());
@@ -267,5 +269,23 @@ void CBenchSuite::printStartup()
         }
         std::printf("  %-5s median %7.1f ms, best %7.1f ms, peak resident %5.0f MB\n", mode, median(times),
                     percentile(times, 0.0), static_cast<double>(peak) / 1024.0);
+    }
+}
+
+void CBenchSuite::printPostBreakdown() const
+{
+    // One line per all-on scene: where the post-processing time goes, pass by pass
+    // (repeated passes such as the blurs summed).
+    constexpr const char* Prefix = "pass_post__";
+    std::printf("\nPost-processing per pass, ms (median), all effects on\n");
+    for (const Measured& run : m_runs)
+    {
+        if (run.config.renderer != ERendererSetup::DeferredAllOn || !run.ok)
+            continue;
+        std::printf("%-11s %3d lights:", sceneName(run.config).c_str(), pointLights(run.config, run.result));
+        for (const auto& [key, text] : run.result)
+            if (key.rfind(Prefix, 0) == 0)
+                std::printf(" %s %s", key.substr(std::strlen(Prefix)).c_str(), text.c_str());
+        std::printf("\n");
     }
 }

@@ -43,6 +43,7 @@ private:
     void printFrameTable() const;
     void printCpuTable() const;
     void printPassTable() const;
+    void printPostBreakdown() const;
     void printStartup();
 
     Options m_options;

@@ -6,6 +6,7 @@ namespace
 {
 constexpr const char* DisplayPass = "display";
 constexpr const char* UnnamedPass = "other";
+constexpr const char* PostPass = "post-processing";
 } // namespace
 
 CPassTimer::~CPassTimer()
@@ -135,11 +136,12 @@ std::string CPassTimer::passOf(GLuint framebuffer, bool lastOfFrame) const
     return UnnamedPass;
 }
 
-void CPassTimer::collectFrame()
+void CPassTimer::collectFrame(const std::vector<std::string>& postPasses)
 {
     if (m_marks.size() < 2)
         return;
     std::map<std::string, double> frame;
+    std::size_t postIndex = 0;
     GLuint64 previous = 0;
     glGetQueryObjectui64v(m_marks.front().query, GL_QUERY_RESULT, &previous);
     for (std::size_t i = 1; i < m_marks.size(); ++i)
@@ -148,7 +150,10 @@ void CPassTimer::collectFrame()
         glGetQueryObjectui64v(m_marks[i].query, GL_QUERY_RESULT, &stamp);
         const bool last = i + 1 == m_marks.size();
         const double milliseconds = stamp > previous ? static_cast<double>(stamp - previous) * 1e-6 : 0.0;
-        frame[passOf(m_marks[i - 1].framebuffer, last)] += milliseconds;
+        const std::string pass = passOf(m_marks[i - 1].framebuffer, last);
+        frame[pass] += milliseconds;
+        if (pass == PostPass && postIndex < postPasses.size())
+            frame["post: " + postPasses[postIndex++]] += milliseconds;
         previous = stamp;
     }
     for (const auto& [pass, milliseconds] : frame)

@@ -41,7 +41,9 @@ public:
     // Bracket the renderer's draw; collect after the swap, when the results are due.
     void beginFrame();
     void endFrame();
-    void collectFrame();
+    // `postPasses` names the post-processing passes in the order they drew (each binds
+    // its target once); their intervals are also reported one by one as "post: name".
+    void collectFrame(const std::vector<std::string>& postPasses);
 
     // Milliseconds per frame of each pass, one entry per collected frame.
     const std::map<std::string, std::vector<double>>& getSamples() const { return m_samples; }
