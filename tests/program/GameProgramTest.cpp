@@ -114,8 +114,9 @@ TEST_F(GameProgramTest, LoadingTitleGameAndWinScreens)
     ASSERT_TRUE(waitForLog("entered state title", 60.0)) << m_box.logText();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // The gold title.
-    EXPECT_GT(shareOfPixels(run, "title", [](int r, int g, int b) { return r > 200 && g > 120 && b < 110; }),
-              0.01);
+    EXPECT_GT(
+        shareOfPixels(run, "title", [](int r, int g, int b) { return r > 120 && g > b + 40 && r > b + 70; }),
+        0.01);
 
     reachTheGame(run);
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -128,7 +129,7 @@ TEST_F(GameProgramTest, LoadingTitleGameAndWinScreens)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // "YOU WIN!" in green.
     EXPECT_GT(
-        shareOfPixels(run, "win", [](int r, int g, int b) { return g > 150 && g > r + 30 && g > b + 30; }),
+        shareOfPixels(run, "win", [](int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; }),
         0.01);
     EXPECT_EQ(m_box.logText().find("entered state lose"), std::string::npos);
 }
@@ -143,7 +144,7 @@ TEST_F(GameProgramTest, BrokenGameWorldStillPlaysAndPGivesUp)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // "GAME OVER" in red.
     EXPECT_GT(
-        shareOfPixels(run, "lose", [](int r, int g, int b) { return r > 150 && r > g + 80 && r > b + 80; }),
+        shareOfPixels(run, "lose", [](int r, int g, int b) { return r > 100 && r > g + 50 && r > b + 50; }),
         0.01);
     EXPECT_EQ(m_box.logText().find("entered state win"), std::string::npos);
 }

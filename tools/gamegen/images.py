@@ -212,7 +212,8 @@ def text(folder):
     }
     for name, (top, bottom) in gradients.items():
         write_png(folder + "/game_text_%s.png" % name, 8, 64, 3, lambda x, y, a=top, b=bottom: mix(a, b, y / 63.0))
-    write_png(folder + "/game_text_glow.png", 4, 4, 1, lambda x, y: (110,))
+    # Faint: the screens keep their lens flare, which mirrors anything very bright.
+    write_png(folder + "/game_text_glow.png", 4, 4, 1, lambda x, y: (30,))
 
 
 def starfield(folder):

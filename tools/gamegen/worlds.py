@@ -142,10 +142,10 @@ def title_world():
         backdrop(cam, 80, 70),
     ]
     lights = [
-        point_light(cam.at(10, -5, 4), (1.0, 0.85, 0.6), 25, 1.6, [sway(*[c * 8 for c in cam.right])]),
-        point_light(cam.at(10, 5, -3), (0.5, 0.7, 1.0), 22, 1.2),
+        point_light(cam.at(10, -5, 4), (1.0, 0.85, 0.6), 25, 0.9, [sway(*[c * 8 for c in cam.right])]),
+        point_light(cam.at(10, 5, -3), (0.5, 0.7, 1.0), 22, 0.8),
     ]
-    return world(objects, lights, [((-0.4, -0.7, -0.6), (1.0, 0.9, 0.75), 0.6)], 0.25)
+    return world(objects, lights, [((-0.4, -0.7, -0.6), (1.0, 0.9, 0.75), 0.35)], 0.2)
 
 
 def win_world():
@@ -161,10 +161,10 @@ def win_world():
         backdrop(cam, 80, 70),
     ]
     lights = [
-        point_light(cam.at(9, -4, 2), (1.0, 0.9, 0.5), 22, 1.8, [sway(*[c * 8 for c in cam.right])]),
-        point_light(cam.at(9, 4, -4), (0.6, 1.0, 0.7), 20, 1.2),
+        point_light(cam.at(9, -4, 2), (1.0, 0.9, 0.5), 22, 1.0, [sway(*[c * 8 for c in cam.right])]),
+        point_light(cam.at(9, 4, -4), (0.6, 1.0, 0.7), 20, 0.8),
     ]
-    return world(objects, lights, [((-0.3, -0.8, -0.5), (1.0, 0.95, 0.8), 0.6)], 0.3)
+    return world(objects, lights, [((-0.3, -0.8, -0.5), (1.0, 0.95, 0.8), 0.35)], 0.2)
 
 
 def lose_world():
@@ -179,7 +179,7 @@ def lose_world():
         backdrop(cam, 80, 70),
     ]
     lights = [
-        point_light(cam.at(9, 0, -3), (1.0, 0.25, 0.15), 24, 2.0, [sway(*[c * 8 for c in cam.right])]),
+        point_light(cam.at(9, 0, -3), (1.0, 0.25, 0.15), 24, 1.3, [sway(*[c * 8 for c in cam.right])]),
         point_light(cam.at(20, 0, -6), (1.0, 0.6, 0.3), 20, 1.0),
     ]
     return world(objects, lights, [((0.2, -0.6, -0.8), (1.0, 0.5, 0.4), 0.5)], 0.2)
