@@ -231,7 +231,7 @@ bool CGamePlayState::createEscortAndRing()
 
 void CGamePlayState::onEnter()
 {
-    logMessage("game", "entered state game");
+    logMessage("game", "entered state game", ELogLevel::Info);
     if (m_graphics != nullptr)
     {
         m_graphics->setActiveCamera(m_camera.get());

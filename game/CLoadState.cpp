@@ -22,7 +22,7 @@ bool CLoadState::init(IGraphicsSystem* graphics, IInputProvider* /*input*/, IRes
 
 void CLoadState::onEnter()
 {
-    logMessage("game", "entered state load");
+    logMessage("game", "entered state load", ELogLevel::Info);
     m_remaining = m_duration;
     m_view.activate();
 }

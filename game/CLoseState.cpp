@@ -21,7 +21,7 @@ bool CLoseState::init(IGraphicsSystem* graphics, IInputProvider* /*input*/, IRes
 
 void CLoseState::onEnter()
 {
-    logMessage("game", "entered state lose");
+    logMessage("game", "entered state lose", ELogLevel::Info);
     m_view.activate();
 }
 

@@ -25,7 +25,7 @@ bool CTitleState::init(IGraphicsSystem* graphics, IInputProvider* input, IResour
 
 void CTitleState::onEnter()
 {
-    logMessage("game", "entered state title");
+    logMessage("game", "entered state title", ELogLevel::Info);
     m_startDelay = StartDelay;
     m_view.activate();
 }

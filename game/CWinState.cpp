@@ -21,7 +21,7 @@ bool CWinState::init(IGraphicsSystem* graphics, IInputProvider* /*input*/, IReso
 
 void CWinState::onEnter()
 {
-    logMessage("game", "entered state win");
+    logMessage("game", "entered state win", ELogLevel::Info);
     m_view.activate();
 }
 

@@ -109,6 +109,6 @@ std::string saveScreenshot(int width, int height)
     {
         return fail(path + ": " + lodepng_error_text(encodeError));
     }
-    logMessage(LogSource, "saved " + path);
+    logMessage(LogSource, "saved " + path, ELogLevel::Info);
     return path;
 }
