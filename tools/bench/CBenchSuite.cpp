@@ -203,7 +203,7 @@ void CBenchSuite::printCpuTable() const
         const RunResult& offResult = off != nullptr ? off->result : empty;
         const RunResult& fwdResult = fwd != nullptr ? fwd->result : empty;
         std::printf("%-11s %6d | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", sceneName(run.config).c_str(),
-                    run.config.pointLights, value(run.result, "engine_cpu_ms").c_str(),
+                    pointLights(run.config, run.result), value(run.result, "engine_cpu_ms").c_str(),
                     value(offResult, "engine_cpu_ms").c_str(), value(fwdResult, "engine_cpu_ms").c_str(),
                     value(run.result, "driver_cpu_ms").c_str(), value(fwdResult, "driver_cpu_ms").c_str(),
                     value(run.result, "scene_query_us").c_str(),
