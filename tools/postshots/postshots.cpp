@@ -3,10 +3,11 @@
 //
 //   postshots <output folder> [world file]
 //
-//   postshots --time
+//   postshots --time [program file ...]
 //
-// times each pass program alone over an 800 x 600 RGB16F image instead (milliseconds
-// per draw, median of a few rounds; a figure to compare passes by, not a test).
+// times each pass program (by default every one of the chain) alone over an 800 x 600
+// RGB16F image of noise instead: milliseconds per draw, median of the rounds; a figure to
+// compare passes by, not a test. Noise is the worst case for passes that skip flat areas.
 //
 // Run from the repository root (the data/ paths are relative), under an X server.
 
@@ -106,26 +107,30 @@ bool savePng(const std::string& path, int width, int height)
     }
     return lodepng::encode(path, flipped, width, height) == 0;
 }
-GLuint makeTexture(GLenum internalFormat, GLenum format)
+// Noise (every pixel an edge, values up to 2.5) is the worst case for passes that skip
+// flat areas; a smooth gradient is the best case.
+GLuint makeTexture(GLenum internalFormat, GLenum format, bool smooth)
 {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    std::vector<float> data(static_cast<std::size_t>(Width) * Height * 3);
+    const std::size_t channels = format == GL_RGB ? 3 : 1;
+    std::vector<float> data(static_cast<std::size_t>(Width) * Height * channels);
     for (std::size_t i = 0; i < data.size(); ++i)
     {
-        data[i] = static_cast<float>((i * 7919) % 1000) / 400.0f;
+        const float gradient = static_cast<float>(i / channels % Width) / Width;
+        data[i] = smooth ? 0.2f + 0.79f * gradient : static_cast<float>((i * 7919) % 1000) / 400.0f;
     }
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), Width, Height, 0, format, GL_FLOAT,
                  data.data());
     return id;
 }
 
-int timePasses()
+const std::vector<std::string>& passPrograms()
 {
-    const char* programs[] = {
+    static const std::vector<std::string> list = {
         "data/shader/display_pass.ini",
         "data/shader/post/fxaa_pass.ini",
         "data/shader/post/fog_pass.ini",
@@ -143,59 +148,104 @@ int timePasses()
         "data/shader/post/tonemap_pass.ini",
         "data/shader/post/cel_pass.ini",
     };
-    constexpr int Rounds = 7;
+    return list;
+}
+
+void setPassUniforms(CShaderProgram& program)
+{
+    program.use();
+    const char* samplers[] = {"scene_texture", "blur_texture", "godray_texture", "bloom_texture",
+                              "lens_texture"};
+    for (const char* sampler : samplers)
+    {
+        program.setUniform(sampler, 0);
+    }
+    program.setUniform("depth_texture", 1);
+    program.setUniform("screen_width", static_cast<float>(Width));
+    program.setUniform("screen_height", static_cast<float>(Height));
+    program.setUniform("blur_strength", 2.0f);
+    program.setUniform("fog_type", 2);
+}
+
+double timeDraw(CShaderProgram& program, CMesh& quad)
+{
+    program.use();
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    quad.draw();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The rounds visit every program in turn, so that a change of the machine's load during
+// the run shifts all figures alike and two programs timed together compare fairly.
+int timePasses(const std::vector<std::string>& paths)
+{
+    constexpr int Rounds = 15;
     CGraphicsResourceManager gpu;
     CResourceManager resources;
     resources.addResourceListener(&gpu);
     CMesh* quad = gpu.getMesh(resources.loadMesh("data/mesh/screen_quad.obj"));
-    const GLuint colour = makeTexture(GL_RGB16F, GL_RGB);
-    const GLuint depth = makeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT);
-    const GLuint targetTexture = makeTexture(GL_RGB16F, GL_RGB);
+    const GLuint colours[] = {makeTexture(GL_RGB16F, GL_RGB, false), makeTexture(GL_RGB16F, GL_RGB, true)};
+    const GLuint depths[] = {makeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, false),
+                             makeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, true)};
+    const GLuint targetTexture = makeTexture(GL_RGB16F, GL_RGB, true);
     GLuint target = 0;
     glGenFramebuffers(1, &target);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
     glViewport(0, 0, Width, Height);
-    for (const char* path : programs)
+
+    std::vector<CShaderProgram*> programs;
+    for (const std::string& path : paths)
     {
         CShaderProgram* program = gpu.getShaderProgram(resources.loadShaderProgram(path));
-        if (program == nullptr || quad == nullptr)
+        if (program != nullptr && quad != nullptr)
         {
-            std::printf("%-50s did not build\n", path);
+            setPassUniforms(*program);
+        }
+        programs.push_back(program);
+    }
+    // times[input][program]
+    std::vector<std::vector<double>> times[2] = {std::vector<std::vector<double>>(paths.size()),
+                                                 std::vector<std::vector<double>>(paths.size())};
+    for (int round = 0; round <= Rounds; ++round)
+    {
+        for (int input = 0; input < 2; ++input)
+        {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, colours[input]);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, depths[input]);
+            for (std::size_t i = 0; i < programs.size(); ++i)
+            {
+                // Round 0 only compiles the shader variants for this state.
+                const double time = programs[i] != nullptr ? timeDraw(*programs[i], *quad) : 0.0;
+                if (round > 0 && programs[i] != nullptr)
+                {
+                    times[input][i].push_back(time);
+                }
+            }
+        }
+    }
+    std::printf("%-50s %10s %10s\n", "program", "noise ms", "smooth ms");
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        if (programs[i] == nullptr)
+        {
+            std::printf("%-50s did not build\n", paths[i].c_str());
             continue;
         }
-        program->use();
-        const char* samplers[] = {"scene_texture", "blur_texture", "godray_texture", "bloom_texture",
-                                  "lens_texture"};
-        for (const char* sampler : samplers)
+        for (auto& list : times)
         {
-            program->setUniform(sampler, 0);
+            std::sort(list[i].begin(), list[i].end());
         }
-        program->setUniform("depth_texture", 1);
-        program->setUniform("screen_width", static_cast<float>(Width));
-        program->setUniform("screen_height", static_cast<float>(Height));
-        program->setUniform("blur_strength", 2.0f);
-        program->setUniform("fog_type", 2);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, depth);
-        std::vector<double> times;
-        for (int round = 0; round < Rounds; ++round)
-        {
-            glFinish();
-            const auto start = std::chrono::steady_clock::now();
-            quad->draw();
-            glFinish();
-            times.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::sort(times.begin(), times.end());
-        std::printf("%-50s %7.2f ms\n", path, times[Rounds / 2]);
+        std::printf("%-50s %10.2f %10.2f\n", paths[i].c_str(), times[0][i][Rounds / 2],
+                    times[1][i][Rounds / 2]);
     }
     glDeleteFramebuffers(1, &target);
-    const GLuint textures[] = {colour, depth, targetTexture};
-    glDeleteTextures(3, textures);
+    const GLuint textures[] = {colours[0], colours[1], depths[0], depths[1], targetTexture};
+    glDeleteTextures(5, textures);
     return 0;
 }
 } // namespace
@@ -220,7 +270,8 @@ int main(int argc, char** argv)
     int status = 0;
     if (timing)
     {
-        status = timePasses();
+        const std::vector<std::string> chosen(argv + 2, argv + argc);
+        status = timePasses(chosen.empty() ? passPrograms() : chosen);
     }
     else
     {

@@ -21,4 +21,4 @@ g++ -std=c++17 -O2 -DGLFW_INCLUDE_NONE -DGLM_FORCE_CTOR_INIT -I"$root" \
 
 cd "$root"
 xvfb-run -a -s "-screen 0 1024x768x24" "$build/postshots" "$out" "$world"
-# Per-pass cost: xvfb-run -a "$build/postshots" --time
+# Per-pass cost: xvfb-run -a "$build/postshots" --time [program.ini ...]

@@ -30,5 +30,5 @@ void main()
         glow += sampleInside(bloom_texture, uv + turned * OuterRadiusTexels * texel) * OuterWeight;
         weightSum += InnerWeight + OuterWeight;
     }
-    color = texture(scene_texture, uv).rgb + glow * (Strength / weightSum);
+    color = texelHere(scene_texture) + glow * (Strength / weightSum);
 }

@@ -15,22 +15,21 @@ const float EdgeStart = 0.2;
 const float EdgeFull = 0.5;
 const float OutlineDarkness = 0.85;
 
-float lumaAt(vec2 position)
+float lumaAt(int x, int y)
 {
-    return luma(sampleInside(scene_texture, position));
+    return luma(texelNear(scene_texture, ivec2(x, y)));
 }
 
 float edgeStrength()
 {
-    vec2 t = texelSize();
-    float nw = lumaAt(uv + vec2(-t.x, t.y));
-    float n = lumaAt(uv + vec2(0.0, t.y));
-    float ne = lumaAt(uv + t);
-    float w = lumaAt(uv - vec2(t.x, 0.0));
-    float e = lumaAt(uv + vec2(t.x, 0.0));
-    float sw = lumaAt(uv - t);
-    float s = lumaAt(uv - vec2(0.0, t.y));
-    float se = lumaAt(uv + vec2(t.x, -t.y));
+    float nw = lumaAt(-1, 1);
+    float n = lumaAt(0, 1);
+    float ne = lumaAt(1, 1);
+    float w = lumaAt(-1, 0);
+    float e = lumaAt(1, 0);
+    float sw = lumaAt(-1, -1);
+    float s = lumaAt(0, -1);
+    float se = lumaAt(1, -1);
     float horizontal = (ne + 2.0 * e + se) - (nw + 2.0 * w + sw);
     float vertical = (nw + 2.0 * n + ne) - (sw + 2.0 * s + se);
     return length(vec2(horizontal, vertical));
@@ -38,7 +37,7 @@ float edgeStrength()
 
 void main()
 {
-    vec3 scene = clamp(texture(scene_texture, uv).rgb, 0.0, 1.0);
+    vec3 scene = clamp(texelHere(scene_texture), 0.0, 1.0);
     float brightness = luma(scene);
     // Rounded to the nearest band, so black stays black and white stays white. The small
     // constant keeps the hue of nearly black pixels from being made out of noise.

@@ -48,8 +48,8 @@ float blurAmount(float distance)
 
 void main()
 {
-    vec3 sharp = texture(scene_texture, uv).rgb;
-    vec3 blurred = texture(blur_texture, uv).rgb;
-    float depth = texture(depth_texture, uv).r;
+    vec3 sharp = texelHere(scene_texture);
+    vec3 blurred = texelHere(blur_texture);
+    float depth = depthHere(depth_texture);
     color = mix(sharp, blurred, blurAmount(distanceToCamera(depth)));
 }

@@ -50,7 +50,7 @@ float fogAmount(float distance)
 
 void main()
 {
-    vec3 scene = texture(scene_texture, uv).rgb;
-    float depth = texture(depth_texture, uv).r;
+    vec3 scene = texelHere(scene_texture);
+    float depth = depthHere(depth_texture);
     color = mix(scene, FogColour, fogAmount(eyeDistance(depth)));
 }

@@ -17,7 +17,13 @@ const float EdgeThresholdRelative = 0.125;
 const float SubpixelQuality = 0.75;
 // The walk along an edge speeds up the farther it goes; 12 steps reach about 40 pixels.
 const int SearchSteps = 12;
-const float StepScale[SearchSteps] = float[](1.0, 1.0, 1.0, 1.0, 1.0, 1.5, 2.0, 2.0, 2.0, 2.0, 4.0, 8.0);
+
+// Step i of the walk in texels: 1 1 1 1 1 1.5 2 2 2 2 4 8. Written as selects, because a
+// table indexed by the loop counter costs a software rasteriser a gather per pixel.
+float stepScale(int i)
+{
+    return i < 5 ? 1.0 : i == 5 ? 1.5 : i < 10 ? 2.0 : i == 10 ? 4.0 : 8.0;
+}
 
 // Luma on a perceptual scale, so that edges in the shadows count like those in the light;
 // HDR values above one are one.
@@ -31,29 +37,19 @@ float lumaAt(vec2 position)
     return perceivedLuma(sampleInside(scene_texture, position));
 }
 
-void main()
+float lumaNear(int x, int y)
 {
-    vec2 texel = texelSize();
-    vec3 centre = sampleInside(scene_texture, uv);
-    float lumaM = perceivedLuma(centre);
-    float lumaN = lumaAt(uv + vec2(0.0, texel.y));
-    float lumaS = lumaAt(uv - vec2(0.0, texel.y));
-    float lumaE = lumaAt(uv + vec2(texel.x, 0.0));
-    float lumaW = lumaAt(uv - vec2(texel.x, 0.0));
+    return perceivedLuma(texelNear(scene_texture, ivec2(x, y)));
+}
 
-    float lumaMax = max(lumaM, max(max(lumaN, lumaS), max(lumaE, lumaW)));
-    float lumaMin = min(lumaM, min(min(lumaN, lumaS), min(lumaE, lumaW)));
-    float range = lumaMax - lumaMin;
-    if (range < max(EdgeThresholdMin, lumaMax * EdgeThresholdRelative))
-    {
-        color = centre;
-        return;
-    }
-
-    float lumaNE = lumaAt(uv + texel);
-    float lumaSW = lumaAt(uv - texel);
-    float lumaNW = lumaAt(uv + vec2(-texel.x, texel.y));
-    float lumaSE = lumaAt(uv + vec2(texel.x, -texel.y));
+// Walks along the edge through the centre and resamples the pixel across it.
+vec3 blendAcrossEdge(vec2 texel, float lumaM, float lumaN, float lumaS, float lumaE, float lumaW, float range,
+                     int searchSteps)
+{
+    float lumaNE = lumaNear(1, 1);
+    float lumaSW = lumaNear(-1, -1);
+    float lumaNW = lumaNear(-1, 1);
+    float lumaSE = lumaNear(1, -1);
 
     // An edge runs horizontally when luma changes more from row to row than from column to
     // column; second differences, the centre column weighted double.
@@ -96,23 +92,25 @@ void main()
         onEdge.x += 0.5 * stepAcross;
         along = vec2(0.0, texel.y);
     }
-    vec2 end1 = onEdge - along;
-    vec2 end2 = onEdge + along;
-    float delta1 = lumaAt(end1) - lumaEdge;
-    float delta2 = lumaAt(end2) - lumaEdge;
-    bool reached1 = abs(delta1) >= gradientScaled;
-    bool reached2 = abs(delta2) >= gradientScaled;
-    for (int i = 1; i < SearchSteps && !(reached1 && reached2); ++i)
+    // The first step of the walk sits in the loop too, so that pixels off any edge, which
+    // search no steps, leave it before fetching anything.
+    vec2 end1 = onEdge;
+    vec2 end2 = onEdge;
+    float delta1 = 0.0;
+    float delta2 = 0.0;
+    bool reached1 = false;
+    bool reached2 = false;
+    for (int i = 0; i < searchSteps && !(reached1 && reached2); ++i)
     {
         if (!reached1)
         {
-            end1 -= along * StepScale[i];
+            end1 -= along * stepScale(i);
             delta1 = lumaAt(end1) - lumaEdge;
             reached1 = abs(delta1) >= gradientScaled;
         }
         if (!reached2)
         {
-            end2 += along * StepScale[i];
+            end2 += along * stepScale(i);
             delta2 = lumaAt(end2) - lumaEdge;
             reached2 = abs(delta2) >= gradientScaled;
         }
@@ -146,5 +144,26 @@ void main()
     {
         resampled.x += offset * stepAcross;
     }
-    color = sampleInside(scene_texture, resampled);
+    return sampleInside(scene_texture, resampled);
+}
+
+void main()
+{
+    vec3 centre = texelHere(scene_texture);
+    float lumaM = perceivedLuma(centre);
+    float lumaN = lumaNear(0, 1);
+    float lumaS = lumaNear(0, -1);
+    float lumaE = lumaNear(1, 0);
+    float lumaW = lumaNear(-1, 0);
+    float lumaMax = max(lumaM, max(max(lumaN, lumaS), max(lumaE, lumaW)));
+    float lumaMin = min(lumaM, min(min(lumaN, lumaS), min(lumaE, lumaW)));
+    float range = lumaMax - lumaMin;
+
+    // A software rasteriser runs both sides of a branch for its whole block of pixels, so
+    // the test for an edge cannot skip the work; but it leaves a loop as soon as no pixel
+    // of the block is still in it. Pixels below the threshold so walk no steps, and a block
+    // without an edge pays only for the neighbourhood.
+    bool edge = range >= max(EdgeThresholdMin, lumaMax * EdgeThresholdRelative);
+    vec3 blended = blendAcrossEdge(texelSize(), lumaM, lumaN, lumaS, lumaE, lumaW, range, edge ? SearchSteps : 0);
+    color = edge ? blended : centre;
 }

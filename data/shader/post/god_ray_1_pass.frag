@@ -36,8 +36,8 @@ float viewDistance(float depth)
 
 void main()
 {
-    vec3 scene = finiteColour(texture(scene_texture, uv).rgb);
-    float depth = texture(depth_texture, uv).r;
+    vec3 scene = finiteColour(texelHere(scene_texture));
+    float depth = depthHere(depth_texture);
     float background = smoothstep(BackgroundStart, BackgroundFull, viewDistance(depth));
     vec3 source = mix(brightPart(scene, BrightThreshold, BrightKnee), scene * SkyShare, background);
 

@@ -12,11 +12,14 @@ uniform vec2 light_position_screen = vec2(0.5, 0.5);
 
 out vec3 color;
 
-const int Samples = 24;
+const int Samples = 16;
 // The share of the way to the light the gathering covers.
 const float Reach = 0.7;
-const float Decay = 0.96;
+// 0.96 per 24th of the reach, as the rays were tuned with 24 samples.
+const float Decay = 0.9406;
 const float Strength = 2.0;
+// The sum of the decaying weights, Decay^0 + ... + Decay^(Samples - 1).
+const float WeightSum = (1.0 - pow(Decay, float(Samples))) / (1.0 - Decay);
 
 void main()
 {
@@ -24,15 +27,14 @@ void main()
     // A per-pixel start offset turns the spacing of the samples into fine grain instead of
     // visible copies of each source.
     vec2 position = uv + stepToLight * pixelNoise();
+    // Every sample lies between the pixel and the light, inside the image: no clamping.
     float weight = 1.0;
-    float weightSum = 0.0;
     vec3 rays = vec3(0.0);
     for (int i = 0; i < Samples; ++i)
     {
-        rays += sampleInside(godray_texture, position) * weight;
-        weightSum += weight;
+        rays += textureLod(godray_texture, position, 0.0).rgb * weight;
         weight *= Decay;
         position += stepToLight;
     }
-    color = texture(scene_texture, uv).rgb + rays * (Strength / weightSum);
+    color = texelHere(scene_texture) + rays * (Strength / WeightSum);
 }

@@ -16,7 +16,29 @@ vec2 texelSize()
 vec3 sampleInside(sampler2D image, vec2 position)
 {
     vec2 half_texel = 0.5 * texelSize();
-    return texture(image, clamp(position, half_texel, 1.0 - half_texel)).rgb;
+    // Level 0 explicitly: the targets have no mipmaps, and the rasteriser is spared the
+    // derivatives it would compute to choose one.
+    return textureLod(image, clamp(position, half_texel, 1.0 - half_texel), 0.0).rgb;
+}
+
+// The texel under this pixel. Every input has the target's size, so the exact texel is
+// the filtered sample at the pixel centre, at a fraction of the cost of filtering.
+vec3 texelHere(sampler2D image)
+{
+    return texelFetch(image, ivec2(gl_FragCoord.xy), 0).rgb;
+}
+
+// The window depth under this pixel.
+float depthHere(sampler2D depth)
+{
+    return texelFetch(depth, ivec2(gl_FragCoord.xy), 0).r;
+}
+
+// A neighbour's texel, held inside the image as sampleInside holds its taps.
+vec3 texelNear(sampler2D image, ivec2 offset)
+{
+    ivec2 last = ivec2(max(vec2(screen_width, screen_height), vec2(1.0))) - 1;
+    return texelFetch(image, clamp(ivec2(gl_FragCoord.xy) + offset, ivec2(0), last), 0).rgb;
 }
 
 // Rec. 601 luma weights: what the eye sees as brightness.

@@ -30,17 +30,22 @@ vec3 brightAt(vec2 position)
 {
     vec2 inside = min(position, 1.0 - position);
     float fade = smoothstep(0.0, 0.1, min(inside.x, inside.y));
-    if (fade <= 0.0)
-    {
-        return vec3(0.0);
-    }
-    return brightPart(texture(scene_texture, position).rgb, Threshold, Knee) * fade;
+    return brightPart(textureLod(scene_texture, position, 0.0).rgb, Threshold, Knee) * fade;
+}
+
+// cos(2 pi x) as a sine half a turn on, from a parabola per half period with a quadratic
+// correction: within 0.001 of the cosine and far cheaper per pixel.
+vec3 cosineTurns(vec3 x)
+{
+    vec3 u = 2.0 * (fract(x + 0.75) - 0.5);
+    vec3 y = 4.0 * u * (1.0 - abs(u));
+    return y + 0.225 * (y * abs(y) - y);
 }
 
 // Coating colours vary with the distance from the centre.
 vec3 coatingTint(float fromCentre)
 {
-    return 0.6 + 0.4 * cos(6.2831853 * (fromCentre * 1.3 + vec3(0.0, 0.33, 0.67)));
+    return 0.6 + 0.4 * cosineTurns(fromCentre * 1.3 + vec3(0.0, 0.33, 0.67));
 }
 
 void main()
@@ -62,7 +67,8 @@ void main()
     vec2 haloPosition = mirrored + outwards * HaloRadius;
     vec2 shift = outwards * ChromaticShift;
     vec3 halo = vec3(brightAt(haloPosition - shift).r, brightAt(haloPosition).g, brightAt(haloPosition + shift).b);
-    float haloWeight = pow(clamp(1.0 - length(haloPosition - 0.5) / HalfDiagonal, 0.0, 1.0), 3.0);
+    float haloNear = clamp(1.0 - length(haloPosition - 0.5) / HalfDiagonal, 0.0, 1.0);
+    float haloWeight = haloNear * haloNear * haloNear;
     flare += halo * haloWeight * HaloStrength;
 
     color = flare;

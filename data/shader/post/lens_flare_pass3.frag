@@ -12,5 +12,5 @@ const float Strength = 1.0;
 
 void main()
 {
-    color = texture(scene_texture, uv).rgb + texture(lens_texture, uv).rgb * Strength;
+    color = texelHere(scene_texture) + texelHere(lens_texture) * Strength;
 }

@@ -23,7 +23,7 @@ vec3 acesFilmic(vec3 x)
 
 void main()
 {
-    vec3 scene = finiteColour(texture(scene_texture, uv).rgb);
+    vec3 scene = finiteColour(texelHere(scene_texture));
     vec3 light = pow(scene, vec3(Gamma)) * Exposure;
     // Beyond this the curve is flat; keeps x * x finite in half and single precision alike.
     light = min(light, vec3(1e4));

@@ -12,38 +12,34 @@ out vec3 color;
 const float SharpRadius = 0.45;
 const float MaxBlurTexels = 5.0;
 const float CornerDarkening = 0.15;
-const int InnerTaps = 4;
-const int OuterTaps = 8;
 const float InnerWeight = 0.8;
 const float OuterWeight = 0.5;
 
 void main()
 {
-    vec3 scene = texture(scene_texture, uv).rgb;
+    vec3 scene = texelHere(scene_texture);
     float fromCentre = length(uv - 0.5) * sqrt(2.0);
     float amount = smoothstep(SharpRadius, 1.0, fromCentre);
-    if (amount <= 0.0)
-    {
-        color = scene;
-        return;
-    }
 
     // A centre tap, an inner ring of four and an outer ring of eight, the rings turned
-    // against each other so that together they cover the disc evenly.
+    // against each other so that together they cover the disc evenly: per quarter turn two
+    // taps of the outer ring (on the axis and the diagonal) and one of the inner (on the
+    // diagonal). The sharp middle turns no quarters. A loop rather than an if, because a
+    // software rasteriser runs both sides of a branch for its block of pixels but leaves a
+    // loop as soon as none of them is still in it.
     vec2 radius = amount * MaxBlurTexels * texelSize();
+    int quarters = amount > 0.0 ? 4 : 0;
     vec3 sum = scene;
     float weightSum = 1.0;
-    for (int i = 0; i < InnerTaps; ++i)
+    vec2 axis = vec2(1.0, 0.0);
+    for (int i = 0; i < quarters; ++i)
     {
-        float angle = (float(i) + 0.5) * (6.2831853 / float(InnerTaps));
-        sum += sampleInside(scene_texture, uv + vec2(cos(angle), sin(angle)) * radius * 0.5) * InnerWeight;
-        weightSum += InnerWeight;
-    }
-    for (int i = 0; i < OuterTaps; ++i)
-    {
-        float angle = float(i) * (6.2831853 / float(OuterTaps));
-        sum += sampleInside(scene_texture, uv + vec2(cos(angle), sin(angle)) * radius) * OuterWeight;
-        weightSum += OuterWeight;
+        vec2 diagonal = vec2(axis.x - axis.y, axis.x + axis.y) * 0.7071068;
+        sum += sampleInside(scene_texture, uv + axis * radius) * OuterWeight;
+        sum += sampleInside(scene_texture, uv + diagonal * radius) * OuterWeight;
+        sum += sampleInside(scene_texture, uv + diagonal * radius * 0.5) * InnerWeight;
+        weightSum += 2.0 * OuterWeight + InnerWeight;
+        axis = vec2(-axis.y, axis.x);
     }
     color = sum / weightSum * (1.0 - CornerDarkening * amount * amount);
 }
