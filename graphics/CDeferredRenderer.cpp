@@ -19,6 +19,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -378,6 +379,8 @@ void CDeferredRenderer::lightPass(IScene& scene, const ICamera& camera, ISceneQu
     directionalLights(scene, camera, query, width, height, resources);
 
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
@@ -391,6 +394,7 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
         return;
     }
     const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    bool sceneDepthCopied = false;
     while (query.hasNextPointLight())
     {
         glm::vec3 position(0.0f);
@@ -417,8 +421,13 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
 
         m_timer.begin(EDeferredPass::PointLight);
         bindLightBuffer(width, height);
-        // Drawing the inner faces covers the light's pixels from outside and inside the sphere.
-        glCullFace(GL_FRONT);
+        if (!sceneDepthCopied)
+        {
+            copySceneDepth(width, height);
+            sceneDepthCopied = true;
+        }
+        const float volumeRadius = radius * sphere->getBoundingSphere().radius;
+        boundVolumeByScene(camera, position, volumeRadius);
 
         program->use();
         m_depthTexture->bind(0);
@@ -442,13 +451,38 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
         program->setUniform(UniformLightRadius, radius);
         program->setUniform(UniformLightColor, color);
         program->setUniform(UniformLightIntensity, intensity);
-        scissorToBox(m_transforms.getViewProjection(), position, radius * sphere->getBoundingSphere().radius,
-                     width, height);
+        scissorToBox(m_transforms.getViewProjection(), position, volumeRadius, width, height);
         sphere->draw();
         glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
         m_timer.end();
         ++m_stats.pointLightsDrawn;
     }
+}
+
+void CDeferredRenderer::copySceneDepth(int width, int height)
+{
+    m_gBuffer.bind(GL_READ_FRAMEBUFFER);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    CFrameBuffer::unbind(GL_READ_FRAMEBUFFER);
+}
+
+void CDeferredRenderer::boundVolumeByScene(const ICamera& camera, const glm::vec3& position,
+                                           float volumeRadius)
+{
+    // Only scene points inside the sphere can be lit. Seen from outside, they lie behind
+    // its front faces; from inside, in front of its back faces. Testing the copied scene
+    // depth against that surface keeps the shader off every other pixel. The near plane
+    // cuts a sphere that the camera almost touches, so a margin of several near-plane
+    // distances counts as inside.
+    const glm::mat4& projection = camera.getProjection();
+    const float nearPlane = std::fabs(projection[3][2] / (projection[2][2] - 1.0f));
+    const bool inside =
+        glm::length(camera.getPosition() - position) < volumeRadius + 4.0f * nearPlane + 1e-3f;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(inside ? GL_GREATER : GL_LESS);
+    glCullFace(inside ? GL_FRONT : GL_BACK);
 }
 
 void CDeferredRenderer::directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,

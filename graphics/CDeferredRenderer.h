@@ -8,6 +8,7 @@
 #include "resource/ResourceId.h"
 
 #include <epoxy/gl.h>
+#include <glm/vec3.hpp>
 
 #include <array>
 #include <memory>
@@ -124,6 +125,10 @@ private:
                            IGraphicsResourceManager& resources);
     void illuminationPass(int width, int height, IGraphicsResourceManager& resources);
     void bindLightBuffer(int width, int height);
+    // The G-buffer depth into the light buffer's depth, against which light volumes test.
+    void copySceneDepth(int width, int height);
+    // Depth test and face culling that let a light volume shade only scene points inside it.
+    void boundVolumeByScene(const ICamera& camera, const glm::vec3& position, float volumeRadius);
 
     CTransformCache m_transforms;
 

@@ -240,6 +240,10 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
     camera.setView(shadowCamera.getView());
     camera.setProjection(shadowCamera.getProjection());
     collectCasters(scene, shadowCamera, resources, glm::vec3(0.0f), FLT_MAX);
+    // Nearest to the light first, so that the depth test rejects what lies behind.
+    const glm::mat4& view = camera.getView();
+    sortCasters([&view](const Caster& caster)
+                { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
     const TexelRect drawn = casterRect(camera.getProjection() * camera.getView());
 
     m_mapBuffer.bind(GL_FRAMEBUFFER);
@@ -320,6 +324,16 @@ CShadowPass::TexelRect CShadowPass::casterRect(const glm::mat4& viewProjection) 
     return rect;
 }
 
+template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistance nearestDistance)
+{
+    for (Caster& caster : m_casters)
+    {
+        caster.order = nearestDistance(caster);
+    }
+    std::sort(m_casters.begin(), m_casters.end(),
+              [](const Caster& a, const Caster& b) { return a.order < b.order; });
+}
+
 void CShadowPass::drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources)
 {
     const CMaterial* lastMaterial = nullptr;
@@ -329,7 +343,7 @@ void CShadowPass::drawCasters(CShaderProgram& program, IGraphicsResourceManager&
         program.setUniform(UniformModel, caster.model);
         if (caster.material != lastMaterial)
         {
-            bindMaterialTextures(*caster.material, resources);
+            bindCasterTextures(*caster.material, resources);
             lastMaterial = caster.material;
         }
         caster.mesh->draw();
@@ -372,7 +386,7 @@ void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResour
         transforms.setRotation(rotation);
         transforms.setScale(scale);
         m_casters.push_back(
-            {mesh, material, transforms.getModel(), transforms.getRotationMatrix(), position, radius});
+            {mesh, material, transforms.getModel(), transforms.getRotationMatrix(), position, radius, 0.0f});
     }
 }
 
@@ -408,6 +422,8 @@ void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphic
         glm::translate(glm::mat4(1.0f), -lightPosition),
         glm::ortho(-lightReach, lightReach, -lightReach, lightReach, -lightReach, lightReach), lightPosition);
     collectCasters(scene, reachCamera, resources, lightPosition, lightReach);
+    sortCasters([&lightPosition](const Caster& caster)
+                { return glm::length(caster.centre - lightPosition) - caster.radius; });
 
     const CMaterial* lastMaterial = nullptr;
     for (const CubeFace& face : CubeFaces)
@@ -430,7 +446,7 @@ void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphic
             program->setUniform(UniformModel, caster.model);
             if (caster.material != lastMaterial)
             {
-                bindMaterialTextures(*caster.material, resources);
+                bindCasterTextures(*caster.material, resources);
                 lastMaterial = caster.material;
             }
             caster.mesh->draw();

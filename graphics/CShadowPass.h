@@ -73,6 +73,8 @@ private:
         glm::mat4 rotation;
         glm::vec3 centre;
         float radius;
+        // Distance from the light to the nearest point of the bounding sphere.
+        float order;
     };
 
     bool createStandIns();
@@ -80,6 +82,8 @@ private:
     // the whole map when the matrix is not orthographic.
     TexelRect casterRect(const glm::mat4& viewProjection) const;
     static TexelRect unite(const TexelRect& a, const TexelRect& b);
+    // Orders the collected casters by the distance the function gives, nearest first.
+    template <typename NearestDistance> void sortCasters(NearestDistance nearestDistance);
     void drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources);
     void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
                         const glm::vec3& reachCentre, float reach);

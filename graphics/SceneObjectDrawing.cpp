@@ -19,6 +19,12 @@ void bindOr(const CTexture* texture, const CTexture* fallback, unsigned unit)
         chosen->bind(unit);
     }
 }
+
+// Base images are created as R8, RGB8 or RGBA8; only the last carries alpha.
+bool hasAlpha(const CTexture& texture)
+{
+    return texture.getInternalFormat() != GL_R8 && texture.getInternalFormat() != GL_RGB8;
+}
 } // namespace
 
 void setMaterialSamplers(CShaderProgram& program)
@@ -33,6 +39,16 @@ void setMaterialSamplers(CShaderProgram& program)
 void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& resources)
 {
     bindOr(material.getBaseTexture(), resources.getDefaultBaseTexture(), 0);
+    bindOr(material.getNormalTexture(), resources.getDefaultNormalTexture(), 1);
+    bindOr(material.getSpecularTexture(), resources.getDefaultSpecularTexture(), 2);
+    bindOr(material.getGlowTexture(), resources.getDefaultGlowTexture(), 3);
+    bindOr(material.getAlphaTexture(), resources.getDefaultAlphaTexture(), 4);
+}
+
+void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& resources)
+{
+    const CTexture* base = material.getBaseTexture();
+    bindOr(base != nullptr && hasAlpha(*base) ? base : nullptr, resources.getDefaultBaseTexture(), 0);
     bindOr(material.getNormalTexture(), resources.getDefaultNormalTexture(), 1);
     bindOr(material.getSpecularTexture(), resources.getDefaultSpecularTexture(), 2);
     bindOr(material.getGlowTexture(), resources.getDefaultGlowTexture(), 3);

@@ -14,6 +14,11 @@ void setMaterialSamplers(CShaderProgram& program);
 // Binds the material's textures, or the defaults for its empty slots, to units 0 to 4.
 void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& resources);
 
+// The same for a shadow pass, which reads the diffuse image for its alpha only: a base
+// image without an alpha channel is replaced by the 1x1 default, whose alpha is just as
+// opaque, so that the shader can skip the filtered lookup.
+void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& resources);
+
 // Draws one scene object with the current program: "rotation", "model", textures, mesh.
 // `transforms` receives the object's translation, rotation and scale. `lastMaterial`
 // remembers the material bound last so that a run of objects sharing one binds it once.

@@ -41,7 +41,7 @@ mat3 cotangentFrame(vec3 n, vec3 p, vec2 st)
 void main()
 {
     vec4 base = texture(diffuse_texture, uv);
-    if (isCutOut(alpha_texture, diffuse_texture, uv))
+    if (isCutOut(alpha_texture, base.a, uv))
     {
         discard;
     }
