@@ -15,20 +15,24 @@ const float InnerWeight = 0.6;
 const float OuterWeight = 0.3;
 const float Strength = 0.7;
 const int RingTaps = 6;
+const mat2 SixthTurn = mat2(0.5, 0.8660254, -0.8660254, 0.5);
 
 void main()
 {
     vec2 texel = texelSize();
-    vec3 glow = sampleInside(bloom_texture, uv);
+    vec3 glow = texelHere(bloom_texture);
     float weightSum = 1.0;
+    // Each tap's direction is the last one turned by a sixth, a rotation rather than a
+    // sine and cosine per tap; the outer ring starts a twelfth turned.
+    vec2 direction = vec2(1.0, 0.0);
+    vec2 turned = vec2(0.8660254, 0.5);
     for (int i = 0; i < RingTaps; ++i)
     {
-        float angle = float(i) * (6.2831853 / float(RingTaps));
-        vec2 direction = vec2(cos(angle), sin(angle));
-        vec2 turned = vec2(cos(angle + 0.5235988), sin(angle + 0.5235988));
         glow += sampleInside(bloom_texture, uv + direction * InnerRadiusTexels * texel) * InnerWeight;
         glow += sampleInside(bloom_texture, uv + turned * OuterRadiusTexels * texel) * OuterWeight;
         weightSum += InnerWeight + OuterWeight;
+        direction = SixthTurn * direction;
+        turned = SixthTurn * turned;
     }
     color = texelHere(scene_texture) + glow * (Strength / weightSum);
 }

@@ -15,9 +15,6 @@ const float Threshold = 0.95;
 const float Knee = 0.4;
 // A ghost at scale s shows the image 1/s times its size, so the copies range from a large
 // faint one to small sharp ones near the centre.
-const int Ghosts = 5;
-const float GhostScale[Ghosts] = float[](-1.0, -2.2, -0.55, 0.7, 2.5);
-const float GhostStrength[Ghosts] = float[](1.6, 1.8, 1.2, 1.0, 1.6);
 const float HaloRadius = 0.45;
 const float HaloStrength = 0.8;
 const float ChromaticShift = 0.008;
@@ -48,17 +45,24 @@ vec3 coatingTint(float fromCentre)
     return 0.6 + 0.4 * cosineTurns(fromCentre * 1.3 + vec3(0.0, 0.33, 0.67));
 }
 
+// Written out per ghost, not looped over tables: a table indexed by a loop counter costs a
+// software rasteriser a gather per pixel.
+vec3 ghost(vec2 fromCentre, float scale, float strength, float tint)
+{
+    return brightAt(0.5 + fromCentre * scale) * coatingTint(tint) * strength;
+}
+
 void main()
 {
     vec2 fromCentre = uv - 0.5;
     float distanceFromCentre = length(fromCentre) / HalfDiagonal;
 
-    vec3 flare = vec3(0.0);
-    for (int i = 0; i < Ghosts; ++i)
-    {
-        vec2 position = 0.5 + fromCentre * GhostScale[i];
-        flare += brightAt(position) * coatingTint(distanceFromCentre + 0.2 * float(i)) * GhostStrength[i];
-    }
+    // Five ghosts: scale, strength and the shift of the coating colour of each.
+    vec3 flare = ghost(fromCentre, -1.0, 1.6, distanceFromCentre);
+    flare += ghost(fromCentre, -2.2, 1.8, distanceFromCentre + 0.2);
+    flare += ghost(fromCentre, -0.55, 1.2, distanceFromCentre + 0.4);
+    flare += ghost(fromCentre, 0.7, 1.0, distanceFromCentre + 0.6);
+    flare += ghost(fromCentre, 2.5, 1.6, distanceFromCentre + 0.8);
 
     // The halo: each pixel looks a fixed distance further out, through the centre, so a
     // bright spot near the edge lights an arc of the ring on the opposite side.

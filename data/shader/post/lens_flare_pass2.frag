@@ -9,25 +9,26 @@ uniform sampler2D scene_texture;
 out vec3 color;
 
 const float RadiusTexels = 10.0;
-const int OuterTaps = 8;
 const int InnerTaps = 4;
+const float OuterWeight = 0.5;
+const float InnerWeight = 0.8;
 
 void main()
 {
     vec2 radius = RadiusTexels * texelSize();
-    vec3 sum = sampleInside(scene_texture, uv);
+    vec3 sum = texelHere(scene_texture);
     float weightSum = 1.0;
-    for (int i = 0; i < OuterTaps; ++i)
-    {
-        float angle = float(i) * (6.2831853 / float(OuterTaps));
-        sum += sampleInside(scene_texture, uv + vec2(cos(angle), sin(angle)) * radius) * 0.5;
-        weightSum += 0.5;
-    }
+    // Per quarter turn two outer taps (on the axis and the diagonal) and one inner (on the
+    // diagonal); directions by rotation rather than a sine and cosine per tap.
+    vec2 axis = vec2(1.0, 0.0);
     for (int i = 0; i < InnerTaps; ++i)
     {
-        float angle = (float(i) + 0.5) * (6.2831853 / float(InnerTaps));
-        sum += sampleInside(scene_texture, uv + vec2(cos(angle), sin(angle)) * radius * 0.5) * 0.8;
-        weightSum += 0.8;
+        vec2 diagonal = vec2(axis.x - axis.y, axis.x + axis.y) * 0.7071068;
+        sum += sampleInside(scene_texture, uv + axis * radius) * OuterWeight;
+        sum += sampleInside(scene_texture, uv + diagonal * radius) * OuterWeight;
+        sum += sampleInside(scene_texture, uv + diagonal * radius * 0.5) * InnerWeight;
+        weightSum += 2.0 * OuterWeight + InnerWeight;
+        axis = vec2(-axis.y, axis.x);
     }
     color = sum / weightSum;
 }
