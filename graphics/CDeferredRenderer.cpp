@@ -379,8 +379,6 @@ void CDeferredRenderer::lightPass(IScene& scene, const ICamera& camera, ISceneQu
     directionalLights(scene, camera, query, width, height, resources);
 
     glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
@@ -454,7 +452,9 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
         scissorToBox(m_transforms.getViewProjection(), position, volumeRadius, width, height);
         sphere->draw();
         glDisable(GL_SCISSOR_TEST);
+        // The next light's shadow pass clears and writes depth.
         glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
         m_timer.end();
         ++m_stats.pointLightsDrawn;
     }

@@ -98,6 +98,9 @@ struct OcclusionCase
     glm::vec3 lightDirection; // directional lights only
     glm::vec3 cameraEye;
     glm::vec3 cameraTarget;
+    // Another shadowed point light, off to the side, is drawn first: its light volume must
+    // leave the shadow passes that follow it their depth writes.
+    bool afterAnotherLight;
 };
 
 class CDeferredRendererOcclusionTest : public DeferredRendererGlTest,
@@ -110,6 +113,10 @@ TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
     const OcclusionCase& c = GetParam();
     addFloor();
     const int occluder = addBox(glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(1.0f));
+    if (c.afterAnotherLight)
+    {
+        m_scene->addPointLight(glm::vec3(-4.5f, 0.5f, 0.0f), 1.5f, glm::vec3(1.0f), 1.0f, true);
+    }
     if (c.pointLight)
     {
         m_scene->addPointLight(glm::vec3(0.0f, 3.0f, 0.0f), 12.0f, glm::vec3(1.0f), 4.0f, true);
@@ -125,6 +132,8 @@ TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
     const glm::vec3 beside = shadowed + glm::vec3(3.0f, 0.0f, 0.0f);
 
     drawFrame(*camera);
+    const int pointLights = (c.pointLight ? 1 : 0) + (c.afterAnotherLight ? 1 : 0);
+    ASSERT_EQ(m_renderer->getFrameStats().shadowCubesRendered, pointLights);
     const glm::vec4 inShadow = lightAt(*camera, shadowed);
     const glm::vec4 besideShadow = lightAt(*camera, beside);
 
@@ -146,11 +155,21 @@ TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
 INSTANTIATE_TEST_SUITE_P(
     Lights, CDeferredRendererOcclusionTest,
     ::testing::Values(
-        OcclusionCase{"PointLight", true, {}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}},
-        OcclusionCase{"PointLightOccluderOutOfView", true, {}, {0.0f, 0.4f, 6.0f}, {0.0f, -1.0f, 0.0f}},
-        OcclusionCase{"SlantedSun", false, {0.4f, -1.0f, 0.3f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}},
+        OcclusionCase{"PointLight", true, {}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false},
+        OcclusionCase{
+            "PointLightOccluderOutOfView", true, {}, {0.0f, 0.4f, 6.0f}, {0.0f, -1.0f, 0.0f}, false},
+        OcclusionCase{"PointLightAfterAnother", true, {}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, true},
+        OcclusionCase{
+            "SlantedSun", false, {0.4f, -1.0f, 0.3f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false},
+        OcclusionCase{"SlantedSunAfterAPointLight",
+                      false,
+                      {0.4f, -1.0f, 0.3f},
+                      {0.0f, 7.0f, 7.0f},
+                      {0.0f, 0.0f, 0.0f},
+                      true},
         // Parallel to the shadow view's default up vector.
-        OcclusionCase{"SunStraightDown", false, {0.0f, -1.0f, 0.0f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}}),
+        OcclusionCase{
+            "SunStraightDown", false, {0.0f, -1.0f, 0.0f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false}),
     [](const ::testing::TestParamInfo<OcclusionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CDeferredRendererTest, LightsThatCastNoShadowRenderNoTargetAndAreNotOccluded)
