@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -486,5 +487,47 @@ TEST_F(PostShaderTest, CelShadingFlattensGradientsIntoBandsAndOutlinesEdges)
     EXPECT_GE(levels.size(), 3u);
     EXPECT_LT(at(out, 55, 32).g, 0.3f) << "the step is outlined";
     EXPECT_GT(at(out, 51, 32).g, 0.6f) << "away from the step the band is kept";
+}
+
+TEST_F(PostShaderTest, VignetteKeepsTheMiddleSharpAndSoftensAndDarkensTheCorners)
+{
+    // A checkerboard of single pixels: any blur turns it grey, none leaves it exact.
+    TestTexture scene(colourImage([](int x, int y) { return glm::vec3((x + y) % 2 == 0 ? 1.0f : 0.0f); }),
+                      GL_RGB16F, GL_RGB);
+    const Image out = runPass("data/shader/post/vignette_blur_pass.ini", {{"scene_texture", &scene}});
+    ASSERT_FALSE(out.empty());
+    for (int x = 28; x < 36; ++x)
+    {
+        EXPECT_EQ(at(out, x, 32).g, (x + 32) % 2 == 0 ? 1.0f : 0.0f) << "the middle is untouched at " << x;
+    }
+    for (const glm::ivec2& p : {glm::ivec2(2, 2), glm::ivec2(60, 2), glm::ivec2(2, 61), glm::ivec2(60, 61)})
+    {
+        // A white and a black pixel side by side: both move to grey, and their mean below
+        // the board's mean of 0.5.
+        const float first = at(out, p.x, p.y).g;
+        const float second = at(out, p.x + 1, p.y).g;
+        EXPECT_GT(std::min(first, second), 0.2f) << "a corner is blurred at " << p.x << "," << p.y;
+        EXPECT_LT(std::max(first, second), 0.8f) << "a corner is blurred at " << p.x << "," << p.y;
+        EXPECT_LT(0.5f * (first + second), 0.48f) << "and darkened at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(PostShaderTest, LensFlareMirrorsABrightSpotThroughTheCentreWithoutNegativeColour)
+{
+    TestTexture scene(
+        colourImage([](int x, int y)
+                    { return glm::vec3(x >= 44 && x < 48 && y >= 30 && y < 34 ? 4.0f : 0.0f); }),
+        GL_RGB16F, GL_RGB);
+    const Image out = runPass("data/shader/post/lens_flare_pass.ini", {{"scene_texture", &scene}});
+    ASSERT_FALSE(out.empty());
+    // The ghost at scale -1 shows the spot mirrored through the centre, at x 16 to 19.
+    const glm::vec4& ghost = at(out, 17, 31);
+    EXPECT_GT(ghost.r + ghost.g + ghost.b, 1.0f);
+    EXPECT_LT(at(out, 2, 60).g, 1e-3f) << "nothing bright maps to a far corner";
+    for (const glm::vec4& c : out)
+    {
+        ASSERT_TRUE(finite(c));
+        ASSERT_GE(std::min(c.r, std::min(c.g, c.b)), 0.0f) << "coating tints are never negative";
+    }
 }
 } // namespace
