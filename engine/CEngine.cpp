@@ -198,34 +198,43 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
 bool CEngine::runHotKey(int key)
 {
     IGraphicsSystem* graphics = m_graphicsSystem.get();
+    // Each action is logged, so a run can be followed in the log and on the debug
+    // display, and a test driving the keys can tell that a press was taken.
+    const auto onOff = [](bool on) { return on ? " on" : " off"; };
+    std::string action;
     switch (key)
     {
     case GLFW_KEY_F2:
-        graphics->toggleDebugInfo();
+        action = std::string("F2: debug info") + onOff(graphics->toggleDebugInfo());
         break;
     case GLFW_KEY_F3:
         graphics->toggleWireframe();
+        action = "F3: wireframe toggled";
         break;
     case GLFW_KEY_F8:
-        graphics->toggleFrustumCulling();
+        action = std::string("F8: frustum culling") + onOff(graphics->toggleFrustumCulling());
         break;
     case GLFW_KEY_F9:
-        graphics->toggleOverlayBlending();
+        action = std::string("F9: overlay blending") + onOff(graphics->toggleOverlayBlending());
         break;
     case GLFW_KEY_2:
         graphics->setRenderer("deferred");
+        action = "2: deferred renderer";
         break;
     case GLFW_KEY_3:
         graphics->setRenderer("forward");
+        action = "3: forward renderer";
         break;
     case GLFW_KEY_1:
         m_window->toggleMouseCapture();
+        action = std::string("1: mouse capture") + onOff(m_window->isMouseCaptured());
         break;
     case GLFW_KEY_F12:
         return true;
     default:
-        break;
+        return false;
     }
+    logMessage(LogSource, "hot key " + action, ELogLevel::Info);
     return false;
 }
 

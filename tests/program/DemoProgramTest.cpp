@@ -99,8 +99,7 @@ protected:
 
     void expectCleanExit(ProgramRun& run)
     {
-        ASSERT_TRUE(run.tapKey("Escape")) << "exit " << run.waitForExit(30.0) << ": " << run.stderrText();
-        EXPECT_EQ(run.waitForExit(60.0), 0) << run.stderrText();
+        EXPECT_EQ(run.pressUntilExit("Escape", 120.0), 0) << run.stderrText();
     }
 
     ProgramSandbox m_box;
@@ -129,17 +128,16 @@ TEST_F(DemoProgramTest, KeysSwitchRenderersAndWireframe)
     ProgramRun run(m_box.path());
     ASSERT_NE(run.waitForWindow(), 0u) << run.stderrText();
     const Shot deferred = shoot(run);
-    ASSERT_TRUE(run.tapKey("3"));
+    ASSERT_TRUE(run.pressHotKey("3", "3: forward renderer"));
     const Shot forward = shoot(run);
-    // F3 is a toggle: held shorter than its 0.3 s repeat guard, and pressed while the
-    // quick forward renderer draws, so that it fires exactly once.
-    ASSERT_TRUE(run.holdKey("F3", 0.2));
+    // F3 is a toggle: each press is let go as soon as the log shows it was taken.
+    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe toggled"));
     const Shot wireframe = shoot(run);
-    ASSERT_TRUE(run.holdKey("F3", 0.2));
+    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe toggled"));
     const Shot filledDeferred = shoot(run);
-    ASSERT_TRUE(run.tapKey("3"));
+    ASSERT_TRUE(run.pressHotKey("3", "3: forward renderer"));
     const Shot filledForward = shoot(run);
-    ASSERT_TRUE(run.tapKey("2"));
+    ASSERT_TRUE(run.pressHotKey("2", "2: deferred renderer"));
     const Shot deferredAgain = shoot(run);
     expectCleanExit(run);
     for (const Shot* shot :

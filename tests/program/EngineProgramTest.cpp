@@ -146,17 +146,11 @@ TEST_F(EngineProgramTest, F12SavesTheFrameAsDrawnAndF3SwitchesToWireframe)
     const double filledShare = litShare(filled);
     EXPECT_GT(filledShare, 0.5) << filled;
 
-    // Lines leave most of what was surface showing the black clear colour. A loaded
-    // machine's frame can be slower than a tap, so tap until a frame shows it.
-    std::string lines;
-    double lineShare = filledShare;
-    for (int attempt = 0; attempt < 5 && lineShare >= filledShare * 0.7; ++attempt)
-    {
-        ASSERT_TRUE(run.tapKey("F3"));
-        lines = run.saveScreenshot();
-        ASSERT_FALSE(lines.empty());
-        lineShare = litShare(lines);
-    }
+    // Lines leave most of what was surface showing the black clear colour.
+    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe toggled")) << run.stderrText();
+    const std::string lines = run.saveScreenshot();
+    ASSERT_FALSE(lines.empty());
+    const double lineShare = litShare(lines);
     EXPECT_GT(lineShare, 0.0) << lines;
     EXPECT_LT(lineShare, filledShare * 0.7) << lines;
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();

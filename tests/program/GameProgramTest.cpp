@@ -92,8 +92,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(m_box.logText().find("entered state game"), std::string::npos) << m_box.logText();
         std::this_thread::sleep_for(std::chrono::seconds(4));
-        run.tapKey("Return");
-        ASSERT_TRUE(waitForLog("entered state game", 20.0)) << m_box.logText();
+        ASSERT_TRUE(run.holdKeyUntilLogged("Return", "entered state game")) << m_box.logText();
     }
 
     // Runs are ended by the ProgramRun's destructor, not by Escape: a key still held
@@ -124,8 +123,7 @@ TEST_F(GameProgramTest, LoadingTitleGameAndWinScreens)
     EXPECT_GT(shareOfPixels(run, "game", [](int r, int g, int b) { return r > 60 && r > b + 15 && g > b; }),
               0.2);
 
-    run.tapKey("o");
-    ASSERT_TRUE(waitForLog("entered state win", 20.0)) << m_box.logText();
+    ASSERT_TRUE(run.holdKeyUntilLogged("o", "entered state win")) << m_box.logText();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // "YOU WIN!" in green.
     EXPECT_GT(
@@ -139,8 +137,7 @@ TEST_F(GameProgramTest, BrokenGameWorldStillPlaysAndPGivesUp)
     m_box.writeFile("data/world/game_1.json", "{ \"scene_objects\": [ broken");
     ProgramRun run(m_box.path());
     reachTheGame(run);
-    run.tapKey("p");
-    ASSERT_TRUE(waitForLog("entered state lose", 20.0)) << m_box.logText();
+    ASSERT_TRUE(run.holdKeyUntilLogged("p", "entered state lose")) << m_box.logText();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // "GAME OVER" in red.
     EXPECT_GT(

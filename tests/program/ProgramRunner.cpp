@@ -237,6 +237,64 @@ bool ProgramRun::holdKey(const std::string& key, double seconds)
     return keyUp(m_window, key);
 }
 
+namespace
+{
+std::size_t countOccurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    {
+        ++count;
+    }
+    return count;
+}
+} // namespace
+
+std::string ProgramRun::logText() const
+{
+    std::string text;
+    std::error_code error;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(m_workingDirectory) / "log", error))
+    {
+        names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        text += readWholeFile(name);
+    }
+    return text;
+}
+
+bool ProgramRun::holdKeyUntilLogged(const std::string& key, const std::string& line, double timeoutSeconds)
+{
+    if (!waitUntilRunning())
+    {
+        return false;
+    }
+    const std::size_t before = countOccurrences(logText(), line);
+    if (!keyDown(m_window, key))
+    {
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool taken = false;
+    while (!taken && isRunning() &&
+           std::chrono::steady_clock::now() - start < std::chrono::duration<double>(timeoutSeconds))
+    {
+        sleepSeconds(0.01);
+        taken = countOccurrences(logText(), line) > before;
+    }
+    return keyUp(m_window, key) && taken;
+}
+
+bool ProgramRun::pressHotKey(const std::string& key, const std::string& action, double timeoutSeconds)
+{
+    // Let go as soon as the press was taken: well within the 0.3 s repeat guard.
+    return holdKeyUntilLogged(key, "hot key " + action, timeoutSeconds);
+}
+
 bool ProgramRun::moveMouse(int x, int y)
 {
     return waitForWindow() != 0 && ::moveMouse(m_window, x, y);

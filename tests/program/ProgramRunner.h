@@ -21,6 +21,12 @@
 //   run.tapKey("F3");                         holdKey for 0.25 s: under the hot keys' 0.3 s repeat
 //                                             guard, so it fires at most once; a frame slower than
 //                                             that can miss it (check the effect, tap again)
+//   run.pressHotKey("F3", "F3: wireframe");   holds a hot key until the log shows its action was
+//                                             taken ("hot key <action>"), then lets go: exactly one
+//                                             press however slow the frames (needs a log folder)
+//   run.holdKeyUntilLogged("Return", "entered state game");   holds a key until the log has one
+//                                             more line with that text (needs a log folder)
+//   run.logText();                            all of the run's log/*.log files
 //   run.pressUntilExit("Escape", 60.0);       holds the key until the program ends; its exit code
 //                                             (-1 when it still runs after the timeout)
 //   run.moveMouse(x, y); run.captureWindow(png)
@@ -79,6 +85,9 @@ public:
     int pressUntilExit(const std::string& key, double timeoutSeconds);
     bool holdKey(const std::string& key, double seconds);
     bool tapKey(const std::string& key) { return holdKey(key, 0.25); }
+    bool holdKeyUntilLogged(const std::string& key, const std::string& line, double timeoutSeconds = 60.0);
+    bool pressHotKey(const std::string& key, const std::string& action, double timeoutSeconds = 60.0);
+    std::string logText() const;
     bool moveMouse(int x, int y);
     bool captureWindow(const std::string& pngPath);
     std::string saveScreenshot(double timeoutSeconds = 30.0);
