@@ -37,7 +37,7 @@ float depthHere(sampler2D depth)
 // A neighbour's texel, held inside the image as sampleInside holds its taps.
 vec3 texelNear(sampler2D image, ivec2 offset)
 {
-    ivec2 last = ivec2(max(vec2(screen_width, screen_height), vec2(1.0))) - 1;
+    ivec2 last = textureSize(image, 0) - 1;
     return texelFetch(image, clamp(ivec2(gl_FragCoord.xy) + offset, ivec2(0), last), 0).rgb;
 }
 
