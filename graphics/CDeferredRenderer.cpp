@@ -37,28 +37,10 @@ constexpr float CubeNearPlane = 0.01f;
 constexpr float CubeReachFactor = 1.5f;
 constexpr float DirectionalShadowExtent = 150.0f;
 
-// A pending GL error fails initialisation; the log names the step it surfaced at.
-bool noGlError(const char* step)
-{
-    std::string message;
-    if (!checkGlError(message))
-    {
-        return true;
-    }
-    logMessage(LogSource, std::string("OpenGL error at ") + step + ": " + message);
-    return false;
-}
-
 bool reportFailure(const std::string& what)
 {
     logMessage(LogSource, what);
     return false;
-}
-
-void drainGlErrors()
-{
-    std::string message;
-    checkGlError(message);
 }
 
 bool loads(ResourceId id)
@@ -158,7 +140,7 @@ void CDeferredRenderer::PassTimer::end()
 
 bool CDeferredRenderer::init(IResourceManager* resources)
 {
-    if (resources == nullptr || !noGlError("renderer start"))
+    if (resources == nullptr || !noGlError(LogSource, "renderer start"))
     {
         return false;
     }
@@ -183,19 +165,19 @@ bool CDeferredRenderer::initGeometry(IResourceManager& resources)
     m_diffuseGlowTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA);
     m_normalSpecularTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA16F);
     m_depthTexture->createEmpty(InitialWidth, InitialHeight, GL_DEPTH_COMPONENT24);
-    if (!noGlError("G-buffer textures"))
+    if (!noGlError(LogSource, "G-buffer textures"))
     {
         return false;
     }
     m_gBuffer.attachTexture(m_depthTexture, GL_DEPTH_ATTACHMENT);
     m_gBuffer.attachTexture(m_diffuseGlowTexture, GL_COLOR_ATTACHMENT0);
     m_gBuffer.attachTexture(m_normalSpecularTexture, GL_COLOR_ATTACHMENT1);
-    if (!noGlError("G-buffer attachments"))
+    if (!noGlError(LogSource, "G-buffer attachments"))
     {
         return false;
     }
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    return noGlError("G-buffer setup");
+    return noGlError(LogSource, "G-buffer setup");
 }
 
 bool CDeferredRenderer::initPointLights(IResourceManager& resources)
@@ -236,17 +218,17 @@ bool CDeferredRenderer::initDirectionalLights(IResourceManager& resources)
 
 bool CDeferredRenderer::initIllumination(IResourceManager& resources)
 {
-    if (!noGlError("illumination setup"))
+    if (!noGlError(LogSource, "illumination setup"))
     {
         return false;
     }
     m_illuminationProgram = resources.loadShaderProgram("data/shader/deferred/illumination_pass.ini");
-    if (!loads(m_illuminationProgram) || !noGlError("illumination program"))
+    if (!loads(m_illuminationProgram) || !noGlError(LogSource, "illumination program"))
     {
         return false;
     }
     m_illuminationQuad = resources.loadMesh("data/mesh/screen_quad.obj");
-    if (!loads(m_illuminationQuad) || !noGlError("screen quad"))
+    if (!loads(m_illuminationQuad) || !noGlError(LogSource, "screen quad"))
     {
         return false;
     }
@@ -256,7 +238,7 @@ bool CDeferredRenderer::initIllumination(IResourceManager& resources)
         return reportFailure("illumination texture 800x600 GL_RGB16F could not be created");
     }
     m_illuminationBuffer.attachTexture(m_illuminationTexture, GL_COLOR_ATTACHMENT0);
-    return noGlError("illumination target");
+    return noGlError(LogSource, "illumination target");
 }
 
 void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,

@@ -15,10 +15,10 @@
 #include "window/IWindow.h"
 
 #include <epoxy/gl.h>
-#include <string>
 
 namespace
 {
+constexpr const char* LogSource = "forward renderer";
 constexpr const char* ForwardProgramFile = "data/shader/forward_test_0.ini";
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
@@ -57,8 +57,7 @@ bool CForwardRenderer::init(IResourceManager* resources)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    std::string error;
-    if (checkGlError(error) || resources == nullptr)
+    if (!noGlError(LogSource, "forward renderer start") || resources == nullptr)
     {
         return false;
     }
@@ -114,8 +113,7 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
         drawObject(*mesh, transform.getTranslationMatrix(), transform.getRotationMatrix(),
                    transform.getScaleMatrix(), *material, *resources);
     }
-    std::string error;
-    checkGlError(error);
+    drainGlErrors();
 }
 
 void CForwardRenderer::drawObject(const CMesh& mesh, const glm::mat4& translation, const glm::mat4& rotation,

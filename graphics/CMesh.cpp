@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace
 {
@@ -95,8 +94,7 @@ bool CMesh::upload(const std::vector<float>& positions, const std::vector<std::u
         enableAttribute(*m_uvs, UvLocation, 2);
     CVertexArray::unbind();
     CVertexBuffer::unbind();
-    std::string error;
-    checkGlError(error);
+    drainGlErrors();
 
     m_bounds = boundsAroundOrigin(positions);
     return true;

@@ -63,8 +63,7 @@ template <GLenum StageType> bool CShader<StageType>::compile(const std::string& 
     glDeleteShader(m_id);
     m_id = shader;
     m_compiled = true;
-    std::string error;
-    checkGlError(error);
+    drainGlErrors();
     return true;
 }
 

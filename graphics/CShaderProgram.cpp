@@ -93,8 +93,7 @@ bool CShaderProgram::link(const CVertexShader* vertex, const CTessControlShader*
     m_linked = true;
     m_locations.clear();
     m_names.clear();
-    std::string error;
-    checkGlError(error);
+    drainGlErrors();
     return true;
 }
 

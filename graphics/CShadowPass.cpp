@@ -1,6 +1,5 @@
 #include "graphics/CShadowPass.h"
 
-#include "engine/Log.h"
 #include "graphics/CMaterial.h"
 #include "graphics/CMesh.h"
 #include "graphics/CShaderProgram.h"
@@ -22,7 +21,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <string>
 
 namespace
 {
@@ -46,24 +44,6 @@ const CubeFace CubeFaces[6] = {
     {GL_TEXTURE_CUBE_MAP_POSITIVE_Z, {0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},
     {GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, {0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
-
-// A pending GL error fails initialisation; the log names the step it surfaced at.
-bool noGlError(const char* step)
-{
-    std::string message;
-    if (!checkGlError(message))
-    {
-        return true;
-    }
-    logMessage(LogSource, std::string("OpenGL error at ") + step + ": " + message);
-    return false;
-}
-
-void drainGlErrors()
-{
-    std::string message;
-    checkGlError(message);
-}
 
 void setCubeSampling(GLenum target)
 {
@@ -122,7 +102,7 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (!noGlError("shadow map texture"))
+    if (!noGlError(LogSource, "shadow map texture"))
     {
         return false;
     }
@@ -130,12 +110,12 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
     m_mapBuffer.bind(GL_FRAMEBUFFER);
     glDrawBuffer(GL_NONE);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    if (!noGlError("shadow map framebuffer"))
+    if (!noGlError(LogSource, "shadow map framebuffer"))
     {
         return false;
     }
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    return noGlError("shadow map setup");
+    return noGlError(LogSource, "shadow map setup");
 }
 
 bool CShadowPass::initShadowCube(IResourceManager& resources)
@@ -164,7 +144,7 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
         glTexImage2D(face.target, 0, GL_R32F, CubeSize, CubeSize, 0, GL_RED, GL_FLOAT, nullptr);
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    if (!noGlError("shadow cube textures"))
+    if (!noGlError(LogSource, "shadow cube textures"))
     {
         return false;
     }
@@ -174,12 +154,12 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    if (!noGlError("shadow cube framebuffer"))
+    if (!noGlError(LogSource, "shadow cube framebuffer"))
     {
         return false;
     }
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    return noGlError("shadow cube setup") && createStandIns();
+    return noGlError(LogSource, "shadow cube setup") && createStandIns();
 }
 
 bool CShadowPass::createStandIns()
@@ -212,7 +192,7 @@ bool CShadowPass::createStandIns()
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    return noGlError("unshadowed stand-in targets");
+    return noGlError(LogSource, "unshadowed stand-in targets");
 }
 
 void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const

@@ -1,5 +1,7 @@
 #include "graphics/GlError.h"
 
+#include "engine/Log.h"
+
 #include <epoxy/gl.h>
 
 namespace
@@ -43,4 +45,21 @@ bool checkGlError(std::string& message)
     if (known)
         message = std::move(collected);
     return known;
+}
+
+void drainGlErrors()
+{
+    std::string message;
+    checkGlError(message);
+}
+
+bool noGlError(const char* source, const char* step)
+{
+    std::string message;
+    if (!checkGlError(message))
+    {
+        return true;
+    }
+    logMessage(source, std::string("OpenGL error at ") + step + ": " + message);
+    return false;
 }
