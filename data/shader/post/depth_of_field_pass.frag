@@ -27,21 +27,21 @@ float distanceToCamera(float depth)
     return length(world.xyz / world.w - camera_position);
 }
 
-// A lens's circle of confusion grows with the difference of reciprocal distances, not of
-// the distances themselves; ramping in 1/d makes the blur set in soon behind the focus
-// range and level off towards blur_far, as through a camera.
+// The blur sets in at the edges of the focus range and is complete at blur_near and
+// blur_far, growing evenly with distance in between. An even ramp keeps what lies a
+// little behind the focus range readable: a chase camera some way behind its ship still
+// sees the ship and the ground around it sharp, and only the far distance goes soft.
 float blurAmount(float distance)
 {
-    float inverse = 1.0 / max(distance, 1e-4);
     if (distance < focus_near)
     {
-        float span = 1.0 / max(blur_near, 1e-4) - 1.0 / max(focus_near, 1e-4);
-        return span > 0.0 ? clamp((inverse - 1.0 / focus_near) / span, 0.0, 1.0) : 1.0;
+        float span = focus_near - blur_near;
+        return span > 0.0 ? clamp((focus_near - distance) / span, 0.0, 1.0) : 1.0;
     }
     if (distance > focus_far)
     {
-        float span = 1.0 / max(focus_far, 1e-4) - 1.0 / max(blur_far, 1e-4);
-        return span > 0.0 ? clamp((1.0 / focus_far - inverse) / span, 0.0, 1.0) : 1.0;
+        float span = blur_far - focus_far;
+        return span > 0.0 ? clamp((distance - focus_far) / span, 0.0, 1.0) : 1.0;
     }
     return 0.0;
 }

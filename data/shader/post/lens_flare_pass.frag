@@ -11,7 +11,7 @@ uniform sampler2D scene_texture;
 
 out vec3 color;
 
-const float Threshold = 0.95;
+const float Threshold = 1.6;
 const float Knee = 0.4;
 // A ghost at scale s shows the image 1/s times its size, so the copies range from a large
 // faint one to small sharp ones near the centre.
