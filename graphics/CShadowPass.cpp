@@ -244,7 +244,8 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
     program->setUniform(UniformView, camera.getView());
     program->setUniform(UniformProjection, camera.getProjection());
     setMaterialSamplers(*program);
-    drawCasters(*program, resources);
+    const CMaterial* lastMaterial = nullptr;
+    drawCasters(*program, resources, nullptr, lastMaterial);
 
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
@@ -314,11 +315,15 @@ template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistanc
               [](const Caster& a, const Caster& b) { return a.order < b.order; });
 }
 
-void CShadowPass::drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources)
+void CShadowPass::drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources,
+                              const Frustum* frustum, const CMaterial*& lastMaterial)
 {
-    const CMaterial* lastMaterial = nullptr;
     for (const Caster& caster : m_casters)
     {
+        if (frustum != nullptr && !sphereInFrustum(*frustum, caster.centre, caster.radius))
+        {
+            continue;
+        }
         program.setUniform(UniformRotation, caster.rotation);
         program.setUniform(UniformModel, caster.model);
         if (caster.material != lastMaterial)
@@ -416,21 +421,7 @@ void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphic
         const glm::mat4 view = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
         program->setUniform(UniformView, view);
         const Frustum frustum = makeFrustum(projection * view);
-        for (const Caster& caster : m_casters)
-        {
-            if (!sphereInFrustum(frustum, caster.centre, caster.radius))
-            {
-                continue;
-            }
-            program->setUniform(UniformRotation, caster.rotation);
-            program->setUniform(UniformModel, caster.model);
-            if (caster.material != lastMaterial)
-            {
-                bindCasterTextures(*caster.material, resources);
-                lastMaterial = caster.material;
-            }
-            caster.mesh->draw();
-        }
+        drawCasters(*program, resources, &frustum, lastMaterial);
     }
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);

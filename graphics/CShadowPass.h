@@ -2,6 +2,7 @@
 
 #include "graphics/CFrameBuffer.h"
 #include "resource/ResourceId.h"
+#include "scene/Frustum.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -84,7 +85,10 @@ private:
     static TexelRect unite(const TexelRect& a, const TexelRect& b);
     // Orders the collected casters by the distance the function gives, nearest first.
     template <typename NearestDistance> void sortCasters(NearestDistance nearestDistance);
-    void drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources);
+    // Draws the collected casters that meet the frustum (all of them without one);
+    // `lastMaterial` carries the material bound last across calls, so it is bound once.
+    void drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources, const Frustum* frustum,
+                     const CMaterial*& lastMaterial);
     void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
                         const glm::vec3& reachCentre, float reach);
 
