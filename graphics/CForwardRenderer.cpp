@@ -3,10 +3,10 @@
 #include "graphics/CMaterial.h"
 #include "graphics/CMesh.h"
 #include "graphics/CShaderProgram.h"
-#include "graphics/CTexture.h"
 #include "graphics/CTransformCache.h"
 #include "graphics/GlError.h"
 #include "graphics/IGraphicsResourceManager.h"
+#include "graphics/SceneObjectDrawing.h"
 #include "graphics/UniformNames.h"
 #include "resource/IResourceManager.h"
 #include "scene/CSceneQuery.h"
@@ -22,21 +22,6 @@ constexpr const char* LogSource = "forward renderer";
 constexpr const char* ForwardProgramFile = "data/shader/forward_test_0.ini";
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
-
-// The material's texture of a slot, or the manager's stand-in when the slot is empty.
-CTexture* orDefault(CTexture* texture, CTexture* fallback)
-{
-    return texture != nullptr ? texture : fallback;
-}
-
-void bindSampler(CShaderProgram& program, const char* uniform, unsigned unit, const CTexture* texture)
-{
-    if (texture != nullptr)
-    {
-        texture->bind(unit);
-    }
-    program.setUniform(uniform, static_cast<int>(unit));
-}
 } // namespace
 
 std::unique_ptr<IRenderer> createForwardRenderer(IResourceManager* resources)
@@ -126,15 +111,7 @@ void CForwardRenderer::drawObject(const CMesh& mesh, const glm::mat4& translatio
     m_program->setUniform(UniformScale, scale);
     m_program->setUniform(UniformModel, translation * rotation * scale);
 
-    bindSampler(*m_program, UniformDiffuseTexture, 0,
-                orDefault(material.getBaseTexture(), resources.getDefaultBaseTexture()));
-    bindSampler(*m_program, UniformNormalTexture, 1,
-                orDefault(material.getNormalTexture(), resources.getDefaultNormalTexture()));
-    bindSampler(*m_program, UniformSpecularTexture, 2,
-                orDefault(material.getSpecularTexture(), resources.getDefaultSpecularTexture()));
-    bindSampler(*m_program, UniformGlowTexture, 3,
-                orDefault(material.getGlowTexture(), resources.getDefaultGlowTexture()));
-    bindSampler(*m_program, UniformAlphaTexture, 4,
-                orDefault(material.getAlphaTexture(), resources.getDefaultAlphaTexture()));
+    bindMaterialTextures(material, resources);
+    setMaterialSamplers(*m_program);
     mesh.draw();
 }

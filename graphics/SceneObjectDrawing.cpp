@@ -20,6 +20,17 @@ void bindOr(const CTexture* texture, const CTexture* fallback, unsigned unit)
     }
 }
 
+// The material's textures on units 0 to 4, with `base` in place of its base texture; an
+// empty slot gets the manager's default.
+void bindTextures(const CTexture* base, const CMaterial& material, IGraphicsResourceManager& resources)
+{
+    bindOr(base, resources.getDefaultBaseTexture(), 0);
+    bindOr(material.getNormalTexture(), resources.getDefaultNormalTexture(), 1);
+    bindOr(material.getSpecularTexture(), resources.getDefaultSpecularTexture(), 2);
+    bindOr(material.getGlowTexture(), resources.getDefaultGlowTexture(), 3);
+    bindOr(material.getAlphaTexture(), resources.getDefaultAlphaTexture(), 4);
+}
+
 // Base images are created as R8, RGB8 or RGBA8; only the last carries alpha.
 bool hasAlpha(const CTexture& texture)
 {
@@ -38,21 +49,13 @@ void setMaterialSamplers(CShaderProgram& program)
 
 void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& resources)
 {
-    bindOr(material.getBaseTexture(), resources.getDefaultBaseTexture(), 0);
-    bindOr(material.getNormalTexture(), resources.getDefaultNormalTexture(), 1);
-    bindOr(material.getSpecularTexture(), resources.getDefaultSpecularTexture(), 2);
-    bindOr(material.getGlowTexture(), resources.getDefaultGlowTexture(), 3);
-    bindOr(material.getAlphaTexture(), resources.getDefaultAlphaTexture(), 4);
+    bindTextures(material.getBaseTexture(), material, resources);
 }
 
 void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& resources)
 {
     const CTexture* base = material.getBaseTexture();
-    bindOr(base != nullptr && hasAlpha(*base) ? base : nullptr, resources.getDefaultBaseTexture(), 0);
-    bindOr(material.getNormalTexture(), resources.getDefaultNormalTexture(), 1);
-    bindOr(material.getSpecularTexture(), resources.getDefaultSpecularTexture(), 2);
-    bindOr(material.getGlowTexture(), resources.getDefaultGlowTexture(), 3);
-    bindOr(material.getAlphaTexture(), resources.getDefaultAlphaTexture(), 4);
+    bindTextures(base != nullptr && hasAlpha(*base) ? base : nullptr, material, resources);
 }
 
 bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CTransformCache& transforms,

@@ -6,7 +6,8 @@ class CTransformCache;
 class IGraphicsResourceManager;
 class IScene;
 
-// The object-drawing step shared by the geometry pass and both shadow passes.
+// The object-drawing steps shared by the geometry pass, both shadow passes and the
+// forward renderer.
 
 // Sets the five material sampler uniforms to units 0 to 4; once per pass is enough.
 void setMaterialSamplers(CShaderProgram& program);
