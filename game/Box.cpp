@@ -1,5 +1,7 @@
 #include "game/Box.h"
 
+#include "resource/IResourceManager.h"
+
 #include <glm/common.hpp>
 
 #include <cmath>
@@ -23,6 +25,17 @@ Box computeBox(const std::vector<float>& positions)
     box.centre = (low + high) / 2.0f;
     box.halfExtents = high - box.centre;
     return box;
+}
+
+Box computeMeshBox(const IResourceManager& resources, ResourceId mesh)
+{
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    std::vector<float> normals;
+    std::vector<float> uvs;
+    EPrimitiveType primitive = EPrimitiveType::Undefined;
+    resources.getMesh(mesh, positions, indices, normals, uvs, primitive);
+    return computeBox(positions);
 }
 
 bool boxesOverlap(const Box& a, const Box& b)

@@ -102,9 +102,19 @@ bool CGamePlayState::init(IGraphicsSystem* graphics, IInputProvider* input, IRes
                                              glm::vec3(0.0f, 1.0f, 0.0f), 45.0f, 4.0f / 3.0f, 0.01f, 1000.0f);
     m_camera->getSettings().godRays = false;
 
-    return createPlayer() && createMothership() && createPyramid() &&
-           loadMesh("data/mesh/enemy.obj", m_enemyMesh) &&
-           loadMaterial("data/material/enemy.json", m_enemyMaterial) && createEscortAndRing();
+    return createPlayer() && createMothership() && createPyramid() && loadEnemy() && createEscortAndRing();
+}
+
+bool CGamePlayState::loadEnemy()
+{
+    if (!loadMesh("data/mesh/enemy.obj", m_enemyMesh) ||
+        !loadMaterial("data/material/enemy.json", m_enemyMaterial))
+    {
+        return false;
+    }
+    // Every enemy shares the mesh, so its box is read once, not at every spawn.
+    m_enemyBox = computeMeshBox(*m_resources, m_enemyMesh);
+    return true;
 }
 
 bool CGamePlayState::createPlayer()
@@ -132,7 +142,7 @@ bool CGamePlayState::createPlayer()
     {
         return false;
     }
-    addBody(*player, shipMesh, m_playerGroup, PlayerDamage);
+    addBody(*player, computeMeshBox(*m_resources, shipMesh), m_playerGroup, PlayerDamage);
 
     ResourceId shipMaterial = InvalidResourceId;
     if (!loadMaterial("data/material/line_metal.json", shipMaterial))
@@ -313,7 +323,7 @@ void CGamePlayState::spawnEnemy()
     }
     enemy->addController(std::make_shared<CHealthController>(EnemyHealth));
     enemy->addController(std::make_shared<CRemoveOnDeathController>(this));
-    addBody(*enemy, m_enemyMesh, m_enemyGroup, 0.0f);
+    addBody(*enemy, m_enemyBox, m_enemyGroup, 0.0f);
     linkSceneObject(*enemy, m_enemyMesh, m_enemyMaterial, spawn.position, glm::vec3(1.0f));
     addGameObject(std::move(enemy));
     --m_enemiesLeftToSpawn;
@@ -339,15 +349,9 @@ void CGamePlayState::linkSceneObject(CGameObject& object, ResourceId mesh, Resou
     object.setSceneProxy(new CSceneObjectProxy(m_scene, index));
 }
 
-void CGamePlayState::addBody(CGameObject& object, ResourceId mesh, int group, float givenDamage)
+void CGamePlayState::addBody(CGameObject& object, const Box& box, int group, float givenDamage)
 {
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
-    std::vector<float> normals;
-    std::vector<float> uvs;
-    EPrimitiveType primitive = EPrimitiveType::Undefined;
-    m_resources->getMesh(mesh, positions, indices, normals, uvs, primitive);
-    CCollisionBody* body = m_collisions->add(computeBox(positions), group);
+    CCollisionBody* body = m_collisions->add(box, group);
     object.setBody(body);
     body->setGivenDamage(givenDamage);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AGameState.h"
+#include "game/Box.h"
 #include "resource/ResourceId.h"
 
 #include <glm/vec3.hpp>
@@ -50,11 +51,12 @@ private:
     bool createMothership();
     bool createPyramid();
     bool createEscortAndRing();
+    bool loadEnemy();
     void spawnEnemy();
     // Adds a scene object with identity rotation and gives the object a proxy on it.
     void linkSceneObject(CGameObject& object, ResourceId mesh, ResourceId material, const glm::vec3& position,
                          const glm::vec3& scale);
-    void addBody(CGameObject& object, ResourceId mesh, int group, float givenDamage);
+    void addBody(CGameObject& object, const Box& box, int group, float givenDamage);
 
     IGraphicsSystem* m_graphics = nullptr;
     IScene* m_scene = nullptr;
@@ -73,6 +75,7 @@ private:
     int m_enemyGroup = 0;
     ResourceId m_enemyMesh = InvalidResourceId;
     ResourceId m_enemyMaterial = InvalidResourceId;
+    Box m_enemyBox;
     ResourceId m_escortMesh = InvalidResourceId;
     ResourceId m_escortMaterial = InvalidResourceId;
     ResourceId m_ringMesh = InvalidResourceId;

@@ -6,7 +6,6 @@
 #include "game/CGameObject.h"
 #include "game/CLinearMovementController.h"
 #include "game/CSceneObjectProxy.h"
-#include "resource/IResourceManager.h"
 #include "scene/IScene.h"
 #include "window/IInputProvider.h"
 
@@ -31,13 +30,7 @@ CWeaponController::CWeaponController(IInputProvider* input, AGameState* state, I
     // here rather than copied out of the resource manager on every shot.
     if (m_resources != nullptr)
     {
-        std::vector<float> positions;
-        std::vector<std::uint32_t> indices;
-        std::vector<float> normals;
-        std::vector<float> uvs;
-        EPrimitiveType primitive = EPrimitiveType::Undefined;
-        m_resources->getMesh(m_bulletMesh, positions, indices, normals, uvs, primitive);
-        m_bulletBox = computeBox(positions);
+        m_bulletBox = computeMeshBox(*m_resources, m_bulletMesh);
     }
 }
 
