@@ -1,7 +1,5 @@
 #include "graphics/CGraphicsResourceManager.h"
 
-#include "engine/ILogListener.h"
-#include "engine/Log.h"
 #include "graphics/CMaterial.h"
 #include "graphics/CMesh.h"
 #include "graphics/CShaderProgram.h"
@@ -10,6 +8,7 @@
 #include "graphics/CVertexBuffer.h"
 #include "graphics/UniformNames.h"
 #include "resource/CResourceManager.h"
+#include "support/CLogCapture.h"
 #include "support/GlCallCounter.h"
 #include "support/GlTestContext.h"
 
@@ -21,19 +20,6 @@
 
 namespace
 {
-class LogCapture : public ILogListener
-{
-public:
-    LogCapture() { addLogListener(this); }
-    ~LogCapture() override { removeLogListener(this); }
-    void notify(const std::string&, std::uint32_t, std::uint32_t, std::uint32_t,
-                const std::string& text) override
-    {
-        m_lines.push_back(text);
-    }
-    std::vector<std::string> m_lines;
-};
-
 constexpr const char* VertexSource = R"(#version 430 core
 layout(location = 0) in vec3 position;
 layout(location = 2) in vec2 uv;
@@ -204,7 +190,7 @@ TEST_F(CGraphicsResourceManagerTest, ChangedEventsRefreshInPlaceAndCreateNothing
 
 TEST_F(CGraphicsResourceManagerTest, FailedFragmentStageLeavesNoProgramButKeepsTheVertexShader)
 {
-    LogCapture log;
+    CLogCapture log;
     const ResourceId vertexText = m_resources->addText(VertexSource);
     const ResourceId brokenText = m_resources->addText(BrokenFragmentSource);
     const ResourceId broken = addProgram(vertexText, brokenText);
@@ -236,7 +222,7 @@ TEST_F(CGraphicsResourceManagerTest, FailedFragmentStageLeavesNoProgramButKeepsT
 
 TEST_F(CGraphicsResourceManagerTest, ProgramThatFailsToLinkIsStoredInertAndLogged)
 {
-    LogCapture log;
+    CLogCapture log;
     const ResourceId id =
         addProgram(m_resources->addText(VertexSource), m_resources->addText(NoMainFragmentSource));
     CShaderProgram* program = m_gpu->getShaderProgram(id);

@@ -1,7 +1,6 @@
 #include "graphics/Screenshot.h"
 
-#include "engine/ILogListener.h"
-#include "engine/Log.h"
+#include "support/CLogCapture.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>
@@ -17,19 +16,6 @@
 namespace
 {
 constexpr int Size = 64;
-
-class LogLines : public ILogListener
-{
-public:
-    LogLines() { addLogListener(this); }
-    ~LogLines() override { removeLogListener(this); }
-    void notify(const std::string& source, std::uint32_t, std::uint32_t, std::uint32_t,
-                const std::string& text) override
-    {
-        m_lines.push_back(source + ": " + text);
-    }
-    std::vector<std::string> m_lines;
-};
 
 class ScreenshotTest : public GlTest
 {
@@ -80,7 +66,7 @@ protected:
 TEST_F(ScreenshotTest, SavesTheBackBufferTopRowFirst)
 {
     drawTwoBands();
-    LogLines log;
+    CLogCapture log;
     const std::string path = saveScreenshot(Size, Size);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.rfind("screenshots/", 0), 0u) << path;
@@ -128,7 +114,7 @@ TEST_F(ScreenshotTest, RefusedSizesSaveNothingAndSayWhy)
 {
     for (const auto& size : {std::pair{0, 64}, std::pair{64, -1}, std::pair{100000, 100000}})
     {
-        LogLines log;
+        CLogCapture log;
         EXPECT_EQ(saveScreenshot(size.first, size.second), "");
         ASSERT_EQ(log.m_lines.size(), 1u);
         EXPECT_NE(log.m_lines[0].find("not saved"), std::string::npos) << log.m_lines[0];

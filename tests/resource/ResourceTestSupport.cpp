@@ -1,7 +1,5 @@
 #include "ResourceTestSupport.h"
 
-#include "engine/Log.h"
-
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -62,14 +60,4 @@ void writePng(const std::string& path, unsigned width, unsigned height, unsigned
     std::vector<unsigned char> png;
     ASSERT_EQ(lodepng::encode(png, pixels, width, height, state), 0u) << path;
     writeFile(path, std::string(png.begin(), png.end()));
-}
-
-CLogCapture::CLogCapture()
-{
-    addLogListener(this);
-}
-
-CLogCapture::~CLogCapture()
-{
-    removeLogListener(this);
 }

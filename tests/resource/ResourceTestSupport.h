@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ILogListener.h"
 #include "resource/IResourceListener.h"
+#include "support/CLogCapture.h"
 
 #include <cstdint>
 #include <string>
@@ -52,22 +52,4 @@ public:
     std::vector<IResourceManager*> m_attached;
     std::vector<IResourceManager*> m_detached;
     std::vector<ResourceEvent> m_events;
-};
-
-// Collects log lines for as long as it lives.
-class CLogCapture : public ILogListener
-{
-public:
-    CLogCapture();
-    ~CLogCapture() override;
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    void notify(const std::string& source, std::uint32_t, std::uint32_t, std::uint32_t,
-                const std::string& text) override
-    {
-        m_lines.push_back("[" + source + "] " + text);
-    }
-
-    std::vector<std::string> m_lines;
 };

@@ -95,7 +95,7 @@ protected:
     std::vector<std::string> loaderLines() const
     {
         std::vector<std::string> lines;
-        for (const std::string& line : m_log.lines())
+        for (const std::string& line : m_log.m_lines)
         {
             if (line.rfind("[CSceneLoader]", 0) == 0)
             {
@@ -223,7 +223,7 @@ TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
     };
     for (const Case& c : cases)
     {
-        m_log.clear();
+        m_log.m_lines.clear();
         const std::string path = write("fault", c.json);
         EXPECT_FALSE(load(path)) << c.name;
         const std::vector<std::string> lines = loaderLines();

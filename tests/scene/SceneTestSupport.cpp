@@ -1,27 +1,10 @@
 #include "SceneTestSupport.h"
 
-#include "engine/Log.h"
 #include "graphics/CGraphicsResourceManager.h"
 #include "resource/CResourceManager.h"
 
 #include <filesystem>
 #include <fstream>
-
-CLogCapture::CLogCapture()
-{
-    addLogListener(this);
-}
-
-CLogCapture::~CLogCapture()
-{
-    removeLogListener(this);
-}
-
-void CLogCapture::notify(const std::string& source, std::uint32_t, std::uint32_t, std::uint32_t,
-                         const std::string& text)
-{
-    m_lines.push_back("[" + source + "]: " + text);
-}
 
 void SceneGlTest::SetUp()
 {

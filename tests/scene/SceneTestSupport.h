@@ -1,33 +1,14 @@
 #pragma once
 
-#include "engine/ILogListener.h"
 #include "graphics/CGraphicsResourceManager.h"
 #include "resource/CResourceManager.h"
 #include "resource/ResourceId.h"
-#include "tests/support/GlTestContext.h"
+#include "support/CLogCapture.h"
+#include "support/GlTestContext.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// Collects every log line while it lives.
-class CLogCapture : public ILogListener
-{
-public:
-    CLogCapture();
-    ~CLogCapture() override;
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    void notify(const std::string& source, std::uint32_t level, std::uint32_t reserved1,
-                std::uint32_t reserved2, const std::string& text) override;
-
-    const std::vector<std::string>& lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
-
-private:
-    std::vector<std::string> m_lines;
-};
 
 // The real resource chain on a fresh GL context: meshes added to the resource manager
 // get GPU meshes with bounding spheres, as in the program.

@@ -1,0 +1,19 @@
+#include "support/CLogCapture.h"
+
+#include "engine/Log.h"
+
+CLogCapture::CLogCapture()
+{
+    addLogListener(this);
+}
+
+CLogCapture::~CLogCapture()
+{
+    removeLogListener(this);
+}
+
+void CLogCapture::notify(const std::string& source, std::uint32_t, std::uint32_t, std::uint32_t,
+                         const std::string& text)
+{
+    m_lines.push_back("[" + source + "] " + text);
+}
