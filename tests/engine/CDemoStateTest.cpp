@@ -1,13 +1,11 @@
 #include "engine/CDemoState.h"
 
 #include "engine/JsonRead.h"
-#include "graphics/CGraphicsResourceManager.h"
 #include "graphics/IGraphicsSystem.h"
-#include "resource/CResourceManager.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CScene.h"
 #include "scene/CSceneQuery.h"
-#include "support/GlTestContext.h"
+#include "support/ResourceChainGlTest.h"
 #include "window/CGlfwWindow.h"
 #include "window/IInputProvider.h"
 
@@ -101,28 +99,23 @@ std::vector<glm::vec3> pointLightsOf(const IScene& scene)
     return positions;
 }
 
-class CDemoStateTest : public GlTest
+class CDemoStateTest : public ResourceChainGlTest
 {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        ResourceChainGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
         {
             return;
         }
-        m_resources = std::make_unique<CResourceManager>();
-        m_gpu = std::make_unique<CGraphicsResourceManager>();
-        m_resources->addResourceListener(m_gpu.get());
         m_graphics = std::make_unique<RecordingGraphicsSystem>(m_gpu.get());
     }
 
     void TearDown() override
     {
         m_graphics.reset();
-        m_gpu.reset();
-        m_resources.reset();
-        GlTest::TearDown();
+        ResourceChainGlTest::TearDown();
     }
 
     std::unique_ptr<CDemoState> startDemo(const std::string& world, bool expectInit = true)
@@ -133,8 +126,6 @@ protected:
     }
 
     HeldKeysInput m_input;
-    std::unique_ptr<CResourceManager> m_resources;
-    std::unique_ptr<CGraphicsResourceManager> m_gpu;
     std::unique_ptr<RecordingGraphicsSystem> m_graphics;
 };
 } // namespace

@@ -1,12 +1,10 @@
 #include "graphics/CForwardRenderer.h"
 
-#include "graphics/CGraphicsResourceManager.h"
-#include "resource/CResourceManager.h"
 #include "scene/CScene.h"
 #include "scene/CStaticCamera.h"
 #include "scene/FrustumCulling.h"
 #include "support/CFixedSizeWindow.h"
-#include "support/GlTestContext.h"
+#include "support/ResourceChainGlTest.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -57,19 +55,16 @@ bool hasHueOf(const Pixel& p, const Rgb& base)
            std::abs(p.b / pSum - base[2] / bSum) < 0.06f;
 }
 
-class CForwardRendererTest : public GlTest
+class CForwardRendererTest : public ResourceChainGlTest
 {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        ResourceChainGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
         {
             return;
         }
-        m_resources = std::make_unique<CResourceManager>();
-        m_gpu = std::make_unique<CGraphicsResourceManager>();
-        m_resources->addResourceListener(m_gpu.get());
         m_renderer = createForwardRenderer(m_resources.get());
         ASSERT_NE(m_renderer, nullptr);
         m_scene = std::make_unique<CScene>(m_gpu.get());
@@ -86,9 +81,7 @@ protected:
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         m_scene.reset();
         m_renderer.reset();
-        m_gpu.reset();
-        m_resources.reset();
-        GlTest::TearDown();
+        ResourceChainGlTest::TearDown();
     }
 
     ResourceId addQuad()
@@ -113,8 +106,6 @@ protected:
 
     void draw() { m_renderer->draw(m_scene.get(), m_camera.get(), m_window.get(), m_gpu.get()); }
 
-    std::unique_ptr<CResourceManager> m_resources;
-    std::unique_ptr<CGraphicsResourceManager> m_gpu;
     std::unique_ptr<IRenderer> m_renderer;
     std::unique_ptr<CScene> m_scene;
     std::unique_ptr<CFixedSizeWindow> m_window;

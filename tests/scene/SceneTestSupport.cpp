@@ -1,31 +1,8 @@
 #include "SceneTestSupport.h"
 
-#include "graphics/CGraphicsResourceManager.h"
-#include "resource/CResourceManager.h"
-
 #include <filesystem>
 #include <fstream>
-
-void SceneGlTest::SetUp()
-{
-    GlTest::SetUp();
-    if (IsSkipped())
-    {
-        return;
-    }
-    m_gpu = std::make_unique<CGraphicsResourceManager>();
-    m_resources = std::make_unique<CResourceManager>();
-    m_resources->addResourceListener(m_gpu.get());
-}
-
-void SceneGlTest::TearDown()
-{
-    // The engine's order: resources first (they detach the listener), then the GPU
-    // objects while the context still lives.
-    m_resources.reset();
-    m_gpu.reset();
-    GlTest::TearDown();
-}
+#include <vector>
 
 ResourceId SceneGlTest::addMeshOfRadius(float radius)
 {

@@ -5,13 +5,11 @@
 // size), drawing into the hidden test window's context.
 
 #include "graphics/CDeferredRenderer.h"
-#include "graphics/CGraphicsResourceManager.h"
 #include "graphics/CTexture.h"
-#include "resource/CResourceManager.h"
 #include "scene/CScene.h"
 #include "scene/CStaticCamera.h"
 #include "scene/FrustumCulling.h"
-#include "support/GlTestContext.h"
+#include "support/ResourceChainGlTest.h"
 #include "window/IWindow.h"
 
 #include <GLFW/glfw3.h>
@@ -41,20 +39,17 @@ private:
     int m_height = 64;
 };
 
-class DeferredRendererGlTest : public GlTest
+class DeferredRendererGlTest : public ResourceChainGlTest
 {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
-        if (IsSkipped())
+        ResourceChainGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
         {
             return;
         }
         setFrustumCullingEnabled(true);
-        m_gpu = std::make_unique<CGraphicsResourceManager>();
-        m_resources = std::make_unique<CResourceManager>();
-        m_resources->addResourceListener(m_gpu.get());
         m_renderer = std::make_unique<CDeferredRenderer>();
         ASSERT_TRUE(m_renderer->init(m_resources.get()));
         m_scene = std::make_unique<CScene>(m_gpu.get());
@@ -68,9 +63,7 @@ protected:
         setFrustumCullingEnabled(true);
         m_renderer.reset();
         m_scene.reset();
-        m_resources.reset();
-        m_gpu.reset();
-        GlTest::TearDown();
+        ResourceChainGlTest::TearDown();
     }
 
     // A unit cube centred on the origin, faces wound counter-clockwise seen from outside.
@@ -155,8 +148,6 @@ protected:
         return texel(light, x, y);
     }
 
-    std::unique_ptr<CGraphicsResourceManager> m_gpu;
-    std::unique_ptr<CResourceManager> m_resources;
     std::unique_ptr<CDeferredRenderer> m_renderer;
     std::unique_ptr<CScene> m_scene;
     std::unique_ptr<CSizedTestWindow> m_window;
