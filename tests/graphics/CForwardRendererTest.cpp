@@ -3,7 +3,7 @@
 #include "scene/CScene.h"
 #include "scene/CStaticCamera.h"
 #include "scene/FrustumCulling.h"
-#include "support/CFixedSizeWindow.h"
+#include "support/CTestWindow.h"
 #include "support/ResourceChainGlTest.h"
 
 #include <epoxy/gl.h>
@@ -68,7 +68,7 @@ protected:
         m_renderer = createForwardRenderer(m_resources.get());
         ASSERT_NE(m_renderer, nullptr);
         m_scene = std::make_unique<CScene>(m_gpu.get());
-        m_window = std::make_unique<CFixedSizeWindow>(context()->window(), WindowSize, WindowSize);
+        m_window = std::make_unique<CTestWindow>(context()->window(), WindowSize, WindowSize);
         m_camera = std::make_unique<CStaticCamera>(
             glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0)),
             glm::perspective(0.8f, 1.0f, 0.1f, 100.0f), glm::vec3(0, 0, 3));
@@ -108,7 +108,7 @@ protected:
 
     std::unique_ptr<IRenderer> m_renderer;
     std::unique_ptr<CScene> m_scene;
-    std::unique_ptr<CFixedSizeWindow> m_window;
+    std::unique_ptr<CTestWindow> m_window;
     std::unique_ptr<CStaticCamera> m_camera;
     ResourceId m_quad = InvalidResourceId;
 };

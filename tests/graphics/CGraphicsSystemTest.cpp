@@ -4,7 +4,7 @@
 #include "scene/FrustumCulling.h"
 #include "scene/ICamera.h"
 #include "scene/IScene.h"
-#include "support/CFixedSizeWindow.h"
+#include "support/CTestWindow.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>
@@ -46,7 +46,7 @@ protected:
         m_resources = std::make_unique<CResourceManager>();
         m_graphics = std::make_unique<CGraphicsSystem>();
         ASSERT_TRUE(m_graphics->init(m_resources.get()));
-        m_window = std::make_unique<CFixedSizeWindow>(context()->window(), WindowSize, WindowSize);
+        m_window = std::make_unique<CTestWindow>(context()->window(), WindowSize, WindowSize);
     }
 
     void TearDown() override
@@ -59,7 +59,7 @@ protected:
 
     std::unique_ptr<CResourceManager> m_resources;
     std::unique_ptr<CGraphicsSystem> m_graphics;
-    std::unique_ptr<CFixedSizeWindow> m_window;
+    std::unique_ptr<CTestWindow> m_window;
 };
 } // namespace
 

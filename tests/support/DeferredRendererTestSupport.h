@@ -9,35 +9,15 @@
 #include "scene/CScene.h"
 #include "scene/CStaticCamera.h"
 #include "scene/FrustumCulling.h"
+#include "support/CTestWindow.h"
 #include "support/ResourceChainGlTest.h"
-#include "window/IWindow.h"
 
-#include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/vec4.hpp>
 
 #include <memory>
 #include <vector>
-
-class CSizedTestWindow : public IWindow
-{
-public:
-    explicit CSizedTestWindow(GLFWwindow* window) : m_window(window) {}
-    int getWidth() override { return m_width; }
-    int getHeight() override { return m_height; }
-    void makeContextCurrent() override { glfwMakeContextCurrent(m_window); }
-    void setSize(int width, int height)
-    {
-        m_width = width;
-        m_height = height;
-    }
-
-private:
-    GLFWwindow* m_window;
-    int m_width = 64;
-    int m_height = 64;
-};
 
 class DeferredRendererGlTest : public ResourceChainGlTest
 {
@@ -53,7 +33,7 @@ protected:
         m_renderer = std::make_unique<CDeferredRenderer>();
         ASSERT_TRUE(m_renderer->init(m_resources.get()));
         m_scene = std::make_unique<CScene>(m_gpu.get());
-        m_window = std::make_unique<CSizedTestWindow>(context()->window());
+        m_window = std::make_unique<CTestWindow>(context()->window());
         m_box = addBoxMesh();
         m_white = addPlainMaterial(255, 255, 255);
     }
@@ -150,7 +130,7 @@ protected:
 
     std::unique_ptr<CDeferredRenderer> m_renderer;
     std::unique_ptr<CScene> m_scene;
-    std::unique_ptr<CSizedTestWindow> m_window;
+    std::unique_ptr<CTestWindow> m_window;
     ResourceId m_box = InvalidResourceId;
     ResourceId m_white = InvalidResourceId;
 };

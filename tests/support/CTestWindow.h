@@ -4,12 +4,12 @@
 
 #include <GLFW/glfw3.h>
 
-// The IWindow a renderer draws into, over a test's hidden GLFW window: a fixed size and
-// the window's own context.
-class CFixedSizeWindow : public IWindow
+// The IWindow a renderer draws into, over a test's hidden GLFW window: a drawable size
+// the test chooses (renderers only read it) and the window's own context.
+class CTestWindow : public IWindow
 {
 public:
-    CFixedSizeWindow(GLFWwindow* window, int width, int height)
+    explicit CTestWindow(GLFWwindow* window, int width = 64, int height = 64)
         : m_window(window), m_width(width), m_height(height)
     {
     }
@@ -17,6 +17,12 @@ public:
     int getWidth() override { return m_width; }
     int getHeight() override { return m_height; }
     void makeContextCurrent() override { glfwMakeContextCurrent(m_window); }
+
+    void setSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
 
 private:
     GLFWwindow* m_window;
