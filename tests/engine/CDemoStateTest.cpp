@@ -5,12 +5,11 @@
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CScene.h"
 #include "scene/CSceneQuery.h"
+#include "support/CHeldKeysInput.h"
 #include "support/ResourceChainGlTest.h"
 #include "window/CGlfwWindow.h"
-#include "window/IInputProvider.h"
 
 #include <GLFW/glfw3.h>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,20 +49,6 @@ public:
     std::vector<std::unique_ptr<CScene>> m_scenes;
     IScene* m_activeScene = nullptr;
     ICamera* m_activeCamera = nullptr;
-};
-
-class HeldKeysInput : public IInputProvider
-{
-public:
-    void addInputListener(IInputListener* listener) override { m_listeners.push_back(listener); }
-    void removeInputListener(IInputListener* listener) override
-    {
-        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
-    }
-    bool isKeyPressed(int key) override { return m_held.count(key) != 0; }
-
-    std::set<int> m_held;
-    std::vector<IInputListener*> m_listeners;
 };
 
 struct ObjectRecord
@@ -125,7 +110,7 @@ protected:
         return state;
     }
 
-    HeldKeysInput m_input;
+    CHeldKeysInput m_input;
     std::unique_ptr<RecordingGraphicsSystem> m_graphics;
 };
 } // namespace
@@ -305,7 +290,7 @@ TEST(CDemoStateWindowTest, CameraAspectFollowsTheWindow)
         CGraphicsResourceManager gpu;
         resources.addResourceListener(&gpu);
         RecordingGraphicsSystem graphics(&gpu);
-        HeldKeysInput input;
+        CHeldKeysInput input;
         CDemoState demo(DemoWorld, window.get());
         ASSERT_TRUE(demo.init(&graphics, &input, &resources));
         auto aspect = [&]

@@ -200,7 +200,7 @@ TEST(PlayerMovementTest, KeysTurnAndClimb)
     };
     for (const Case& c : cases)
     {
-        FakeInput input;
+        CHeldKeysInput input;
         for (const int key : c.keys)
         {
             input.press(key);
@@ -222,7 +222,7 @@ TEST(PlayerMovementTest, HeightStaysInFlightBand)
 {
     for (const int key : {GLFW_KEY_W, GLFW_KEY_S})
     {
-        FakeInput input;
+        CHeldKeysInput input;
         input.press(key);
         CGameObject ship;
         ship.setPosition(glm::vec3(0, 35, 0));
@@ -348,7 +348,7 @@ protected:
         m_state.addGameObject(std::move(player));
     }
 
-    FakeInput m_input;
+    CHeldKeysInput m_input;
     AGameState m_state;
     FakeScene m_scene;
     CCollisionSystem m_collisions;

@@ -3,28 +3,11 @@
 #include "graphics/IGraphicsSystem.h"
 #include "scene/IControllableCamera.h"
 #include "scene/IScene.h"
-#include "window/IInputProvider.h"
+#include "support/CHeldKeysInput.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
-
-// Keys held down by the test.
-class FakeInput : public IInputProvider
-{
-public:
-    void addInputListener(IInputListener*) override {}
-    void removeInputListener(IInputListener*) override {}
-    bool isKeyPressed(int key) override { return m_down.count(key) != 0; }
-
-    void press(int key) { m_down.insert(key); }
-    void release(int key) { m_down.erase(key); }
-    void releaseAll() { m_down.clear(); }
-
-private:
-    std::set<int> m_down;
-};
 
 // Records what the camera controller asks of its camera.
 class FakeCamera : public IControllableCamera

@@ -27,7 +27,7 @@ protected:
     FakeScene& scene() { return *m_graphics.m_scenes.front(); }
 
     FakeGraphicsSystem m_graphics;
-    FakeInput m_input;
+    CHeldKeysInput m_input;
     std::shared_ptr<IResourceManager> m_resources;
     CGamePlayState m_state;
 };
@@ -74,7 +74,7 @@ TEST_F(GamePlayStateTest, EndKeysAndKillCountComeBeforeEverythingElse)
     for (const Case& c : cases)
     {
         FakeGraphicsSystem graphics;
-        FakeInput input;
+        CHeldKeysInput input;
         CGamePlayState state;
         ASSERT_TRUE(state.init(&graphics, &input, m_resources.get())) << c.name;
         for (int kill = 0; kill < c.killsBefore; ++kill)

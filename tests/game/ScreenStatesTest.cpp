@@ -30,7 +30,7 @@ protected:
     }
 
     FakeGraphicsSystem m_graphics;
-    FakeInput m_input;
+    CHeldKeysInput m_input;
     std::shared_ptr<IResourceManager> m_resources;
 };
 

@@ -1,10 +1,9 @@
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CFreeFlightCameraController.h"
+#include "support/CHeldKeysInput.h"
 #include "window/CGlfwWindow.h"
-#include "window/IInputProvider.h"
 
 #include <GLFW/glfw3.h>
-#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -16,21 +15,6 @@ constexpr float QuarterPi = 0.7853982f;
 constexpr int KeySpace = 32, KeyW = 87, KeyS = 83, KeyA = 65, KeyD = 68, KeyQ = 81, KeyE = 69;
 constexpr int KeyUp = 265, KeyDown = 264, KeyRight = 262;
 constexpr int KeyT = 84, KeyR = 82, KeyI = 73, KeyU = 85, KeyP = 80;
-
-// Keys held down as a test says; listeners kept as a real provider keeps them.
-class CHeldKeys : public IInputProvider
-{
-public:
-    void addInputListener(IInputListener* listener) override { m_listeners.push_back(listener); }
-    void removeInputListener(IInputListener* listener) override
-    {
-        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
-    }
-    bool isKeyPressed(int key) override { return m_held.count(key) != 0; }
-
-    std::set<int> m_held;
-    std::vector<IInputListener*> m_listeners;
-};
 
 std::shared_ptr<CFirstPersonCamera> cameraAlongZ()
 {
@@ -61,7 +45,7 @@ protected:
     void press(int key, EKeyEventType type = EKeyEventType::Pressed) { m_controller.onKeyEvent(type, key); }
 
     std::shared_ptr<CFirstPersonCamera> m_camera = cameraAlongZ();
-    CHeldKeys m_keys;
+    CHeldKeysInput m_keys;
     CFreeFlightCameraController m_controller;
 };
 
@@ -192,7 +176,7 @@ TEST_F(FreeFlightCameraControllerTest, FirstMouseEventIsOnlyTheReference)
     expectNear(m_camera->getForward(), {-std::sin(0.1f), 0, std::cos(0.1f)});
 
     // A new provider starts a new reference.
-    CHeldKeys second;
+    CHeldKeysInput second;
     m_controller.setInputProvider(&second);
     EXPECT_TRUE(m_keys.m_listeners.empty());
     ASSERT_EQ(second.m_listeners.size(), 1u);
@@ -207,7 +191,7 @@ TEST_F(FreeFlightCameraControllerTest, FirstMouseEventIsOnlyTheReference)
 
 TEST(FreeFlightCameraControllerLifetimeTest, DestructionUnregisters)
 {
-    CHeldKeys keys;
+    CHeldKeysInput keys;
     {
         CFreeFlightCameraController controller;
         controller.setInputProvider(&keys);
