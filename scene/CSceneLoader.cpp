@@ -38,11 +38,13 @@ private:
     bool number(const Json::Value& entry, const char* key, const std::string& where, float& out);
     bool boolean(const Json::Value& entry, const char* key, const std::string& where, bool& out);
 
-    bool sceneObjects(const Json::Value& root);
+    using EntryStep = bool (WorldReader::*)(const Json::Value& entry, const std::string& where);
+    // Reads every entry of the top-level list under `key` with `step`, stopping at the
+    // first that fails; `where` names the entry as "<key>[i]".
+    bool eachEntry(const Json::Value& root, const char* key, EntryStep step);
+
     bool sceneObject(const Json::Value& entry, const std::string& where);
-    bool pointLights(const Json::Value& root);
     bool pointLight(const Json::Value& entry, const std::string& where);
-    bool directionalLights(const Json::Value& root);
     bool directionalLight(const Json::Value& entry, const std::string& where);
     bool ambientLight(const Json::Value& root);
     bool animations(const Json::Value& entry, const std::string& where, int index, AnimationTarget kind);
@@ -115,19 +117,21 @@ bool WorldReader::read(const Json::Value& root)
     {
         return fail("top level", "not an object");
     }
-    return sceneObjects(root) && pointLights(root) && directionalLights(root) && ambientLight(root);
+    return eachEntry(root, "scene_objects", &WorldReader::sceneObject) &&
+           eachEntry(root, "point_lights", &WorldReader::pointLight) &&
+           eachEntry(root, "directional_lights", &WorldReader::directionalLight) && ambientLight(root);
 }
 
-bool WorldReader::sceneObjects(const Json::Value& root)
+bool WorldReader::eachEntry(const Json::Value& root, const char* key, EntryStep step)
 {
     const Json::Value* entries = nullptr;
-    if (!list(root, "scene_objects", entries))
+    if (!list(root, key, entries))
     {
         return false;
     }
     for (Json::ArrayIndex i = 0; entries && i < entries->size(); ++i)
     {
-        if (!sceneObject((*entries)[i], indexed("scene_objects", i)))
+        if (!(this->*step)((*entries)[i], indexed(key, i)))
         {
             return false;
         }
@@ -160,23 +164,6 @@ bool WorldReader::sceneObject(const Json::Value& entry, const std::string& where
     return animations(entry, where, index, AnimationTarget::SceneObject);
 }
 
-bool WorldReader::pointLights(const Json::Value& root)
-{
-    const Json::Value* entries = nullptr;
-    if (!list(root, "point_lights", entries))
-    {
-        return false;
-    }
-    for (Json::ArrayIndex i = 0; entries && i < entries->size(); ++i)
-    {
-        if (!pointLight((*entries)[i], indexed("point_lights", i)))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool WorldReader::pointLight(const Json::Value& entry, const std::string& where)
 {
     glm::vec3 position, color;
@@ -190,23 +177,6 @@ bool WorldReader::pointLight(const Json::Value& entry, const std::string& where)
     }
     const int index = m_scene.addPointLight(position, radius, color, intensity, castsShadow);
     return animations(entry, where, index, AnimationTarget::PointLight);
-}
-
-bool WorldReader::directionalLights(const Json::Value& root)
-{
-    const Json::Value* entries = nullptr;
-    if (!list(root, "directional_lights", entries))
-    {
-        return false;
-    }
-    for (Json::ArrayIndex i = 0; entries && i < entries->size(); ++i)
-    {
-        if (!directionalLight((*entries)[i], indexed("directional_lights", i)))
-        {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool WorldReader::directionalLight(const Json::Value& entry, const std::string& where)
