@@ -1,5 +1,4 @@
 #include "program/ProgramRunner.h"
-#include "support/XSession.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,17 +70,16 @@ struct Shot
     }
 };
 
-class DemoProgramTest : public ::testing::Test
+class DemoProgramTest : public ProgramTest
 {
 protected:
     void SetUp() override
     {
-        if (!haveXTools())
+        ProgramTest::SetUp();
+        if (IsSkipped())
         {
-            GTEST_SKIP() << "needs an X display with xdotool and import";
+            return;
         }
-        m_box.linkSourceData();
-        m_box.makeFolder("log");
         m_box.writeFile("data/world/probe.json", ProbeWorld);
     }
 
@@ -101,8 +99,6 @@ protected:
     {
         EXPECT_EQ(run.pressUntilExit("Escape", 120.0), 0) << run.stderrText();
     }
-
-    ProgramSandbox m_box;
 };
 } // namespace
 

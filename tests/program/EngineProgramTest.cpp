@@ -7,22 +7,10 @@
 
 // The real binary in a sandbox of its own: exit codes, log lines, the window it opens
 // and what real key presses do to it.
-class EngineProgramTest : public ::testing::Test
+class EngineProgramTest : public ProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!haveXTools())
-        {
-            GTEST_SKIP() << "needs an X display with xdotool and import";
-        }
-        m_box.linkSourceData();
-        m_box.makeFolder("log");
-    }
-
     void writeStartup(const std::string& text) { m_box.writeFile("data/startup.ini", text); }
-
-    ProgramSandbox m_box;
 };
 
 namespace

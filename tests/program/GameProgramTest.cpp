@@ -1,5 +1,4 @@
 #include "program/ProgramRunner.h"
-#include "support/XSession.h"
 
 #include <gtest/gtest.h>
 #include <lodepng.h>
@@ -10,18 +9,19 @@
 #include <thread>
 
 // Game mode played through the real binary with real key presses: the screens follow
-// each other as the log says, and each shows what a player should see.
-class GameProgramTest : public ::testing::Test
+// each other as the log says, and each shows what a player should see. Runs are ended by
+// the ProgramRun's destructor, not by Escape: a key still held when the window closes
+// under it would stay down for the next test's program.
+class GameProgramTest : public ProgramTest
 {
 protected:
     void SetUp() override
     {
-        if (!haveXTools())
+        ProgramTest::SetUp();
+        if (IsSkipped())
         {
-            GTEST_SKIP() << "needs an X display with xdotool and import";
+            return;
         }
-        m_box.linkSourceData();
-        m_box.makeFolder("log");
         m_box.writeFile("data/startup.ini", "[mode]\ntype=game\n");
     }
 
@@ -94,10 +94,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(4));
         ASSERT_TRUE(run.holdKeyUntilLogged("Return", "entered state game")) << m_box.logText();
     }
-
-    // Runs are ended by the ProgramRun's destructor, not by Escape: a key still held
-    // when the window closes under it would stay down for the next test's program.
-    ProgramSandbox m_box;
 };
 
 TEST_F(GameProgramTest, LoadingTitleGameAndWinScreens)

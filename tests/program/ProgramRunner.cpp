@@ -391,3 +391,13 @@ std::string ProgramRun::stderrText() const
 {
     return readWholeFile(m_stderrPath);
 }
+
+void ProgramTest::SetUp()
+{
+    if (!haveXTools())
+    {
+        GTEST_SKIP() << "needs an X display with xdotool and import";
+    }
+    m_box.linkSourceData();
+    m_box.makeFolder("log");
+}

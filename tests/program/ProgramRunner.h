@@ -41,6 +41,8 @@
 // end unless HALVORN_KEEP_SANDBOX is set. Key presses need the X keyboard focus, so
 // these tests run one at a time (a ctest resource lock).
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,4 +107,14 @@ private:
     bool m_exited = false;
     unsigned long m_window = 0;
     bool m_running = false;
+};
+
+// Fixture of the whole-program tests: skipped without an X display and its tools, else a
+// sandbox with the repository's data linked in and a log folder, so that runs log.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    ProgramSandbox m_box;
 };
