@@ -54,30 +54,37 @@ bool CIniFile::load(const std::string& path)
     return true;
 }
 
-bool CIniFile::hasValue(const std::string& section, const std::string& key) const
+const std::string* CIniFile::find(const std::string& section, const std::string& key) const
 {
     const auto s = m_values.find(section);
-    return s != m_values.end() && s->second.count(key) != 0;
+    if (s == m_values.end())
+    {
+        return nullptr;
+    }
+    const auto k = s->second.find(key);
+    return k == s->second.end() ? nullptr : &k->second;
+}
+
+bool CIniFile::hasValue(const std::string& section, const std::string& key) const
+{
+    return find(section, key) != nullptr;
 }
 
 std::string CIniFile::getString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const
 {
-    if (!hasValue(section, key))
-    {
-        return defaultValue;
-    }
-    return m_values.at(section).at(key);
+    const std::string* value = find(section, key);
+    return value != nullptr ? *value : defaultValue;
 }
 
 int CIniFile::getInt(const std::string& section, const std::string& key, int defaultValue) const
 {
-    if (!hasValue(section, key))
+    const std::string* text = find(section, key);
+    if (text == nullptr)
     {
         return defaultValue;
     }
-    const std::string& text = m_values.at(section).at(key);
-    const char* begin = text.c_str();
+    const char* begin = text->c_str();
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(begin, &end, 10);

@@ -23,5 +23,8 @@ public:
     const std::map<std::string, std::map<std::string, std::string>>& getSections() const { return m_values; }
 
 private:
+    // The stored value, or null when the section or the key is absent.
+    const std::string* find(const std::string& section, const std::string& key) const;
+
     std::map<std::string, std::map<std::string, std::string>> m_values;
 };
