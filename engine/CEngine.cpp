@@ -1,16 +1,11 @@
 #include "engine/CEngine.h"
 
+#include "engine/CDemoState.h"
 #include "engine/CGameSystem.h"
 #include "engine/CKeyRepeatGuard.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/StartupSettings.h"
-#include "window/CGlfwInputProvider.h"
-#include "window/CGlfwWindow.h"
-
-#include <GLFW/glfw3.h>
-
-#include "engine/CDemoState.h"
 #include "game/CGamePlayState.h"
 #include "game/CLoadState.h"
 #include "game/CLoseState.h"
@@ -19,6 +14,10 @@
 #include "graphics/CGraphicsSystem.h"
 #include "graphics/Screenshot.h"
 #include "resource/CResourceManager.h"
+#include "window/CGlfwInputProvider.h"
+#include "window/CGlfwWindow.h"
+
+#include <GLFW/glfw3.h>
 
 #include <memory>
 

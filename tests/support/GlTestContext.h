@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 struct GLFWwindow;
