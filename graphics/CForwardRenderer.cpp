@@ -69,8 +69,14 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
     scene->getVisibleObjects(*camera, query);
 
+    // Per-frame uniforms and the sampler units stay put for the whole loop, so they are
+    // set once here rather than for every object.
+    m_program->use();
     m_program->setUniform(UniformView, m_view);
     m_program->setUniform(UniformProjection, m_projection);
+    setMaterialSamplers(*m_program);
+    // Other passes and the text drawer bind textures between frames.
+    m_lastMaterial = nullptr;
 
     while (query.hasNextObject())
     {
@@ -105,13 +111,11 @@ void CForwardRenderer::drawObject(const CMesh& mesh, const glm::mat4& translatio
                                   const glm::mat4& scale, const CMaterial& material,
                                   IGraphicsResourceManager& resources)
 {
-    m_program->use();
     m_program->setUniform(UniformTranslation, translation);
     m_program->setUniform(UniformRotation, rotation);
     m_program->setUniform(UniformScale, scale);
     m_program->setUniform(UniformModel, translation * rotation * scale);
 
-    bindMaterialTextures(material, resources);
-    setMaterialSamplers(*m_program);
+    bindMaterialTexturesOnChange(material, resources, m_lastMaterial);
     mesh.draw();
 }

@@ -34,6 +34,8 @@ private:
     glm::mat4 m_projection;
     ResourceId m_programId = InvalidResourceId;
     CShaderProgram* m_program = nullptr;
+    // The material whose textures are bound now, valid within one frame's loop only.
+    const CMaterial* m_lastMaterial = nullptr;
 };
 
 // The forward renderer, or null when it failed to initialise.

@@ -92,6 +92,10 @@ bool CMesh::upload(const std::vector<float>& positions, const std::vector<std::u
         enableAttribute(*m_normals, NormalLocation, 3);
     if (m_uvs)
         enableAttribute(*m_uvs, UvLocation, 2);
+    // The element buffer binding is vertex-array state: recorded here once, draw() needs
+    // no bind/unbind pair of its own.
+    if (m_indices)
+        m_indices->bind();
     CVertexArray::unbind();
     CVertexBuffer::unbind();
     drainGlErrors();
@@ -107,14 +111,8 @@ void CMesh::draw() const
     m_vertexArray->bind();
     const GLenum mode = glModeOf(m_primitive);
     if (m_indices)
-    {
-        m_indices->bind();
         glDrawElements(mode, m_indices->getCount(), GL_UNSIGNED_INT, nullptr);
-        CIndexBuffer::unbind();
-    }
     else
-    {
         glDrawArrays(mode, 0, m_positions->getCount() / 3);
-    }
     CVertexArray::unbind();
 }

@@ -52,6 +52,15 @@ void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& r
     bindTextures(material.getBaseTexture(), material, resources);
 }
 
+void bindMaterialTexturesOnChange(const CMaterial& material, IGraphicsResourceManager& resources,
+                                  const CMaterial*& lastMaterial)
+{
+    if (&material == lastMaterial)
+        return;
+    bindMaterialTextures(material, resources);
+    lastMaterial = &material;
+}
+
 void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& resources)
 {
     const CTexture* base = material.getBaseTexture();
@@ -83,11 +92,7 @@ bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CT
     program.use();
     program.setUniform(UniformRotation, transforms.getRotationMatrix());
     program.setUniform(UniformModel, transforms.getModel());
-    if (material != lastMaterial)
-    {
-        bindMaterialTextures(*material, resources);
-        lastMaterial = material;
-    }
+    bindMaterialTexturesOnChange(*material, resources, lastMaterial);
     mesh->draw();
     return true;
 }

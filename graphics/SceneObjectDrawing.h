@@ -15,6 +15,12 @@ void setMaterialSamplers(CShaderProgram& program);
 // Binds the material's textures, or the defaults for its empty slots, to units 0 to 4.
 void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& resources);
 
+// Binds the material's textures unless it is `lastMaterial`, which then becomes it: a run
+// of objects sharing one material binds it once. Reset `lastMaterial` to null whenever
+// something else may have bound textures since.
+void bindMaterialTexturesOnChange(const CMaterial& material, IGraphicsResourceManager& resources,
+                                  const CMaterial*& lastMaterial);
+
 // The same for a shadow pass, which reads the diffuse image for its alpha only: a base
 // image without an alpha channel is replaced by the 1x1 default, whose alpha is just as
 // opaque, so that the shader can skip the filtered lookup.

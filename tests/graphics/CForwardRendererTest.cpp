@@ -170,6 +170,33 @@ TEST_F(CForwardRendererTest, GlowBrightensTheSameBase)
     EXPECT_GT(glowing.b, unlit.b + 60) << unlit.b << " -> " << glowing.b;
 }
 
+TEST_F(CForwardRendererTest, EachObjectShowsItsOwnMaterialAcrossSwitchesAndFrames)
+{
+    // Green, blue, green from left to right: the third object returns to a material that
+    // was bound before, and the second frame follows a foreign texture on unit 0.
+    const Rgb green = {20, 200, 40}, blue = {40, 60, 200};
+    const ResourceId greenMaterial = m_resources->addMaterial(
+        addImage({20, 200, 40}), InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId);
+    const ResourceId blueMaterial = m_resources->addMaterial(
+        addImage({40, 60, 200}), InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId);
+    addObject(greenMaterial, glm::vec3(-0.8f, 0.0f, 0.0f), glm::vec3(0.25f));
+    addObject(blueMaterial, glm::vec3(0.0f), glm::vec3(0.25f));
+    addObject(greenMaterial, glm::vec3(0.8f, 0.0f, 0.0f), glm::vec3(0.25f));
+    const int offset = static_cast<int>(0.8f / (3.0f * std::tan(0.4f)) * Centre);
+    GLuint foreign = 0;
+    glGenTextures(1, &foreign);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        draw();
+        EXPECT_TRUE(hasHueOf(pixelAt(Centre - offset, Centre), green)) << "frame " << frame;
+        EXPECT_TRUE(hasHueOf(pixelAt(Centre, Centre), blue)) << "frame " << frame;
+        EXPECT_TRUE(hasHueOf(pixelAt(Centre + offset, Centre), green)) << "frame " << frame;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, foreign);
+    }
+    glDeleteTextures(1, &foreign);
+}
+
 TEST_F(CForwardRendererTest, ObjectTransformPlacesTheQuad)
 {
     // Scaled to a quarter and moved right: the centre shows the clear colour, the right

@@ -113,6 +113,12 @@ TEST_F(CMeshTest, ReuploadKeepsThePartsGivenNoData)
     EXPECT_TRUE(mesh.hasIndices());
     EXPECT_FALSE(glIsBuffer(oldPositions));
     EXPECT_EQ(enabledAttributes(mesh), (std::array<bool, 3>{true, true, true}));
+    // The new vertex array must record the kept index buffer, or indexed draws read none.
+    GLint elements = -1;
+    mesh.getVertexArray()->bind();
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    CVertexArray::unbind();
+    EXPECT_EQ(elements, static_cast<GLint>(mesh.getIndexBuffer()->getId()));
     EXPECT_FLOAT_EQ(mesh.getBoundingSphere().radius, 2.0f);
     EXPECT_FALSE(mesh.upload({}, {}, {}, {}, EPrimitiveType::Triangles));
     EXPECT_FLOAT_EQ(mesh.getBoundingSphere().radius, 2.0f);
@@ -165,9 +171,11 @@ TEST_F(CMeshTest, DrawsWithTheModeOfItsPrimitive)
         GLint vertexArray = -1, elements = -1;
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
         EXPECT_EQ(vertexArray, 0) << c.name;
+        // The vertex array keeps the mesh's own index buffer, so that draw() need not bind it.
         mesh.getVertexArray()->bind();
         glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
-        EXPECT_EQ(elements, 0) << c.name << ": index buffer left in the vertex array";
+        const GLint own = mesh.hasIndices() ? static_cast<GLint>(mesh.getIndexBuffer()->getId()) : 0;
+        EXPECT_EQ(elements, own) << c.name;
         CVertexArray::unbind();
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
