@@ -119,6 +119,8 @@ TEST_F(CGraphicsSystemTest, FrustumCullingToggleStartsFromOn)
 TEST_F(CGraphicsSystemTest, FirstFrameReportsZeroAndFpsFollowsAfterOneSecond)
 {
     m_graphics->toggleDebugInfo();
+    // The one-second period starts with the first draw, however long that draw takes.
+    const auto start = std::chrono::steady_clock::now();
     m_graphics->draw(m_window.get());
     EXPECT_EQ(m_graphics->getFrameTime(), 0.0);
     EXPECT_EQ(valueOf(*m_graphics, "TimeDiff"), "0.000000");
@@ -126,7 +128,6 @@ TEST_F(CGraphicsSystemTest, FirstFrameReportsZeroAndFpsFollowsAfterOneSecond)
 
     // Ten frames at about 0.12 s: the FPS value is taken in the frame that reaches 1 s.
     int framesDrawn = 1;
-    const auto start = std::chrono::steady_clock::now();
     while (m_graphics->getFramesPerSecond() == 0 && framesDrawn < 40)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
