@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/IGameState.h"
+#include "game/IGameState.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "engine/StartupSettings.h"
 
-#include "engine/CIniFile.h"
-#include "engine/FileUtils.h"
-#include "engine/JsonRead.h"
+#include "base/CIniFile.h"
+#include "base/FileUtils.h"
+#include "base/JsonRead.h"
 
 #include <json/value.h>
 

@@ -1,6 +1,6 @@
 #include "game/CGamePlayState.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "game/CCameraController.h"
 #include "game/CCollisionBody.h"
 #include "game/CCollisionSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AGameState.h"
+#include "game/AGameState.h"
 #include "game/Box.h"
 #include "resource/ResourceId.h"
 

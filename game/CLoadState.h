@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/IGameState.h"
+#include "game/IGameState.h"
 #include "game/CScreenView.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/CLoseState.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "scene/CFirstPersonCamera.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "game/CSimpleWaypointController.h"
 
-#include "engine/AGameState.h"
+#include "game/AGameState.h"
 #include "game/CGameObject.h"
 
 #include <glm/geometric.hpp>

@@ -1,6 +1,6 @@
 #include "game/CTitleState.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "scene/CFirstPersonCamera.h"
 #include "window/IInputProvider.h"
 

@@ -1,6 +1,6 @@
 #include "game/CWeaponController.h"
 
-#include "engine/AGameState.h"
+#include "game/AGameState.h"
 #include "game/CCollisionBody.h"
 #include "game/CCollisionSystem.h"
 #include "game/CGameObject.h"

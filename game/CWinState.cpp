@@ -1,6 +1,6 @@
 #include "game/CWinState.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "scene/CFirstPersonCamera.h"
 
 namespace

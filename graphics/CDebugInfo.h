@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ILogListener.h"
+#include "base/ILogListener.h"
 
 #include <cstddef>
 #include <deque>

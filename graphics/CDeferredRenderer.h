@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/CFrameBuffer.h"
+#include "graphics/gl/CFrameBuffer.h"
 #include "graphics/CPostProcessChain.h"
 #include "graphics/CShadowPass.h"
 #include "graphics/CTransformCache.h"

@@ -1,9 +1,9 @@
 #include "graphics/CGraphicsSystem.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "graphics/CDeferredRenderer.h"
 #include "graphics/CForwardRenderer.h"
-#include "graphics/CGraphicsResourceManager.h"
+#include "graphics/gl/CGraphicsResourceManager.h"
 #include "graphics/CTextRenderer.h"
 #include "graphics/IRenderer.h"
 #include "resource/IResourceManager.h"

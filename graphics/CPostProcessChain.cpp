@@ -1,12 +1,12 @@
 #include "graphics/CPostProcessChain.h"
 
-#include "engine/Log.h"
-#include "graphics/CMesh.h"
-#include "graphics/CShaderProgram.h"
-#include "graphics/CTexture.h"
+#include "base/Log.h"
+#include "graphics/gl/CMesh.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CTexture.h"
 #include "graphics/CTransformCache.h"
-#include "graphics/IGraphicsResourceManager.h"
-#include "graphics/UniformNames.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
+#include "graphics/gl/UniformNames.h"
 #include "resource/IResourceManager.h"
 #include "scene/ICamera.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/CFrameBuffer.h"
+#include "graphics/gl/CFrameBuffer.h"
 #include "resource/ResourceId.h"
 #include "scene/Frustum.h"
 

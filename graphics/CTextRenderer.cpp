@@ -1,12 +1,12 @@
 #include "graphics/CTextRenderer.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "graphics/CDebugInfo.h"
-#include "graphics/CShader.h"
-#include "graphics/CShaderProgram.h"
-#include "graphics/CTexture.h"
-#include "graphics/CVertexArray.h"
-#include "graphics/CVertexBuffer.h"
+#include "graphics/gl/CShader.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CTexture.h"
+#include "graphics/gl/CVertexArray.h"
+#include "graphics/gl/CVertexBuffer.h"
 #include "resource/IResourceManager.h"
 
 #include <glm/vec4.hpp>

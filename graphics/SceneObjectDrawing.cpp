@@ -1,12 +1,12 @@
 #include "graphics/SceneObjectDrawing.h"
 
-#include "graphics/CMaterial.h"
-#include "graphics/CMesh.h"
-#include "graphics/CShaderProgram.h"
-#include "graphics/CTexture.h"
+#include "graphics/gl/CMaterial.h"
+#include "graphics/gl/CMesh.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CTexture.h"
 #include "graphics/CTransformCache.h"
-#include "graphics/IGraphicsResourceManager.h"
-#include "graphics/UniformNames.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
+#include "graphics/gl/UniformNames.h"
 #include "scene/IScene.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "resource/CResourceManager.h"
 
-#include "engine/FileUtils.h"
-#include "resource/FileReading.h"
+#include "base/FileUtils.h"
+#include "base/FileReading.h"
 #include "resource/IResourceListener.h"
 #include "resource/IncludeExpansion.h"
 #include "resource/MaterialFileReader.h"

@@ -1,6 +1,6 @@
 #include "resource/IncludeExpansion.h"
 
-#include "resource/FileReading.h"
+#include "base/FileReading.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "resource/MaterialFileReader.h"
 
-#include "engine/CIniFile.h"
-#include "engine/JsonRead.h"
-#include "resource/FileReading.h"
+#include "base/CIniFile.h"
+#include "base/JsonRead.h"
+#include "base/FileReading.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "resource/ObjMeshReader.h"
 
-#include "resource/FileReading.h"
+#include "base/FileReading.h"
 #include "resource/MeshResource.h"
 
 #include <tiny_obj_loader.h>

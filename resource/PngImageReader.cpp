@@ -1,6 +1,6 @@
 #include "resource/PngImageReader.h"
 
-#include "resource/FileReading.h"
+#include "base/FileReading.h"
 #include "resource/ImageResource.h"
 
 #include <lodepng.h>

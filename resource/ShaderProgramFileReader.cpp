@@ -1,7 +1,7 @@
 #include "resource/ShaderProgramFileReader.h"
 
-#include "engine/CIniFile.h"
-#include "resource/FileReading.h"
+#include "base/CIniFile.h"
+#include "base/FileReading.h"
 
 bool readShaderProgramFile(const std::string& path, std::string& vertex, std::string& tessControl,
                            std::string& tessEvaluation, std::string& geometry, std::string& fragment)

@@ -1,7 +1,7 @@
 #include "scene/CScene.h"
 
-#include "graphics/CMesh.h"
-#include "graphics/IGraphicsResourceManager.h"
+#include "graphics/gl/CMesh.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
 #include "scene/Frustum.h"
 #include "scene/FrustumCulling.h"
 #include "scene/ICamera.h"

@@ -1,7 +1,7 @@
 #include "scene/CSceneLoader.h"
 
-#include "engine/JsonRead.h"
-#include "engine/Log.h"
+#include "base/JsonRead.h"
+#include "base/Log.h"
 #include "resource/IResourceManager.h"
 #include "scene/CMovementController.h"
 #include "scene/CRotationController.h"

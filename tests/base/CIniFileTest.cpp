@@ -1,5 +1,5 @@
-#include "engine/CIniFile.h"
-#include "engine/FileUtils.h"
+#include "base/CIniFile.h"
+#include "base/FileUtils.h"
 
 #include <cstdio>
 #include <fstream>

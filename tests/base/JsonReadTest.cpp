@@ -1,4 +1,4 @@
-#include "engine/JsonRead.h"
+#include "base/JsonRead.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/Log.h"
-#include "engine/ILogListener.h"
+#include "base/Log.h"
+#include "base/ILogListener.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/CDemoState.h"
 
-#include "engine/JsonRead.h"
+#include "base/JsonRead.h"
 #include "graphics/IGraphicsSystem.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CScene.h"

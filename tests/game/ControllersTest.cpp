@@ -1,6 +1,6 @@
 #include "GameFakes.h"
 
-#include "engine/AGameState.h"
+#include "game/AGameState.h"
 #include "game/CCameraController.h"
 #include "game/CCollisionBody.h"
 #include "game/CCollisionSystem.h"

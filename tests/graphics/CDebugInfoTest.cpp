@@ -1,6 +1,6 @@
 #include "graphics/CDebugInfo.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/DeferredRendererTestSupport.h"
 
 #include "graphics/CPostProcessChain.h"
-#include "graphics/CShaderProgram.h"
+#include "graphics/gl/CShaderProgram.h"
 
 #include <string>
 #include <vector>

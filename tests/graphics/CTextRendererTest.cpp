@@ -1,6 +1,6 @@
 #include "graphics/CTextRenderer.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "graphics/CDebugInfo.h"
 #include "resource/CResourceManager.h"
 #include "support/GlTestContext.h"

@@ -1,9 +1,9 @@
 // The post-processing pass shaders, each drawn alone over the screen quad on inputs whose
 // right answer is known, read back as floats from an RGBA32F target.
 
-#include "graphics/CGraphicsResourceManager.h"
-#include "graphics/CMesh.h"
-#include "graphics/CShaderProgram.h"
+#include "graphics/gl/CGraphicsResourceManager.h"
+#include "graphics/gl/CMesh.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "resource/CResourceManager.h"
 #include "support/GlTestContext.h"
 

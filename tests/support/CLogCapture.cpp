@@ -1,6 +1,6 @@
 #include "support/CLogCapture.h"
 
-#include "engine/Log.h"
+#include "base/Log.h"
 
 CLogCapture::CLogCapture()
 {

@@ -5,7 +5,7 @@
 // size), drawing into the hidden test window's context.
 
 #include "graphics/CDeferredRenderer.h"
-#include "graphics/CTexture.h"
+#include "graphics/gl/CTexture.h"
 #include "scene/CScene.h"
 #include "scene/CStaticCamera.h"
 #include "scene/FrustumCulling.h"

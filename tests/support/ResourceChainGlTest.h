@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/CGraphicsResourceManager.h"
+#include "graphics/gl/CGraphicsResourceManager.h"
 #include "resource/CResourceManager.h"
 #include "support/GlTestContext.h"
 

@@ -2,7 +2,7 @@
 
 #include "graphics/CDeferredRenderer.h"
 #include "graphics/CForwardRenderer.h"
-#include "graphics/CGraphicsResourceManager.h"
+#include "graphics/gl/CGraphicsResourceManager.h"
 #include "resource/IResourceManager.h"
 #include "resource/ResourceManagerFactory.h"
 #include "scene/CCamera.h"

@@ -2,9 +2,9 @@
 
 #include "engine/CDemoState.h"
 #include "graphics/CDeferredRenderer.h"
-#include "graphics/CShaderProgram.h"
-#include "graphics/CTexture.h"
-#include "graphics/IGraphicsResourceManager.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CTexture.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
 #include "resource/IResourceManager.h"
 #include "scene/CSceneQuery.h"
 #include "scene/CStaticCamera.h"

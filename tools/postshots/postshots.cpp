@@ -11,10 +11,10 @@
 //
 // Run from the repository root (the data/ paths are relative), under an X server.
 
-#include "graphics/CGraphicsResourceManager.h"
+#include "graphics/gl/CGraphicsResourceManager.h"
 #include "graphics/CGraphicsSystem.h"
-#include "graphics/CMesh.h"
-#include "graphics/CShaderProgram.h"
+#include "graphics/gl/CMesh.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "resource/CResourceManager.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CSceneLoader.h"

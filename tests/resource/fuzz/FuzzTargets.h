@@ -4,7 +4,7 @@
 // of them; FuzzCorpusTest replays the seed corpora through all of them under the
 // normal test build, so a regression shows up without a fuzzing toolchain.
 
-#include "engine/CIniFile.h"
+#include "base/CIniFile.h"
 #include "resource/ImageResource.h"
 #include "resource/IncludeExpansion.h"
 #include "resource/MaterialFileReader.h"

@@ -23,7 +23,7 @@ mkdir -p "$out/obj"
 
 flags=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I. -Itests/resource/fuzz $(pkg-config --cflags jsoncpp) -DGLFW_INCLUDE_NONE -DGLM_FORCE_CTOR_INIT)
-sources=(engine/CIniFile.cpp engine/JsonRead.cpp engine/FileUtils.cpp engine/Log.cpp resource/*.cpp
+sources=(base/CIniFile.cpp base/JsonRead.cpp base/FileUtils.cpp base/Log.cpp resource/*.cpp
          tests/resource/fuzz/TinyObjLoaderInstrumented.cpp)
 objects=()
 for source in "${sources[@]}"; do

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "graphics/gl/CShader.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
+#include "resource/IResourceListener.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CMaterial;
+class CMesh;
+class CShaderProgram;
+class CTexture;
+
+// Builds the GPU counterpart of every mesh, image, material and shader program a
+// resource manager stores, as the manager announces it, and files it under the same id.
+// Stage shaders are filed under the id of their source text, so programs that share a
+// source file share one compiled shader. Needs a current GL context for its whole life.
+class CGraphicsResourceManager : public IGraphicsResourceManager, public IResourceListener
+{
+public:
+    CGraphicsResourceManager();
+    ~CGraphicsResourceManager() override;
+
+    CGraphicsResourceManager(const CGraphicsResourceManager&) = delete;
+    CGraphicsResourceManager& operator=(const CGraphicsResourceManager&) = delete;
+
+    CMesh* getMesh(ResourceId mesh) const override;
+    CMaterial* getMaterial(ResourceId material) const override;
+    void* getModel(ResourceId model) const override;
+    CTexture* getTexture(ResourceId image) const override;
+    CShaderProgram* getShaderProgram(ResourceId program) const override;
+
+    CTexture* getDefaultBaseTexture() const override;
+    CTexture* getDefaultNormalTexture() const override;
+    CTexture* getDefaultSpecularTexture() const override;
+    CTexture* getDefaultGlowTexture() const override;
+    CTexture* getDefaultAlphaTexture() const override;
+
+    void onAttach(IResourceManager* manager) override;
+    void onDetach(IResourceManager* manager) override;
+    void notify(EResourceType type, ResourceId id, EResourceEventType event,
+                IResourceManager* manager) override;
+
+    // The compiled stage shader filed under a source text id, or null.
+    const CVertexShader* getVertexShader(ResourceId text) const;
+    const CTessControlShader* getTessControlShader(ResourceId text) const;
+    const CTessEvaluationShader* getTessEvaluationShader(ResourceId text) const;
+    const CGeometryShader* getGeometryShader(ResourceId text) const;
+    const CFragmentShader* getFragmentShader(ResourceId text) const;
+
+private:
+    template <typename T> using Table = std::unordered_map<ResourceId, std::unique_ptr<T>>;
+
+    void onMesh(ResourceId id, EResourceEventType event, IResourceManager* manager);
+    void onImage(ResourceId id, EResourceEventType event, IResourceManager* manager);
+    void onMaterial(ResourceId id, EResourceEventType event, IResourceManager* manager);
+    void onShaderProgram(ResourceId id, EResourceEventType event, IResourceManager* manager);
+    bool assignTextures(CMaterial& material, ResourceId base, ResourceId normal, ResourceId specular,
+                        ResourceId glow, ResourceId alpha) const;
+    template <typename Shader>
+    bool ensureStage(Table<Shader>& table, ResourceId text, IResourceManager* manager);
+
+    std::vector<IResourceManager*> m_managers;
+
+    std::unique_ptr<CTexture> m_defaultBase;
+    std::unique_ptr<CTexture> m_defaultNormal;
+    std::unique_ptr<CTexture> m_defaultSpecular;
+    std::unique_ptr<CTexture> m_defaultGlow;
+    std::unique_ptr<CTexture> m_defaultAlpha;
+    Table<CMesh> m_meshes;
+    Table<CTexture> m_textures;
+    Table<CMaterial> m_materials;
+    Table<CVertexShader> m_vertexShaders;
+    Table<CTessControlShader> m_tessControlShaders;
+    Table<CTessEvaluationShader> m_tessEvaluationShaders;
+    Table<CGeometryShader> m_geometryShaders;
+    Table<CFragmentShader> m_fragmentShaders;
+    Table<CShaderProgram> m_programs;
+};

@@ -1,0 +1,114 @@
+#include "graphics/gl/Screenshot.h"
+
+#include "base/FileUtils.h"
+#include "base/Log.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <lodepng.h>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+constexpr const char* LogSource = "screenshot";
+constexpr const char* ScreenshotFolder = "screenshots";
+constexpr int ChannelCount = 3;
+// Far above any real framebuffer; refuses sizes that would make the buffer absurd.
+constexpr int MaxDimension = 16384;
+// Shots taken within one second are numbered; beyond this many something is wrong.
+constexpr int MaxShotsPerSecond = 1000;
+
+// The back buffer of the default framebuffer, bottom row first as GL returns it.
+bool readBackBuffer(int width, int height, std::vector<std::uint8_t>& pixels)
+{
+    GLint previousReadFramebuffer = 0;
+    GLint previousPackAlignment = 4;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousReadFramebuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousPackAlignment);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * ChannelCount, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const bool ok = glGetError() == GL_NO_ERROR;
+
+    glPixelStorei(GL_PACK_ALIGNMENT, previousPackAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousReadFramebuffer));
+    return ok;
+}
+
+// PNG rows run top to bottom.
+void flipRows(std::vector<std::uint8_t>& pixels, int width, int height)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * ChannelCount;
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    {
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+    }
+}
+
+// screenshots/<stamp>.png, or the first free screenshots/<stamp>_<n>.png from n = 2.
+std::string freePath(const std::string& stamp)
+{
+    const std::string base = std::string(ScreenshotFolder) + "/" + stamp;
+    std::error_code error;
+    std::string path = base + ".png";
+    for (int n = 2; std::filesystem::exists(path, error) || error; ++n)
+    {
+        if (error || n > MaxShotsPerSecond)
+        {
+            return "";
+        }
+        path = base + "_" + std::to_string(n) + ".png";
+    }
+    return path;
+}
+
+std::string fail(const std::string& reason)
+{
+    logMessage(LogSource, "not saved: " + reason);
+    return "";
+}
+} // namespace
+
+std::string saveScreenshot(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > MaxDimension || height > MaxDimension)
+    {
+        return fail("invalid framebuffer size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    std::error_code error;
+    std::filesystem::create_directories(ScreenshotFolder, error);
+    if (error)
+    {
+        return fail(std::string("cannot create folder ") + ScreenshotFolder + ": " + error.message());
+    }
+    const std::string path = freePath(getTimestamp());
+    if (path.empty())
+    {
+        return fail(std::string("no free file name in ") + ScreenshotFolder);
+    }
+    std::vector<std::uint8_t> pixels;
+    if (!readBackBuffer(width, height, pixels))
+    {
+        return fail("reading the back buffer failed");
+    }
+    flipRows(pixels, width, height);
+    const unsigned encodeError = lodepng::encode(path, pixels, static_cast<unsigned>(width),
+                                                 static_cast<unsigned>(height), LCT_RGB, 8);
+    if (encodeError != 0)
+    {
+        return fail(path + ": " + lodepng_error_text(encodeError));
+    }
+    logMessage(LogSource, "saved " + path, ELogLevel::Info);
+    return path;
+}
