@@ -1,8 +1,8 @@
 #include "scene/CFreeFlightCameraController.h"
 
 #include "scene/IControllableCamera.h"
-#include "window/CGlfwWindow.h"
 #include "window/IInputProvider.h"
+#include "window/IWindowEvents.h"
 
 namespace
 {
@@ -80,7 +80,7 @@ void CFreeFlightCameraController::setInputProvider(IInputProvider* provider)
     }
 }
 
-void CFreeFlightCameraController::setWindow(CGlfwWindow* window)
+void CFreeFlightCameraController::setWindow(IWindowEvents* window)
 {
     if (m_window)
     {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-class CGlfwWindow;
 class IControllableCamera;
 class IInputProvider;
+class IWindowEvents;
 
 // Demo-mode flying: held keys move and turn the camera each frame, the mouse looks
 // around, and single key presses cycle the camera's rendering settings.
@@ -25,7 +25,7 @@ public:
     void setInputProvider(IInputProvider* provider);
     // Registers for size changes, so the camera's aspect ratio follows the window, and
     // watches the mouse capture so that capturing it again does not jerk the view.
-    void setWindow(CGlfwWindow* window);
+    void setWindow(IWindowEvents* window);
     // Takes the next mouse event only as the reference position (for a caller that
     // moves the cursor, e.g. when capturing the mouse without a window set here).
     void resetMouseReference() { m_hasMouseReference = false; }
@@ -49,6 +49,6 @@ private:
     int m_lastMouseX = 0;
     int m_lastMouseY = 0;
     bool m_hasMouseReference = false;
-    CGlfwWindow* m_window = nullptr;
+    IWindowEvents* m_window = nullptr;
     bool m_wasMouseCaptured = false;
 };

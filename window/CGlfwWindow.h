@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/IWindow.h"
+#include "window/IWindowEvents.h"
 
 #include <set>
 #include <string>
@@ -10,7 +11,7 @@ class IGlfwWindowListener;
 
 // The program's one window with its OpenGL 4.3 core context. The GLFW window itself
 // is destroyed by glfwTerminate, which the engine calls after its loop.
-class CGlfwWindow : public IWindow
+class CGlfwWindow : public IWindow, public IWindowEvents
 {
 public:
     CGlfwWindow() = default;
@@ -28,12 +29,12 @@ public:
 
     GLFWwindow* getGlfwWindow() const { return m_handle; }
     void swapBuffers();
-    // Captured: cursor hidden with unlimited relative motion; free: the normal cursor.
+    // Captures the free mouse, or frees the captured one.
     void toggleMouseCapture();
-    bool isMouseCaptured() const { return m_mouseCaptured; }
+    bool isMouseCaptured() const override { return m_mouseCaptured; }
 
-    void addListener(IGlfwWindowListener* listener);
-    void removeListener(IGlfwWindowListener* listener);
+    void addListener(IGlfwWindowListener* listener) override;
+    void removeListener(IGlfwWindowListener* listener) override;
 
     // The GLFW framebuffer-size callback; public so that tests can deliver a resize.
     static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
