@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/IGameState.h"
 #include "game/CScreenView.h"
+#include "game/IGameState.h"
 
 #include <string>
 

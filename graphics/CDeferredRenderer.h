@@ -1,10 +1,10 @@
 #pragma once
 
-#include "graphics/gl/CFrameBuffer.h"
 #include "graphics/CPostProcessChain.h"
 #include "graphics/CShadowPass.h"
 #include "graphics/CTransformCache.h"
 #include "graphics/IRenderer.h"
+#include "graphics/gl/CFrameBuffer.h"
 #include "resource/ResourceId.h"
 
 #include <epoxy/gl.h>

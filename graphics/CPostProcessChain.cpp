@@ -1,10 +1,10 @@
 #include "graphics/CPostProcessChain.h"
 
 #include "base/Log.h"
+#include "graphics/CTransformCache.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
-#include "graphics/CTransformCache.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "graphics/gl/UniformNames.h"
 #include "resource/IResourceManager.h"

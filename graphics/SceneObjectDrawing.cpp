@@ -1,10 +1,10 @@
 #include "graphics/SceneObjectDrawing.h"
 
+#include "graphics/CTransformCache.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
-#include "graphics/CTransformCache.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "graphics/gl/UniformNames.h"
 #include "scene/IScene.h"

@@ -1,7 +1,7 @@
 #include "resource/CResourceManager.h"
 
-#include "base/FileUtils.h"
 #include "base/FileReading.h"
+#include "base/FileUtils.h"
 #include "resource/IResourceListener.h"
 #include "resource/IncludeExpansion.h"
 #include "resource/MaterialFileReader.h"

@@ -1,8 +1,8 @@
 #include "resource/MaterialFileReader.h"
 
 #include "base/CIniFile.h"
-#include "base/JsonRead.h"
 #include "base/FileReading.h"
+#include "base/JsonRead.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "resource/ModelFileReader.h"
 
-#include "base/JsonRead.h"
 #include "base/FileReading.h"
+#include "base/JsonRead.h"
 
 bool readModelFile(const std::string& path, std::string& mesh, std::string& material)
 {

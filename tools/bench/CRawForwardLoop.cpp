@@ -1,10 +1,10 @@
 #include "tools/bench/CRawForwardLoop.h"
 
+#include "graphics/CTransformCache.h"
 #include "graphics/gl/CIndexBuffer.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CTexture.h"
-#include "graphics/CTransformCache.h"
 #include "graphics/gl/CVertexArray.h"
 #include "graphics/gl/CVertexBuffer.h"
 #include "graphics/gl/IGraphicsResourceManager.h"

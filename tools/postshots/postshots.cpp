@@ -11,8 +11,8 @@
 //
 // Run from the repository root (the data/ paths are relative), under an X server.
 
-#include "graphics/gl/CGraphicsResourceManager.h"
 #include "graphics/CGraphicsSystem.h"
+#include "graphics/gl/CGraphicsResourceManager.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "resource/CResourceManager.h"

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Builds the post-processing screenshot tool against a release build of the engine and
-# runs it under Xvfb from the repository root.
+# Builds the post-processing screenshot tool (the CMake target halvorn_postshots) in a
+# release build of the engine and runs it under Xvfb from the repository root.
 #
 #   tools/postshots/postshots.sh <build dir> <output folder> [world file]
 set -euo pipefail
@@ -9,16 +9,8 @@ build="$(cd "$1" && pwd)"
 out="$(mkdir -p "$2" && cd "$2" && pwd)"
 world="${3:-data/world/test_1.json}"
 
-cmake --build "$build" --target halvorn >/dev/null
-libs=()
-for name in engine game graphics scene resource window base; do
-    libs+=("$build/libhalvorn_$name.a")
-done
-g++ -std=c++17 -O2 -DGLFW_INCLUDE_NONE -DGLM_FORCE_CTOR_INIT -I"$root" \
-    "$root/tools/postshots/postshots.cpp" -o "$build/postshots" \
-    -Wl,--start-group "${libs[@]}" -Wl,--end-group \
-    $(pkg-config --libs glfw3 epoxy jsoncpp) -ltinyobjloader -llodepng
+cmake --build "$build" --target halvorn_postshots >/dev/null
 
 cd "$root"
-xvfb-run -a -s "-screen 0 1024x768x24" "$build/postshots" "$out" "$world"
-# Per-pass cost: xvfb-run -a "$build/postshots" --time [program.ini ...]
+xvfb-run -a -s "-screen 0 1024x768x24" "$build/tools/halvorn_postshots" "$out" "$world"
+# Per-pass cost: xvfb-run -a "$build/tools/halvorn_postshots" --time [program.ini ...]

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the resource reader fuzz targets with clang (libFuzzer, ASan, UBSan) and runs
-# each for a while from its seed corpus.
+# Builds the resource reader fuzz targets (CMake targets fuzz_*, configured with
+# HALVORN_FUZZ: clang, libFuzzer, ASan, UBSan) and runs each for a while from its seed
+# corpus.
 #
 #   tests/resource/fuzz/run_fuzzers.sh              # smoke run: 10 s per target
 #   tests/resource/fuzz/run_fuzzers.sh 600          # 10 minutes per target
 #   tests/resource/fuzz/run_fuzzers.sh 60 obj_mesh  # one target
 #
 # Paths are absolute because the includes target changes its working directory.
-# New inputs go to build/fuzz-resource/corpus/<target>, never into the repository; a
-# crash leaves its input as build/fuzz-resource/crash-* and makes the script fail.
+# New inputs go to build/fuzz/corpus/<target>, never into the repository; a
+# crash leaves its input as build/fuzz/<target>-crash-* and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 
@@ -18,27 +19,19 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(ini_file includes material_file obj_mesh png_image)
 fi
-out="$(realpath -m "${FUZZ_BUILD_DIR:-build/fuzz-resource}")"
-mkdir -p "$out/obj"
-
-flags=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-       -I. -Itests/resource/fuzz $(pkg-config --cflags jsoncpp) -DGLFW_INCLUDE_NONE -DGLM_FORCE_CTOR_INIT)
-sources=(base/CIniFile.cpp base/JsonRead.cpp base/FileUtils.cpp base/Log.cpp resource/*.cpp
-         tests/resource/fuzz/TinyObjLoaderInstrumented.cpp)
-objects=()
-for source in "${sources[@]}"; do
-    object="$out/obj/$(echo "$source" | tr / _).o"
-    if [ ! -f "$object" ] || [ "$source" -nt "$object" ]; then
-        clang++ "${flags[@]}" -c "$source" -o "$object"
-    fi
-    objects+=("$object")
+out="$(realpath -m "${FUZZ_BUILD_DIR:-build/fuzz}")"
+binaries=()
+for target in "${targets[@]}"; do
+    binaries+=("fuzz_$target")
 done
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVORN_TESTS=OFF -DHALVORN_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" >/dev/null
+cmake --build "$out" --target "${binaries[@]}" >/dev/null
 
 failed=0
 for target in "${targets[@]}"; do
-    binary="$out/fuzz_$target"
-    clang++ "${flags[@]}" -fsanitize=fuzzer "tests/resource/fuzz/fuzz_$target.cpp" "${objects[@]}" \
-        $(pkg-config --libs jsoncpp) -llodepng -o "$binary"
+    binary="$out/tests/resource/fuzz/fuzz_$target"
     corpus="$out/corpus/$target"
     mkdir -p "$corpus"
     echo "== $target: ${seconds}s"
