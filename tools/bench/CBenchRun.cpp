@@ -1,6 +1,7 @@
 #include "tools/bench/CBenchRun.h"
 
 #include "engine/CDemoState.h"
+#include "game/CGamePlayState.h"
 #include "graphics/CDeferredRenderer.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
@@ -12,6 +13,7 @@
 #include "scene/IScene.h"
 #include "tools/bench/CGlCallClock.h"
 #include "tools/bench/CRawForwardLoop.h"
+#include "tools/bench/CTrivialShading.h"
 #include "tools/bench/SceneGenerator.h"
 #include "tools/bench/Statistics.h"
 #include "window/CGlfwInputProvider.h"
@@ -27,6 +29,7 @@ constexpr const char* DemoWorld = "data/world/test_1.json";
 constexpr const char* ForwardProgram = "data/shader/forward_test_0.ini";
 constexpr int MaxCpuFrames = 30;
 constexpr int MaxPassFrames = 20;
+constexpr int MaxFloorFrames = 60;
 constexpr int FloorBlocks = 10;
 constexpr int SceneQueryRepeats = 50;
 // The chain's programs, loaded again only to learn their ids (the resource manager
@@ -74,9 +77,9 @@ std::string fixed(double value)
 }
 
 // The words of a pass name may not contain the blanks that separate result words.
-std::string resultKey(const std::string& pass)
+std::string resultKey(const std::string& prefix, const std::string& pass)
 {
-    std::string key = "pass_" + pass;
+    std::string key = prefix + pass;
     for (char& c : key)
         if (c == ' ' || c == '-' || c == ':')
             c = '_';
@@ -117,7 +120,10 @@ bool CBenchRun::execute()
     if (m_config.renderer == ERendererSetup::Forward)
         measureRawFloor();
     else
-        measurePasses();
+    {
+        measurePasses("pass_");
+        measureShadingFloor();
+    }
     const DeferredFrameStats& stats = m_host.getDeferredRenderer().getFrameStats();
     if (m_config.renderer != ERendererSetup::Forward)
     {
@@ -133,6 +139,20 @@ bool CBenchRun::execute()
 
 bool CBenchRun::buildScene()
 {
+    if (m_config.scene == "game")
+    {
+        // The game in play: the player's ship flies on by itself, enemies spawn, the
+        // mothership closes in; the game's own camera and settings until the setup below.
+        auto game = std::make_unique<CGamePlayState>();
+        if (!game->init(&m_host, m_host.getInputProvider(), &m_host.getResources()))
+        {
+            std::fprintf(stderr, "halvorn_bench: the game world did not load\n");
+            return false;
+        }
+        game->onEnter();
+        m_demo = std::move(game);
+        return true;
+    }
     if (m_config.scene == "demo")
     {
         auto demo = std::make_unique<CDemoState>(DemoWorld, &m_host.getWindow());
@@ -271,7 +291,7 @@ std::vector<std::string> CBenchRun::postPassNames()
     return names;
 }
 
-void CBenchRun::measurePasses()
+void CBenchRun::measurePasses(const std::string& prefix)
 {
     if (!m_passTimer.watchAttachments() || !m_passTimer.startTiming())
         return;
@@ -288,7 +308,25 @@ void CBenchRun::measurePasses()
     }
     m_passTimer.stopAll();
     for (const auto& [pass, samples] : m_passTimer.getSamples())
-        m_result[resultKey(pass)] = fixed(median(samples));
+        m_result[resultKey(prefix, pass)] = fixed(median(samples));
+    m_passTimer.clearSamples();
+}
+
+void CBenchRun::measureShadingFloor()
+{
+    CTrivialShading trivial;
+    if (!trivial.install())
+    {
+        std::fprintf(stderr, "halvorn_bench: no trivial shading, no floor\n");
+        return;
+    }
+    std::vector<double> frames;
+    const int count = std::min(m_config.frames, MaxFloorFrames);
+    for (int i = 0; i < count; ++i)
+        frames.push_back(timeFrame(true));
+    m_result["floor_frame_median_ms"] = fixed(median(frames));
+    measurePasses("floor_");
+    trivial.remove();
 }
 
 void CBenchRun::measureRawFloor()

@@ -17,7 +17,8 @@ class IGameState;
 // One run inside its own process: builds the scene, warms up, then measures in
 // phases that do not disturb each other (plain frame times first, with nothing
 // hooked; then engine CPU time with the GL entry points timed; then GPU time per pass
-// with timestamp queries; then, for the forward renderer, the raw-GL floor).
+// with timestamp queries; then, for the forward renderer, the raw-GL floor, and for the
+// deferred renderer the same frame with trivial fragment shaders).
 class CBenchRun
 {
 public:
@@ -38,7 +39,10 @@ private:
     void measureFrames();
     void measureEngineCpu();
     void measureSceneQuery();
-    void measurePasses();
+    // GPU time per pass, stored under keys that start with the prefix.
+    void measurePasses(const std::string& prefix);
+    // Frame and pass times with every fragment stage trivial: the floor of this frame.
+    void measureShadingFloor();
     // Short names of the post-processing passes the last frame drew, in order.
     std::vector<std::string> postPassNames();
     void measureRawFloor();

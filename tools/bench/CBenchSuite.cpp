@@ -62,7 +62,20 @@ std::string sceneName(const RunConfig& config)
 {
     if (config.scene == "demo")
         return "demo world";
+    if (config.scene == "game")
+        return "game";
     return std::to_string(config.objects) + " obj";
+}
+
+// "12.3 / 4.1 3.0x": a time, its floor and how many floors it takes.
+std::string againstFloor(double time, double floor)
+{
+    char text[48];
+    if (floor > 0.0)
+        std::snprintf(text, sizeof(text), "%.2f/%.2f %.1fx", time, floor, time / floor);
+    else
+        std::snprintf(text, sizeof(text), "%.2f/-", time);
+    return text;
 }
 } // namespace
 
@@ -73,7 +86,7 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
     std::vector<RunConfig> runs;
     auto addScene = [&](const std::string& scene, int objects, int lights)
     {
-        for (ERendererSetup setup : Setups)
+        for (ERendererSetup setup : m_options.setups)
         {
             RunConfig config;
             config.scene = scene;
@@ -85,12 +98,15 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
             runs.push_back(config);
         }
     };
-    if (m_options.scenes != "demo")
+    const std::string& scenes = m_options.scenes;
+    if (scenes == "all" || scenes == "grid")
         for (int objects : ObjectCounts)
             for (int lights : LightCounts)
                 addScene("grid", objects, lights);
-    if (m_options.scenes != "grid")
+    if (scenes == "all" || scenes == "demo" || scenes == "worlds")
         addScene("demo", 0, 0);
+    if (scenes == "all" || scenes == "game" || scenes == "worlds")
+        addScene("game", 0, 0);
     return runs;
 }
 
@@ -135,6 +151,7 @@ int CBenchSuite::run()
     printFrameTable();
     printCpuTable();
     printPassTable();
+    printFloorTable();
     printPostBreakdown();
     if (m_options.startup)
         printStartup();
@@ -159,7 +176,7 @@ void CBenchSuite::printFrameTable() const
                 "deferred off", "forward", "MB on", "MB off", "MB fwd");
     for (const Measured& run : m_runs)
     {
-        if (run.config.renderer != ERendererSetup::DeferredAllOn)
+        if (run.config.renderer != m_options.setups.front())
             continue;
         std::printf("%-11s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
         double megabytes[3] = {0, 0, 0};
@@ -175,7 +192,7 @@ void CBenchSuite::printFrameTable() const
             }
             else
             {
-                std::printf(" %19s |", "failed");
+                std::printf(" %19s |", m != nullptr ? "failed" : "-");
             }
             ++column;
         }
@@ -240,6 +257,37 @@ void CBenchSuite::printPassTable() const
     }
 }
 
+void CBenchSuite::printFloorTable() const
+{
+    std::printf(
+        "\nThe floor: the same frame with every fragment shader trivial (same draws, targets, raster\n"
+        "state and vertex work), ms: time/floor and the ratio; frame = median frame time\n");
+    std::printf("%-11s %6s %-8s |", "scene", "lights", "setup");
+    for (const char* pass : Passes)
+        std::printf(" %15.15s", pass);
+    std::printf(" | %17s\n", "frame");
+    for (const Measured& run : m_runs)
+    {
+        if (run.config.renderer == ERendererSetup::Forward || !run.ok)
+            continue;
+        std::printf("%-11s %6d %-8s |", sceneName(run.config).c_str(), pointLights(run.config, run.result),
+                    run.config.renderer == ERendererSetup::DeferredAllOn ? "all on" : "off");
+        for (const char* pass : Passes)
+        {
+            const std::string key = std::string("pass_") + pass;
+            const std::string floorKey = std::string("floor_") + pass;
+            if (run.result.count(key) == 0)
+                std::printf(" %15s", "-");
+            else
+                std::printf(" %15s",
+                            againstFloor(number(run.result, key), number(run.result, floorKey)).c_str());
+        }
+        std::printf(" | %17s\n", againstFloor(number(run.result, "frame_median_ms"),
+                                              number(run.result, "floor_frame_median_ms"))
+                                     .c_str());
+    }
+}
+
 void CBenchSuite::printStartup()
 {
     std::printf("\nStart-up of the game executable, process start to first frame presented (%d runs each)\n",
@@ -274,18 +322,25 @@ void CBenchSuite::printStartup()
 
 void CBenchSuite::printPostBreakdown() const
 {
-    // One line per all-on scene: where the post-processing time goes, pass by pass
-    // (repeated passes such as the blurs summed).
+    // One block per deferred run: where the post-processing time goes, pass by pass
+    // (repeated passes such as the blurs summed), each against its floor.
     constexpr const char* Prefix = "pass_post__";
-    std::printf("\nPost-processing per pass, ms (median), all effects on\n");
+    std::printf("\nPost-processing per pass, ms (median): time/floor and the ratio\n");
     for (const Measured& run : m_runs)
     {
-        if (run.config.renderer != ERendererSetup::DeferredAllOn || !run.ok)
+        if (run.config.renderer == ERendererSetup::Forward || !run.ok)
             continue;
-        std::printf("%-11s %3d lights:", sceneName(run.config).c_str(), pointLights(run.config, run.result));
+        std::printf(
+            "%-11s %3d lights, %s:\n", sceneName(run.config).c_str(), pointLights(run.config, run.result),
+            run.config.renderer == ERendererSetup::DeferredAllOn ? "all on" : "switchable effects off");
         for (const auto& [key, text] : run.result)
-            if (key.rfind(Prefix, 0) == 0)
-                std::printf(" %s %s", key.substr(std::strlen(Prefix)).c_str(), text.c_str());
-        std::printf("\n");
+        {
+            if (key.rfind(Prefix, 0) != 0)
+                continue;
+            const std::string pass = key.substr(std::strlen(Prefix));
+            std::printf(
+                "    %-24s %s\n", pass.c_str(),
+                againstFloor(number(run.result, key), number(run.result, "floor_post__" + pass)).c_str());
+        }
     }
 }

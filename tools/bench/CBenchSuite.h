@@ -17,8 +17,12 @@ public:
         int warmupFrames = 10;
         int startupRepeats = 3;
         bool startup = true;
-        // "all", "grid" (the generated scenes) or "demo" (the demo world).
+        // "all", "grid" (the generated scenes), "demo" (the demo world), "game" (the game
+        // in play) or "worlds" (demo and game).
         std::string scenes = "all";
+        // The renderer setups each scene runs with; all three by default.
+        std::vector<ERendererSetup> setups = {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff,
+                                              ERendererSetup::Forward};
         std::string self;
         std::string gameExecutable;
         std::string probeLibrary;
@@ -43,6 +47,7 @@ private:
     void printFrameTable() const;
     void printCpuTable() const;
     void printPassTable() const;
+    void printFloorTable() const;
     void printPostBreakdown() const;
     void printStartup();
 

@@ -47,6 +47,7 @@ public:
 
     // Milliseconds per frame of each pass, one entry per collected frame.
     const std::map<std::string, std::vector<double>>& getSamples() const { return m_samples; }
+    void clearSamples() { m_samples.clear(); }
 
 private:
     struct Mark

@@ -85,7 +85,7 @@ bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
         if (!known)
             return false;
     }
-    return config.scene == "grid" || config.scene == "demo";
+    return config.scene == "grid" || config.scene == "demo" || config.scene == "game";
 }
 
 std::string formatResult(const RunResult& result)

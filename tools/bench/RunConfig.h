@@ -16,7 +16,7 @@ enum class ERendererSetup
 // process of its own so that its peak resident memory is its own.
 struct RunConfig
 {
-    // "grid" (generated) or "demo" (data/world/test_1.json).
+    // "grid" (generated), "demo" (data/world/test_1.json) or "game" (the game in play).
     std::string scene = "grid";
     int objects = 100;
     int pointLights = 0;

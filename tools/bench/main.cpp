@@ -5,6 +5,7 @@
 #include "tools/bench/CBenchRun.h"
 #include "tools/bench/CBenchSuite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,15 +16,17 @@ namespace
 {
 void printUsage()
 {
-    std::printf(
-        "usage: halvorn_bench [--quick] [--frames N] [--warmup N] [--no-startup] [--scenes all|grid|demo]\n"
-        "                     [--game PATH]\n"
-        "  --quick       20 frames after 3 warm-up frames per run, one start-up run per mode\n"
-        "  --frames N    measured frames per run (default 200)\n"
-        "  --warmup N    warm-up frames per run (default 10)\n"
-        "  --no-startup  skip the game executable's start-up measurement\n"
-        "  --scenes S    all (default), grid (the generated scenes) or demo (the demo world)\n"
-        "  --game PATH   the game executable to time (default: the one built alongside)\n");
+    std::printf("usage: halvorn_bench [--quick] [--frames N] [--warmup N] [--no-startup]\n"
+                "                     [--scenes all|grid|demo|game|worlds] [--setups LIST] [--game PATH]\n"
+                "  --quick       20 frames after 3 warm-up frames per run, one start-up run per mode\n"
+                "  --frames N    measured frames per run (default 200)\n"
+                "  --warmup N    warm-up frames per run (default 10)\n"
+                "  --no-startup  skip the game executable's start-up measurement\n"
+                "  --scenes S    all (default), grid (the generated scenes), demo (the demo world),\n"
+                "                game (the game in play) or worlds (demo and game)\n"
+                "  --setups LIST renderer setups, comma-separated: on (deferred, every effect), off\n"
+                "                (deferred, switchable effects off), forward; default on,off,forward\n"
+                "  --game PATH   the game executable to time (default: the one built alongside)\n");
 }
 
 std::string selfPath()
@@ -43,6 +46,27 @@ int runChild(int argc, char** argv)
     }
     CBenchRun run(config);
     return run.execute() ? 0 : 1;
+}
+
+bool readSetups(const std::string& list, std::vector<ERendererSetup>& setups)
+{
+    setups.clear();
+    std::size_t start = 0;
+    while (start <= list.size())
+    {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string word = list.substr(start, comma - start);
+        if (word == "on")
+            setups.push_back(ERendererSetup::DeferredAllOn);
+        else if (word == "off")
+            setups.push_back(ERendererSetup::DeferredAllOff);
+        else if (word == "forward")
+            setups.push_back(ERendererSetup::Forward);
+        else
+            return false;
+        start = comma + 1;
+    }
+    return !setups.empty();
 }
 
 bool readCount(int& index, int argc, char** argv, int& count)
@@ -82,7 +106,12 @@ int main(int argc, char** argv)
         else if (argument == "--scenes" && i + 1 < argc)
         {
             options.scenes = argv[++i];
-            ok = options.scenes == "all" || options.scenes == "grid" || options.scenes == "demo";
+            ok = options.scenes == "all" || options.scenes == "grid" || options.scenes == "demo" ||
+                 options.scenes == "game" || options.scenes == "worlds";
+        }
+        else if (argument == "--setups" && i + 1 < argc)
+        {
+            ok = readSetups(argv[++i], options.setups);
         }
         else if (argument == "--game" && i + 1 < argc)
             options.gameExecutable = argv[++i];
