@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -102,6 +103,12 @@ struct OcclusionCase
     // leave the shadow passes that follow it their depth writes.
     bool afterAnotherLight;
 };
+
+// What gtest prints for a case, for instance in a failure's "where GetParam() = ...".
+void PrintTo(const OcclusionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CDeferredRendererOcclusionTest : public DeferredRendererGlTest,
                                        public ::testing::WithParamInterface<OcclusionCase>
@@ -286,6 +293,11 @@ struct MissingFileCase
     const char* path;
     bool initSucceeds;
 };
+
+void PrintTo(const MissingFileCase& c, std::ostream* out)
+{
+    *out << c.name << " (" << c.path << ")";
+}
 
 class CDeferredRendererInitTest : public DeferredRendererGlTest,
                                   public ::testing::WithParamInterface<MissingFileCase>

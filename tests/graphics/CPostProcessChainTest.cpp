@@ -3,6 +3,8 @@
 #include "graphics/CPostProcessChain.h"
 #include "graphics/gl/CShaderProgram.h"
 
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,17 @@ struct DisplayCase
     const char* shows;
 };
 
+// "depthMode2", "finalModeMinus1": what is shown, then the mode that shows it.
+std::string caseName(const DisplayCase& c)
+{
+    return std::string(c.shows) + "Mode" + (c.mode < 0 ? "Minus" : "") + std::to_string(std::abs(c.mode));
+}
+
+void PrintTo(const DisplayCase& c, std::ostream* out)
+{
+    *out << caseName(c);
+}
+
 class CPostProcessChainDisplayTest : public CPostProcessChainTest,
                                      public ::testing::WithParamInterface<DisplayCase>
 {
@@ -155,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, CPostProcessChainDisplayTest,
                          ::testing::Values(DisplayCase{1, "diffuse"}, DisplayCase{2, "depth"},
                                            DisplayCase{3, "normal"}, DisplayCase{4, "light"},
                                            DisplayCase{6, "final"}, DisplayCase{-1, "final"},
-                                           DisplayCase{42, "final"}));
+                                           DisplayCase{42, "final"}),
+                         [](const ::testing::TestParamInfo<DisplayCase>& info)
+                         { return caseName(info.param); });
 
 TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeReachTheShaderAsZero)
 {
