@@ -434,9 +434,14 @@ void CDeferredRenderer::pointLights(IScene& scene, const ICamera& camera, IScene
         scissorToBox(m_transforms.getViewProjection(), position, volumeRadius, width, height);
         sphere->draw();
         glDisable(GL_SCISSOR_TEST);
-        // The next light's shadow pass clears and writes depth.
+        // Undo what the volume test changed: the next light's shadow pass clears and
+        // writes depth, and a camera inside this sphere turned the test to GREATER
+        // against front faces, which would hide every surface from the next pass that
+        // depth-tests (the forward renderer after a switch, for one).
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glCullFace(GL_BACK);
         m_timer.end();
         ++m_stats.pointLightsDrawn;
     }
