@@ -2,15 +2,11 @@
 
 #include "base/FileUtils.h"
 #include "base/Log.h"
-#include "engine/CDemoState.h"
 #include "engine/CKeyRepeatGuard.h"
+#include "engine/GameModes.h"
+#include "engine/HotKeys.h"
 #include "engine/StartupSettings.h"
-#include "game/CGamePlayState.h"
 #include "game/CGameSystem.h"
-#include "game/CLoadState.h"
-#include "game/CLoseState.h"
-#include "game/CTitleState.h"
-#include "game/CWinState.h"
 #include "graphics/CGraphicsSystem.h"
 #include "graphics/gl/Screenshot.h"
 #include "resource/CResourceManager.h"
@@ -131,8 +127,8 @@ bool CEngine::createServices(const std::string& rendererName)
 bool CEngine::setupDemo(const std::string& sceneFile)
 {
     m_gameSystem = std::make_shared<CGameSystem>();
-    m_gameSystem->addState("demo", std::make_unique<CDemoState>(sceneFile, m_window.get()));
-    return m_gameSystem->start("demo", m_graphicsSystem.get(), m_inputProvider.get(),
+    addDemoStates(*m_gameSystem, sceneFile, m_window.get());
+    return m_gameSystem->start(DemoFirstState, m_graphicsSystem.get(), m_inputProvider.get(),
                                m_resourceManager.get());
 }
 
@@ -140,12 +136,8 @@ bool CEngine::setupGame(const std::string& /*gameFile*/)
 {
     // Game mode is built from fixed world files; the game file names no content yet.
     m_gameSystem = std::make_shared<CGameSystem>();
-    m_gameSystem->addState("load", std::make_unique<CLoadState>("data/world/load_1.json", 10.0f));
-    m_gameSystem->addState("title", std::make_unique<CTitleState>("data/world/intro_1.json"));
-    m_gameSystem->addState("game", std::make_unique<CGamePlayState>());
-    m_gameSystem->addState("lose", std::make_unique<CLoseState>("data/world/lose.json"));
-    m_gameSystem->addState("win", std::make_unique<CWinState>("data/world/win.json"));
-    return m_gameSystem->start("load", m_graphicsSystem.get(), m_inputProvider.get(),
+    addGameStates(*m_gameSystem);
+    return m_gameSystem->start(GameFirstState, m_graphicsSystem.get(), m_inputProvider.get(),
                                m_resourceManager.get());
 }
 
@@ -188,53 +180,10 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
         guards[i].advance(dt);
         if (guards[i].fire(glfwGetKey(window, HotKeys[i]) == GLFW_PRESS))
         {
-            screenshot = runHotKey(HotKeys[i]) || screenshot;
+            screenshot = runHotKey(HotKeys[i], *m_graphicsSystem, *m_window) || screenshot;
         }
     }
     return screenshot;
-}
-
-bool CEngine::runHotKey(int key)
-{
-    IGraphicsSystem* graphics = m_graphicsSystem.get();
-    // Each action is logged, so a run can be followed in the log and on the debug
-    // display, and a test driving the keys can tell that a press was taken.
-    const auto onOff = [](bool on) { return on ? " on" : " off"; };
-    std::string action;
-    switch (key)
-    {
-    case GLFW_KEY_F2:
-        action = std::string("F2: debug info") + onOff(graphics->toggleDebugInfo());
-        break;
-    case GLFW_KEY_F3:
-        graphics->toggleWireframe();
-        action = "F3: wireframe toggled";
-        break;
-    case GLFW_KEY_F8:
-        action = std::string("F8: frustum culling") + onOff(graphics->toggleFrustumCulling());
-        break;
-    case GLFW_KEY_F9:
-        action = std::string("F9: overlay blending") + onOff(graphics->toggleOverlayBlending());
-        break;
-    case GLFW_KEY_2:
-        graphics->setRenderer("deferred");
-        action = "2: deferred renderer";
-        break;
-    case GLFW_KEY_3:
-        graphics->setRenderer("forward");
-        action = "3: forward renderer";
-        break;
-    case GLFW_KEY_1:
-        m_window->toggleMouseCapture();
-        action = std::string("1: mouse capture") + onOff(m_window->isMouseCaptured());
-        break;
-    case GLFW_KEY_F12:
-        return true;
-    default:
-        return false;
-    }
-    logMessage(LogSource, "hot key " + action, ELogLevel::Info);
-    return false;
 }
 
 void CEngine::drawFrame(bool screenshot)

@@ -34,8 +34,6 @@ private:
     bool createServices(const std::string& rendererName);
     // Counts every guard down by dt and runs the keys that fire; true when F12 fired.
     bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
-    // True when the key asks for a screenshot of this frame.
-    bool runHotKey(int key);
     void drawFrame(bool screenshot);
 
     // Declaration order is not destruction order: the destructor releases the game

@@ -156,7 +156,12 @@ void CGraphicsSystem::draw(IWindow* window)
     }
 }
 
-double CGraphicsSystem::readClockSeconds()
+void CGraphicsSystem::setFrameClock(std::function<double()> clock)
+{
+    m_frameClock = clock ? std::move(clock) : &CGraphicsSystem::readWallClockSeconds;
+}
+
+double CGraphicsSystem::readWallClockSeconds()
 {
     const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
@@ -165,7 +170,7 @@ double CGraphicsSystem::readClockSeconds()
 
 void CGraphicsSystem::advanceFrameTiming()
 {
-    const double now = readClockSeconds();
+    const double now = m_frameClock();
     m_frameTime = m_lastFrameTime == 0.0 ? 0.0 : now - m_lastFrameTime;
     m_lastFrameTime = now;
     m_fpsAccumulator += m_frameTime;

@@ -4,6 +4,7 @@
 
 #include "graphics/CDebugInfo.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,12 +41,18 @@ public:
     int getFramesPerSecond() const { return m_framesPerSecond; }
     IGraphicsResourceManager* getGraphicsResourceManager() const { return m_gpuResources.get(); }
     const CDebugInfo& getDebugInfo() const { return m_debugInfo; }
+    ICamera* getActiveCamera() const { return m_activeCamera; }
+
+    // The clock, in seconds, that frame time and FPS are measured with: a steady wall clock
+    // unless set. A frame capture sets its own, so that the debug display shows fixed figures.
+    void setFrameClock(std::function<double()> clock);
 
 private:
-    static double readClockSeconds();
+    static double readWallClockSeconds();
     void advanceFrameTiming();
     void collectDebugValues();
 
+    std::function<double()> m_frameClock = &CGraphicsSystem::readWallClockSeconds;
     bool m_wireframe = false;
     bool m_debugInfoVisible = false;
     bool m_overlayBlending = true;

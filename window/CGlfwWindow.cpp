@@ -36,13 +36,14 @@ CGlfwWindow::~CGlfwWindow()
     m_listeners.clear();
 }
 
-bool CGlfwWindow::init(int width, int height, const std::string& title)
+bool CGlfwWindow::init(int width, int height, const std::string& title, bool takeFocus)
 {
     if (!glfwInit())
     {
         return false;
     }
     setWindowHints();
+    glfwWindowHint(GLFW_FOCUSED, takeFocus ? GLFW_TRUE : GLFW_FALSE);
     m_handle = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (m_handle != nullptr)
     {

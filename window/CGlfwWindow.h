@@ -20,8 +20,9 @@ public:
     CGlfwWindow& operator=(const CGlfwWindow&) = delete;
 
     // Initialises GLFW, opens the window, makes its context current and loads GL;
-    // on failure GLFW is terminated again.
-    bool init(int width, int height, const std::string& title);
+    // on failure GLFW is terminated again. Without takeFocus the new window leaves the
+    // keyboard focus where it is (a capture beside tests that type into their window).
+    bool init(int width, int height, const std::string& title, bool takeFocus = true);
 
     int getWidth() override;
     int getHeight() override;

@@ -73,16 +73,45 @@ std::string freePath(const std::string& stamp)
     return path;
 }
 
+bool validSize(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MaxDimension && height <= MaxDimension;
+}
+
 std::string fail(const std::string& reason)
 {
     logMessage(LogSource, "not saved: " + reason);
     return "";
 }
+
+bool writeBackBuffer(const std::string& path, int width, int height, std::string& reason)
+{
+    if (!validSize(width, height))
+    {
+        reason = "invalid framebuffer size " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    std::vector<std::uint8_t> pixels;
+    if (!readBackBuffer(width, height, pixels))
+    {
+        reason = "reading the back buffer failed";
+        return false;
+    }
+    flipRows(pixels, width, height);
+    const unsigned encodeError = lodepng::encode(path, pixels, static_cast<unsigned>(width),
+                                                 static_cast<unsigned>(height), LCT_RGB, 8);
+    if (encodeError != 0)
+    {
+        reason = path + ": " + lodepng_error_text(encodeError);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 std::string saveScreenshot(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > MaxDimension || height > MaxDimension)
+    if (!validSize(width, height))
     {
         return fail("invalid framebuffer size " + std::to_string(width) + "x" + std::to_string(height));
     }
@@ -97,18 +126,22 @@ std::string saveScreenshot(int width, int height)
     {
         return fail(std::string("no free file name in ") + ScreenshotFolder);
     }
-    std::vector<std::uint8_t> pixels;
-    if (!readBackBuffer(width, height, pixels))
+    std::string reason;
+    if (!writeBackBuffer(path, width, height, reason))
     {
-        return fail("reading the back buffer failed");
-    }
-    flipRows(pixels, width, height);
-    const unsigned encodeError = lodepng::encode(path, pixels, static_cast<unsigned>(width),
-                                                 static_cast<unsigned>(height), LCT_RGB, 8);
-    if (encodeError != 0)
-    {
-        return fail(path + ": " + lodepng_error_text(encodeError));
+        return fail(reason);
     }
     logMessage(LogSource, "saved " + path, ELogLevel::Info);
     return path;
+}
+
+bool saveBackBuffer(const std::string& path, int width, int height, std::string* reason)
+{
+    std::string why;
+    const bool saved = writeBackBuffer(path, width, height, why);
+    if (reason != nullptr)
+    {
+        *reason = why;
+    }
+    return saved;
 }

@@ -7,3 +7,8 @@
 // suffix. Call after drawing and before the buffer swap. Returns the saved path, or ""
 // on failure; either way one line goes to the log.
 std::string saveScreenshot(int width, int height);
+
+// Writes the back buffer of the default framebuffer as an RGB PNG at `path`, before the
+// buffer swap; false, with the reason when asked, when the size is out of range, the read
+// fails or the file cannot be written. Logs nothing: the caller knows what the image is for.
+bool saveBackBuffer(const std::string& path, int width, int height, std::string* reason = nullptr);

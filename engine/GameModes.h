@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+class CGameSystem;
+class CGlfwWindow;
+
+// The states of the program's two modes, registered by the engine and by tools that run
+// the program's frames without its loop.
+
+constexpr const char* DemoFirstState = "demo";
+constexpr const char* GameFirstState = "load";
+
+// The demo's one state over the world file; with a window, its camera follows the
+// window's shape.
+void addDemoStates(CGameSystem& states, const std::string& sceneFile, CGlfwWindow* window);
+// The game's screens and play, each on its fixed world file.
+void addGameStates(CGameSystem& states);
