@@ -1,0 +1,188 @@
+#include "tools/capture/CViewCapture.h"
+
+#include "engine/GameModes.h"
+#include "engine/HotKeys.h"
+#include "game/CGameSystem.h"
+#include "graphics/CGraphicsSystem.h"
+#include "graphics/gl/Screenshot.h"
+#include "resource/CResourceManager.h"
+#include "scene/ICamera.h"
+#include "scene/IControllableCamera.h"
+#include "tools/capture/CScriptedInput.h"
+#include "window/CGlfwWindow.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
+namespace
+{
+// The frame clock's reading at the first frame; 0 would mean "no frame yet".
+constexpr double FirstFrameClock = 1.0;
+constexpr int FramesPerSecond = 30;
+const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
+} // namespace
+
+CViewCapture::CViewCapture(const CaptureView& view) : m_view(view) {}
+
+CViewCapture::~CViewCapture()
+{
+    // States first, while every service they point to exists; the GLFW window and its
+    // context stay until glfwTerminate, so the graphics system still deletes its GL objects.
+    m_states.reset();
+    m_input.reset();
+    const bool hadWindow = m_window != nullptr;
+    m_window.reset();
+    m_resources.reset();
+    m_graphics.reset();
+    if (hadWindow)
+    {
+        glfwTerminate();
+    }
+}
+
+bool CViewCapture::capture(const std::string& path, std::string& error)
+{
+    if (!openServices(error))
+    {
+        return false;
+    }
+    settleFrameClock();
+    if (!startStates(error))
+    {
+        return false;
+    }
+    runStates();
+    if (!placeCamera(error))
+    {
+        return false;
+    }
+    if (m_view.frameBeforeKeys)
+    {
+        drawFrame();
+        m_window->swapBuffers();
+        glfwPollEvents();
+    }
+    for (const int key : m_view.hotKeys)
+    {
+        runHotKey(key, *m_graphics, *m_window);
+    }
+    drawFrame();
+    std::string reason;
+    if (!saveBackBuffer(path, m_view.width, m_view.height, &reason))
+    {
+        error = "the frame was not saved: " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool CViewCapture::openServices(std::string& error)
+{
+    auto window = std::make_shared<CGlfwWindow>();
+    // The capture must not take the keyboard focus from tests that type into their window.
+    if (!window->init(m_view.width, m_view.height, "Halvorn capture: " + m_view.name, false))
+    {
+        error = "no " + std::to_string(m_view.width) + "x" + std::to_string(m_view.height) +
+                " window with an OpenGL 4.3 core context (run under an X server, e.g. xvfb-run)";
+        return false;
+    }
+    m_window = std::move(window);
+    if (m_window->getWidth() != m_view.width || m_window->getHeight() != m_view.height)
+    {
+        error = "the window's drawable is " + std::to_string(m_window->getWidth()) + "x" +
+                std::to_string(m_window->getHeight()) + ", not the view's " + std::to_string(m_view.width) +
+                "x" + std::to_string(m_view.height);
+        return false;
+    }
+    m_input = std::make_unique<CScriptedInput>(m_view.heldKeys);
+    m_resources = std::make_shared<CResourceManager>();
+    m_graphics = std::make_shared<CGraphicsSystem>();
+    m_graphics->setFrameClock([this] { return FirstFrameClock + static_cast<double>(m_framesDrawn) * Step; });
+    if (!m_graphics->init(m_resources.get()))
+    {
+        error = "the graphics system did not start (run from the repository root, where data/ is)";
+        return false;
+    }
+    m_graphics->setRenderer(m_view.renderer);
+    return true;
+}
+
+void CViewCapture::settleFrameClock()
+{
+    // No state has set a scene yet: these frames only count.
+    for (int frame = 0; frame <= FramesPerSecond; ++frame)
+    {
+        drawFrame();
+    }
+}
+
+bool CViewCapture::startStates(std::string& error)
+{
+    m_states = std::make_shared<CGameSystem>();
+    const bool demo = m_view.mode == ECaptureMode::Demo;
+    if (demo)
+    {
+        addDemoStates(*m_states, m_view.world, m_window.get());
+    }
+    else
+    {
+        addGameStates(*m_states);
+    }
+    if (!m_states->start(demo ? DemoFirstState : GameFirstState, m_graphics.get(), m_input.get(),
+                         m_resources.get()))
+    {
+        error = demo ? "the demo did not start on " + m_view.world : std::string("the game did not start");
+        return false;
+    }
+    return true;
+}
+
+void CViewCapture::runStates()
+{
+    // Each update sees the keys held at its start, as the program's frame sees the keys
+    // of the event poll before it.
+    const int steps = static_cast<int>(std::lround(m_view.time / Step));
+    for (int step = 0; step < steps; ++step)
+    {
+        m_input->advanceTo(static_cast<float>(step) * Step);
+        m_states->update(Step);
+    }
+    m_input->advanceTo(static_cast<float>(steps) * Step);
+}
+
+bool CViewCapture::placeCamera(std::string& error)
+{
+    ICamera* camera = m_graphics->getActiveCamera();
+    if (camera == nullptr)
+    {
+        error = "no state made a camera active";
+        return false;
+    }
+    if (m_view.placesCamera)
+    {
+        auto* controllable = dynamic_cast<IControllableCamera*>(camera);
+        if (controllable == nullptr)
+        {
+            error = "the active camera cannot be placed";
+            return false;
+        }
+        controllable->lookAt(m_view.cameraPosition, m_view.cameraTarget, WorldUp);
+    }
+    CameraSettings& settings = camera->getSettings();
+    const SettingsChanges& changes = m_view.settings;
+    settings.displayMode = changes.displayMode.value_or(settings.displayMode);
+    settings.fogType = changes.fogType.value_or(settings.fogType);
+    settings.fxaa = changes.fxaa.value_or(settings.fxaa);
+    settings.depthOfField = changes.depthOfField.value_or(settings.depthOfField);
+    settings.godRays = changes.godRays.value_or(settings.godRays);
+    settings.lensFlare = changes.lensFlare.value_or(settings.lensFlare);
+    settings.celShading = changes.celShading.value_or(settings.celShading);
+    return true;
+}
+
+void CViewCapture::drawFrame()
+{
+    ++m_framesDrawn;
+    m_graphics->draw(m_window.get());
+}

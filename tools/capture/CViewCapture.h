@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tools/capture/CaptureView.h"
+
+#include <memory>
+#include <string>
+
+class CGameSystem;
+class CGlfwWindow;
+class CGraphicsSystem;
+class CScriptedInput;
+class IResourceManager;
+
+// Draws one view as the program would show it: the engine's services and the mode's own
+// states in a window of the view's size, the states run for the view's time in fixed
+// steps with the scripted keys, then the hot keys, then the frame read back from the back
+// buffer. Nothing in it reads the wall clock: the graphics system's frame clock advances
+// one step per drawn frame, so the debug display's figures are the same on every run.
+class CViewCapture
+{
+public:
+    // Seconds per state update and per frame on the frame clock.
+    static constexpr float Step = 1.0f / 30.0f;
+
+    explicit CViewCapture(const CaptureView& view);
+    // Tears down in the engine's order: states first, GLFW last.
+    ~CViewCapture();
+    CViewCapture(const CViewCapture&) = delete;
+    CViewCapture& operator=(const CViewCapture&) = delete;
+
+    // Writes the view's frame as an RGB PNG at `path`; false, with the reason in `error`,
+    // when a service or state fails to start or the frame cannot be written.
+    bool capture(const std::string& path, std::string& error);
+
+private:
+    bool openServices(std::string& error);
+    // Draws a second of empty frames, so that the frame time and FPS have settled as in a
+    // running program before any state shows a scene.
+    void settleFrameClock();
+    bool startStates(std::string& error);
+    void runStates();
+    // Places the active camera and changes its settings as the view says.
+    bool placeCamera(std::string& error);
+    void drawFrame();
+
+    const CaptureView& m_view;
+    int m_framesDrawn = 0;
+    std::unique_ptr<CScriptedInput> m_input;
+    std::shared_ptr<CGameSystem> m_states;
+    std::shared_ptr<CGraphicsSystem> m_graphics;
+    std::shared_ptr<IResourceManager> m_resources;
+    std::shared_ptr<CGlfwWindow> m_window;
+};
