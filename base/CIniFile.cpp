@@ -4,10 +4,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <utility>
+
+void CIniFile::clear()
+{
+    m_values.clear();
+    m_lines.clear();
+}
 
 bool CIniFile::load(const std::string& path)
 {
-    m_values.clear();
+    clear();
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
     {
@@ -16,8 +23,10 @@ bool CIniFile::load(const std::string& path)
 
     std::string section;
     std::string line;
+    int number = 0;
     while (std::getline(file, line))
     {
+        ++number;
         if (!line.empty() && line.back() == '\r')
         {
             line.pop_back();
@@ -31,24 +40,27 @@ bool CIniFile::load(const std::string& path)
             const auto close = line.find(']');
             if (close == std::string::npos)
             {
-                m_values.clear();
+                clear();
                 return false;
             }
             section = line.substr(1, close - 1);
+            m_lines.push_back({number, true, section, "", ""});
             continue;
         }
         const auto equals = line.find('=');
         if (equals == std::string::npos)
         {
-            m_values.clear();
+            clear();
             return false;
         }
-        m_values[section][line.substr(0, equals)] = line.substr(equals + 1);
+        Line keyLine{number, false, section, line.substr(0, equals), line.substr(equals + 1)};
+        m_values[section][keyLine.key] = keyLine.value;
+        m_lines.push_back(std::move(keyLine));
     }
     // A read error (a directory opens but cannot be read) is no file at all.
     if (file.bad())
     {
-        m_values.clear();
+        clear();
         return false;
     }
     return true;

@@ -76,7 +76,7 @@ void logMessage(const std::string& source, const std::string& text, ELogLevel le
         state.stream << clockTime() << ' ' << line << '\n';
         state.stream.flush();
     }
-    if (level == ELogLevel::Error)
+    if (level != ELogLevel::Info)
     {
         std::fprintf(stderr, "%s\n", line.c_str());
     }

@@ -19,5 +19,5 @@ void removeLogListener(ILogListener* listener);
 
 // Writes "hh:mm:ss [source] text" as one line to the log file (when open, flushed at
 // once) and passes the message to every listener in registration order. Messages
-// report failures unless told otherwise; errors also go to standard error.
+// report failures unless told otherwise; errors and warnings also go to standard error.
 void logMessage(const std::string& source, const std::string& text, ELogLevel level = ELogLevel::Error);

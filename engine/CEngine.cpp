@@ -15,6 +15,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -40,6 +41,21 @@ const char* stopReason(GLFWwindow* window, bool keepRunning)
     }
     return keepRunning ? nullptr : "the game states have finished";
 }
+
+// Every path the program reads starts with data/, relative to the working directory; a
+// program started elsewhere would otherwise fail on whichever file it wanted first.
+bool hasDataFolder()
+{
+    std::error_code error;
+    if (std::filesystem::is_directory("data", error))
+    {
+        return true;
+    }
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    logMessage(LogSource, "data/ was not found in the working directory " + here.string() +
+                              ": run halvorn from the repository root, where data/ is");
+    return false;
+}
 } // namespace
 
 CEngine::CEngine() = default;
@@ -64,12 +80,19 @@ CEngine::~CEngine()
 bool CEngine::init(const char* configFile)
 {
     openLogFile("log/" + getTimestamp() + ".log");
-    const StartupSettings settings = readStartupSettings(configFile != nullptr ? configFile : "");
+    if (!hasDataFolder())
+    {
+        return false;
+    }
+    StartupSettings settings = readStartupSettings(configFile != nullptr ? configFile : "");
+    applyCommandLine(m_commandLine, settings);
+    logMessage(LogSource,
+               "starting with a " + std::to_string(settings.windowWidth) + "x" +
+                   std::to_string(settings.windowHeight) + " window and the " +
+                   (settings.rendererName == "forward" ? "forward" : "deferred") + " renderer",
+               ELogLevel::Info);
     if (!createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle))
     {
-        logMessage(LogSource, "window creation failed: no " + std::to_string(settings.windowWidth) + "x" +
-                                  std::to_string(settings.windowHeight) +
-                                  " window with an OpenGL 4.3 core context could be opened");
         return false;
     }
     if (!createServices(settings.rendererName))
@@ -104,6 +127,7 @@ bool CEngine::createWindow(int width, int height, const std::string& title)
     auto window = std::make_shared<CGlfwWindow>();
     if (!window->init(width, height, title))
     {
+        logMessage(LogSource, "window creation failed: " + window->getFailure());
         return false;
     }
     m_window = std::move(window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CommandLine.h"
 #include "engine/IEngine.h"
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
     CEngine(const CEngine&) = delete;
     CEngine& operator=(const CEngine&) = delete;
 
+    // Options that override the startup file's settings; call before init.
+    void setCommandLine(const CommandLine& commandLine) { m_commandLine = commandLine; }
     bool init(const char* configFile) override;
     void run() override;
 
@@ -43,4 +46,5 @@ private:
     std::shared_ptr<IResourceManager> m_resourceManager;
     std::shared_ptr<CGlfwWindow> m_window;
     std::shared_ptr<CGlfwInputProvider> m_inputProvider;
+    CommandLine m_commandLine;
 };

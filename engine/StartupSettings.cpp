@@ -3,11 +3,127 @@
 #include "base/CIniFile.h"
 #include "base/FileUtils.h"
 #include "base/JsonRead.h"
+#include "base/Log.h"
 
 #include <json/value.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace
 {
+constexpr const char* LogSource = "settings";
+
+// The sections and keys a startup file may hold; anything else is ignored with a warning.
+struct KnownSection
+{
+    const char* name;
+    std::vector<std::string> keys;
+};
+const KnownSection KnownSections[] = {{"mode", {"type"}},
+                                      {"scene", {"file"}},
+                                      {"window", {"width", "height", "title"}},
+                                      {"renderer", {"type"}},
+                                      {"game", {"file"}}};
+
+const KnownSection* findSection(const std::string& name)
+{
+    const auto found = std::find_if(std::begin(KnownSections), std::end(KnownSections),
+                                    [&](const KnownSection& section) { return name == section.name; });
+    return found != std::end(KnownSections) ? found : nullptr;
+}
+
+std::string trimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+    {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "a, b or c", each written as the prefix, the name and the suffix give it.
+std::string listOf(const std::vector<std::string>& names, const std::string& prefix,
+                   const std::string& suffix)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + prefix + names[i] + suffix;
+    }
+    return text;
+}
+
+std::vector<std::string> knownSectionNames()
+{
+    std::vector<std::string> names;
+    for (const KnownSection& section : KnownSections)
+    {
+        names.push_back(section.name);
+    }
+    return names;
+}
+
+// What is wrong with one line of the file, or empty when it is a known setting.
+std::string problemWith(const CIniFile::Line& line)
+{
+    const std::string written = line.header ? "[" + line.section + "]" : line.key + "=" + line.value;
+    const std::string ignored = "'" + written + "' is ignored: ";
+    if (line.header)
+    {
+        if (findSection(line.section) != nullptr)
+        {
+            return "";
+        }
+        if (findSection(trimBlanks(line.section)) != nullptr)
+        {
+            return ignored + "section names take no blanks; expected [" + trimBlanks(line.section) + "]";
+        }
+        return ignored + "unknown section; expected " + listOf(knownSectionNames(), "[", "]") +
+               " (its keys are ignored too)";
+    }
+    const KnownSection* section = findSection(line.section);
+    if (section == nullptr)
+    {
+        // Said once, at its header; keys before any header have none.
+        return line.section.empty() ? ignored + "it comes before any section; expected a line such as [" +
+                                          std::string(KnownSections[0].name) + "] above it"
+                                    : "";
+    }
+    const auto known = [&](const std::string& key)
+    { return std::find(section->keys.begin(), section->keys.end(), key) != section->keys.end(); };
+    const std::string expected = trimBlanks(line.key) + "=" + trimBlanks(line.value);
+    if (known(line.key))
+    {
+        return line.value == trimBlanks(line.value)
+                   ? ""
+                   : "'" + written + "' keeps the blanks around its value; expected '" + expected + "'";
+    }
+    if (known(trimBlanks(line.key)))
+    {
+        return ignored + "keys take no blanks around '='; expected '" + expected + "'";
+    }
+    return ignored + "unknown key in [" + line.section + "]; expected " + listOf(section->keys, "", "");
+}
+
+// One warning per line that does not set what it seems to; the line stays ignored, or
+// taken exactly as written, as the INI rules say.
+void warnAboutIgnoredLines(const std::string& path, const CIniFile& ini)
+{
+    for (const CIniFile::Line& line : ini.getLines())
+    {
+        const std::string problem = problemWith(line);
+        if (!problem.empty())
+        {
+            logMessage(LogSource, path + " line " + std::to_string(line.number) + ": " + problem,
+                       ELogLevel::Warning);
+        }
+    }
+}
+
 void readIniSettings(const std::string& path, StartupSettings& settings)
 {
     CIniFile ini;
@@ -15,6 +131,7 @@ void readIniSettings(const std::string& path, StartupSettings& settings)
     {
         return;
     }
+    warnAboutIgnoredLines(path, ini);
     settings.mode = ini.getString("mode", "type", settings.mode);
     settings.sceneFile = ini.getString("scene", "file", settings.sceneFile);
     settings.windowWidth = ini.getInt("window", "width", settings.windowWidth);

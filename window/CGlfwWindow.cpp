@@ -4,10 +4,34 @@
 #include "window/OpenGLLoader.h"
 
 #include <GLFW/glfw3.h>
+#include <cstdlib>
 #include <map>
 
 namespace
 {
+// GLFW reports why a call failed only through its error callback.
+std::string& lastGlfwError()
+{
+    static std::string text;
+    return text;
+}
+
+void keepGlfwError(int /*code*/, const char* description)
+{
+    lastGlfwError() = description != nullptr ? description : "";
+}
+
+std::string glfwSays()
+{
+    return lastGlfwError().empty() ? "" : " (GLFW: " + lastGlfwError() + ")";
+}
+
+std::string displayVariable()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? "DISPLAY is \"" + std::string(display) + "\"" : "DISPLAY is not set";
+}
+
 std::map<GLFWwindow*, CGlfwWindow*>& windowMap()
 {
     static std::map<GLFWwindow*, CGlfwWindow*> map;
@@ -38,14 +62,24 @@ CGlfwWindow::~CGlfwWindow()
 
 bool CGlfwWindow::init(int width, int height, const std::string& title, bool takeFocus)
 {
+    m_failure.clear();
+    lastGlfwError().clear();
+    glfwSetErrorCallback(&keepGlfwError);
     if (!glfwInit())
     {
+        // On X11 the one thing glfwInit needs from outside is a display to connect to.
+        m_failure = "no display could be opened; " + displayVariable() + glfwSays();
         return false;
     }
     setWindowHints();
     glfwWindowHint(GLFW_FOCUSED, takeFocus ? GLFW_TRUE : GLFW_FALSE);
     m_handle = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
-    if (m_handle != nullptr)
+    if (m_handle == nullptr)
+    {
+        m_failure = "no " + std::to_string(width) + "x" + std::to_string(height) +
+                    " window with an OpenGL 4.3 core context could be opened" + glfwSays();
+    }
+    else
     {
         glfwGetFramebufferSize(m_handle, &m_width, &m_height);
         glfwMakeContextCurrent(m_handle);
@@ -56,6 +90,7 @@ bool CGlfwWindow::init(int width, int height, const std::string& title, bool tak
             glfwSetFramebufferSizeCallback(m_handle, &CGlfwWindow::framebufferSizeCallback);
             return true;
         }
+        m_failure = "the OpenGL context it got is older than 4.3";
     }
     // glfwTerminate destroys a window created above; the handle must not outlive it.
     glfwTerminate();

@@ -20,9 +20,13 @@ public:
     CGlfwWindow& operator=(const CGlfwWindow&) = delete;
 
     // Initialises GLFW, opens the window, makes its context current and loads GL;
-    // on failure GLFW is terminated again. Without takeFocus the new window leaves the
-    // keyboard focus where it is (a capture beside tests that type into their window).
+    // on failure GLFW is terminated again and getFailure() says why. Without takeFocus
+    // the new window leaves the keyboard focus where it is (a capture beside tests that
+    // type into their window).
     bool init(int width, int height, const std::string& title, bool takeFocus = true);
+    // Why the last init failed, for the user: no display (naming DISPLAY), or no window
+    // with a 4.3 core context, each with GLFW's own words. Empty after a success.
+    const std::string& getFailure() const { return m_failure; }
 
     int getWidth() override;
     int getHeight() override;
@@ -46,4 +50,5 @@ private:
     int m_height = 0;
     bool m_mouseCaptured = false;
     std::set<IGlfwWindowListener*> m_listeners;
+    std::string m_failure;
 };

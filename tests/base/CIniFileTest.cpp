@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -27,6 +28,28 @@ TEST(CIniFile, KeepsKeysAndValuesUntrimmed)
     EXPECT_EQ(ini.getString("mode", "type", "demo"), "game");
 }
 
+TEST(CIniFile, ListsHeadersAndKeyLinesWithTheirLineNumbers)
+{
+    CIniFile ini;
+    ASSERT_TRUE(ini.load(writeTemp("lines.ini", "top=1\r\n\n# note\n[ window ]\r\nwidth = 1024\n[w]\nb=\n")));
+    const std::vector<CIniFile::Line>& lines = ini.getLines();
+    ASSERT_EQ(lines.size(), 5u);
+    const auto expect =
+        [&](std::size_t i, int number, bool header, const char* section, const char* key, const char* value)
+    {
+        EXPECT_EQ(lines[i].number, number) << i;
+        EXPECT_EQ(lines[i].header, header) << i;
+        EXPECT_EQ(lines[i].section, section) << i;
+        EXPECT_EQ(lines[i].key, key) << i;
+        EXPECT_EQ(lines[i].value, value) << i;
+    };
+    expect(0, 1, false, "", "top", "1");
+    expect(1, 4, true, " window ", "", "");
+    expect(2, 5, false, " window ", "width ", " 1024");
+    expect(3, 6, true, "w", "", "");
+    expect(4, 7, false, "w", "b", "");
+}
+
 TEST(CIniFile, InvalidLineDropsEverything)
 {
     const char* invalid[] = {"[a]\nx=1\nwidth\n", "[a]\nx=1\n[broken\n", "; comment\n"};
@@ -35,6 +58,7 @@ TEST(CIniFile, InvalidLineDropsEverything)
         CIniFile ini;
         EXPECT_FALSE(ini.load(writeTemp("invalid.ini", text))) << text;
         EXPECT_FALSE(ini.hasValue("a", "x")) << text;
+        EXPECT_TRUE(ini.getLines().empty()) << text;
     }
     CIniFile missing;
     EXPECT_FALSE(missing.load("/nonexistent/startup.ini"));

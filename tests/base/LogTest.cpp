@@ -112,3 +112,20 @@ TEST(Log, FileOpensOnceAndGetsOneLinePerMessage)
     EXPECT_EQ(first.substr(8), " [loader] data/mesh/x.obj: cannot open file");
     EXPECT_EQ(second.substr(8), " [engine] window creation failed");
 }
+
+TEST(Log, ErrorsAndWarningsAlsoGoToStandardError)
+{
+    const struct
+    {
+        ELogLevel level;
+        const char* expectedOnStderr;
+    } cases[] = {{ELogLevel::Info, ""},
+                 {ELogLevel::Warning, "[settings] key ignored\n"},
+                 {ELogLevel::Error, "[settings] key ignored\n"}};
+    for (const auto& c : cases)
+    {
+        ::testing::internal::CaptureStderr();
+        logMessage("settings", "key ignored", c.level);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.expectedOnStderr) << static_cast<int>(c.level);
+    }
+}

@@ -1,8 +1,10 @@
 #include "engine/StartupSettings.h"
+#include "support/CLogCapture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -136,4 +138,57 @@ TEST(StartupSettings, OtherExtensionsAreNotRead)
     // The dot belongs to a folder name, so the file has no extension.
     expectSettings(readStartupSettings("data.d/startup"),
                    {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}, "data.d/startup");
+}
+
+// A line that sets nothing, or not what it seems to, is still taken as the INI rules
+// say, and gets one warning naming the file, the line and what was expected.
+TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        std::vector<std::string> warnings; // after "[settings] <path> "
+    } cases[] = {
+        {"known.ini",
+         "# ok\n[mode]\ntype=demo\n[window]\nwidth=1\nheight=2\ntitle=T\n[renderer]\ntype=forward\n"
+         "[scene]\nfile=f\n[game]\nfile=g\n",
+         {}},
+        {"blanks.ini",
+         "[mode]\ntype = game\n",
+         {"line 2: 'type = game' is ignored: keys take no blanks around '='; expected 'type=game'"}},
+        {"value_blank.ini",
+         "[mode]\ntype= demo\n[window]\ntitle=Halvorn \n",
+         {"line 2: 'type= demo' keeps the blanks around its value; expected 'type=demo'",
+          "line 4: 'title=Halvorn ' keeps the blanks around its value; expected 'title=Halvorn'"}},
+        {"unknown_key.ini",
+         "[window]\nwidht=1024\n",
+         {"line 2: 'widht=1024' is ignored: unknown key in [window]; expected width, height or title"}},
+        // Said once at the header, not again for each key below it.
+        {"unknown_section.ini",
+         "[windows]\nwidth=1024\nheight=700\n[mode]\ntype=game\n",
+         {"line 1: '[windows]' is ignored: unknown section; expected [mode], [scene], [window], [renderer] "
+          "or [game] (its keys are ignored too)"}},
+        {"section_blanks.ini",
+         "[ window ]\nwidth=1024\n",
+         {"line 1: '[ window ]' is ignored: section names take no blanks; expected [window]"}},
+        {"no_section.ini",
+         "type=game\n[mode]\n",
+         {"line 1: 'type=game' is ignored: it comes before any section; expected a line such as [mode] above "
+          "it"}},
+        // An invalid file is dropped whole, without a word per line.
+        {"invalid.ini", "[windows]\nwidth\n", {}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = writeTemp(c.name, c.text);
+        CLogCapture log;
+        readStartupSettings(path);
+        std::vector<std::string> expected;
+        for (const std::string& warning : c.warnings)
+        {
+            expected.push_back("[settings] " + path + " " + warning);
+        }
+        EXPECT_EQ(log.m_lines, expected) << c.name;
+    }
 }

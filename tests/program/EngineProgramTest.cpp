@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <string>
+#include <vector>
 
 // The real binary in a sandbox of its own: exit codes, log lines, the window it opens
 // and what real key presses do to it.
@@ -15,18 +16,38 @@ protected:
 
 namespace
 {
+std::string windowGeometry(unsigned long window)
+{
+    std::string geometry;
+    runCommand({"xdotool", "getwindowgeometry", std::to_string(window)}, &geometry);
+    return geometry;
+}
+
 // A startup failure leaves one log line naming what was wrong, and says it on stderr.
 struct FailureCase
 {
     const char* name;
-    const char* startup;
+    const char* startup; // null: no startup file
+    ProgramRun::Environment environment;
     const char* expectedInLog;
 };
 
 const FailureCase FailureCases[] = {
-    {"missing world", "[mode]\ntype=demo\n[scene]\nfile=data/world/no_such_world.json\n",
+    {"missing world",
+     "[mode]\ntype=demo\n[scene]\nfile=data/world/no_such_world.json\n",
+     {},
      "data/world/no_such_world.json"},
-    {"zero-sized window", "[window]\nwidth=0\nheight=0\n", "window creation failed: no 0x0 window"},
+    {"zero-sized window", "[window]\nwidth=0\nheight=0\n", {}, "window creation failed: no 0x0 window"},
+    {"no display",
+     nullptr,
+     {{"DISPLAY", std::nullopt}},
+     "[engine] window creation failed: no display could be opened; DISPLAY is not set (GLFW: X11: "},
+    {"display not running",
+     nullptr,
+     {{"DISPLAY", ":4711"}},
+     "[engine] window creation failed: no display could be opened; DISPLAY is \":4711\" (GLFW: X11: Failed "
+     "to "
+     "open display :4711)"},
 };
 } // namespace
 
@@ -34,8 +55,11 @@ TEST_F(EngineProgramTest, StartupFailuresExitWithCodeOneAndSayWhy)
 {
     for (const FailureCase& c : FailureCases)
     {
-        writeStartup(c.startup);
-        ProgramRun run(m_box.path());
+        if (c.startup != nullptr)
+        {
+            writeStartup(c.startup);
+        }
+        ProgramRun run(m_box.path(), c.environment);
         EXPECT_EQ(run.waitForExit(120.0), 1) << c.name;
         EXPECT_NE(m_box.logText().find(c.expectedInLog), std::string::npos) << c.name << "\n"
                                                                             << m_box.logText();
@@ -44,12 +68,27 @@ TEST_F(EngineProgramTest, StartupFailuresExitWithCodeOneAndSayWhy)
     }
 }
 
+TEST_F(EngineProgramTest, WithoutDataFolderSaysToRunFromTheRepositoryRoot)
+{
+    ProgramSandbox elsewhere;
+    elsewhere.makeFolder("log");
+    ProgramRun run(elsewhere.path());
+    EXPECT_EQ(run.waitForExit(60.0), 1);
+    const std::string expected = "[engine] data/ was not found in the working directory " + elsewhere.path() +
+                                 ": run halvorn from the repository root, where data/ is\n";
+    EXPECT_EQ(run.stderrText(), expected);
+    EXPECT_NE(elsewhere.logText().find(expected), std::string::npos) << elsewhere.logText();
+}
+
 TEST_F(EngineProgramTest, DriverWithoutOpenGl43EndsWithCodeOne)
 {
     // Mesa then refuses the 4.3 core context the window asks for.
     ProgramRun run(m_box.path(), {{"MESA_GL_VERSION_OVERRIDE", "3.3"}});
     EXPECT_EQ(run.waitForExit(120.0), 1) << run.stderrText();
-    EXPECT_NE(m_box.logText().find("[engine] window creation failed"), std::string::npos) << m_box.logText();
+    EXPECT_NE(m_box.logText().find("[engine] window creation failed: no 800x600 window with an OpenGL 4.3 core "
+                                   "context could be opened (GLFW: "),
+              std::string::npos)
+        << m_box.logText();
 }
 
 TEST_F(EngineProgramTest, OnlyTheExactModeNameSelectsDemoMode)
@@ -58,10 +97,13 @@ TEST_F(EngineProgramTest, OnlyTheExactModeNameSelectsDemoMode)
     {
         const char* startup;
         const char* expectedInLog;
-    } cases[] = {{"[mode]\ntype=demo\n", "[engine] demo mode with data/world/test_1.json"},
-                 {"[mode]\ntype=Demo\n", "[engine] game mode"},
-                 {"[mode]\ntype = demo\n", "[engine] demo mode"},
-                 {"[mode]\ntype=game\n", "[engine] game mode"}};
+        const char* warning; // on stderr and in the log
+    } cases[] = {{"[mode]\ntype=demo\n", "[engine] demo mode with data/world/test_1.json", nullptr},
+                 {"[mode]\ntype=Demo\n", "[engine] game mode", nullptr},
+                 {"[mode]\ntype = game\n", "[engine] demo mode",
+                  "[settings] data/startup.ini line 2: 'type = game' is ignored: keys take no blanks around "
+                  "'='; expected 'type=game'\n"},
+                 {"[mode]\ntype=game\n", "[engine] game mode", nullptr}};
     for (const Case& c : cases)
     {
         writeStartup(c.startup);
@@ -72,6 +114,11 @@ TEST_F(EngineProgramTest, OnlyTheExactModeNameSelectsDemoMode)
         ProgramRun run(m_box.path());
         EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << c.startup << run.stderrText();
         EXPECT_NE(m_box.logText().find(c.expectedInLog), std::string::npos) << c.startup << m_box.logText();
+        if (c.warning != nullptr)
+        {
+            EXPECT_NE(run.stderrText().find(c.warning), std::string::npos) << run.stderrText();
+            EXPECT_NE(m_box.logText().find(c.warning), std::string::npos) << m_box.logText();
+        }
     }
 }
 
@@ -91,9 +138,7 @@ TEST_F(EngineProgramTest, WindowFollowsStartupSettingsAndLogIsNamedByStartTime)
     ProgramRun run(m_box.path());
     const unsigned long window = findWindowByName("Halvorn program test", 60.0);
     ASSERT_NE(window, 0u) << run.stderrText();
-    std::string geometry;
-    ASSERT_EQ(runCommand({"xdotool", "getwindowgeometry", std::to_string(window)}, &geometry), 0);
-    EXPECT_NE(geometry.find("640x360"), std::string::npos) << geometry;
+    EXPECT_NE(windowGeometry(window).find("640x360"), std::string::npos) << windowGeometry(window);
 
     const auto logs = m_box.listFolder("log");
     ASSERT_EQ(logs.size(), 1u);
@@ -101,6 +146,77 @@ TEST_F(EngineProgramTest, WindowFollowsStartupSettingsAndLogIsNamedByStartTime)
     EXPECT_EQ(logs[0].find_first_not_of("0123456789"), 14u) << logs[0];
 
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+}
+
+TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
+{
+    const struct
+    {
+        const char* startup;
+        std::vector<std::string> arguments;
+        std::vector<std::string> expectedInLog;
+        const char* geometry;
+    } cases[] = {
+        {"[mode]\ntype=demo\n[window]\nwidth=800\nheight=600\n[renderer]\ntype=deferred\n",
+         {"--game", "--size", "640x360", "--renderer", "forward"},
+         {"[engine] starting with a 640x360 window and the forward renderer", "[engine] game mode"},
+         "640x360"},
+        {"[mode]\ntype=game\n[renderer]\ntype=forward\n",
+         {"--demo", "--renderer=deferred"},
+         {"[engine] starting with a 800x600 window and the deferred renderer",
+          "[engine] demo mode with data/world/test_1.json"},
+         "800x600"},
+        {"[mode]\ntype=game\n",
+         {"--world", "data/world/lose.json"},
+         {"[engine] demo mode with data/world/lose.json"},
+         "800x600"},
+    };
+    for (const auto& c : cases)
+    {
+        writeStartup(c.startup);
+        for (const std::string& name : m_box.listFolder("log"))
+        {
+            std::remove((m_box.path() + "/log/" + name).c_str());
+        }
+        ProgramRun run(m_box.path(), {}, c.arguments);
+        ASSERT_TRUE(run.waitUntilRunning()) << c.arguments[0] << run.stderrText();
+        EXPECT_NE(windowGeometry(run.waitForWindow()).find(c.geometry), std::string::npos) << c.arguments[0];
+        for (const std::string& line : c.expectedInLog)
+        {
+            EXPECT_NE(m_box.logText().find(line), std::string::npos) << line << "\n" << m_box.logText();
+        }
+        EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+    }
+}
+
+TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
+{
+    const std::string usage = "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] "
+                              "[--size WIDTHxHEIGHT] [--help]\n";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* firstStderrLine; // null: the usage goes to stdout, nothing to stderr
+    } cases[] = {
+        {{"--help"}, 0, nullptr},
+        {{"--bogus"}, 2, "halvorn: unknown argument '--bogus'\n"},
+        {{"--size", "big"},
+         2,
+         "halvorn: --size takes WIDTHxHEIGHT in whole pixels, for example 1280x720, not 'big'\n"},
+        {{"--renderer"}, 2, "halvorn: --renderer needs a value\n"},
+    };
+    for (const auto& c : cases)
+    {
+        ProgramRun run(m_box.path(), {}, c.arguments);
+        EXPECT_EQ(run.waitForExit(30.0), c.exitCode) << c.arguments[0];
+        const std::string shown = c.firstStderrLine != nullptr ? run.stderrText() : run.stdoutText();
+        const std::string silent = c.firstStderrLine != nullptr ? run.stdoutText() : run.stderrText();
+        const std::string first = c.firstStderrLine != nullptr ? c.firstStderrLine : "";
+        EXPECT_EQ(shown.substr(0, first.size() + usage.size()), first + usage) << c.arguments[0];
+        EXPECT_EQ(silent, "") << c.arguments[0];
+        EXPECT_TRUE(m_box.listFolder("log").empty()) << c.arguments[0];
+    }
 }
 
 namespace

@@ -130,13 +130,19 @@ std::string ProgramSandbox::logText() const
     return text;
 }
 
-ProgramRun::ProgramRun(const std::string& workingDirectory,
-                       const std::vector<std::pair<std::string, std::string>>& environment)
+ProgramRun::ProgramRun(const std::string& workingDirectory, const Environment& environment,
+                       const std::vector<std::string>& arguments)
     : m_workingDirectory(workingDirectory), m_stdoutPath(workingDirectory + ".stdout"),
       m_stderrPath(workingDirectory + ".stderr")
 {
     holdXConnection();
     const std::string suppressions = std::string("suppressions=") + HALVORN_SOURCE_DIR + "/tests/lsan.supp";
+    std::vector<char*> argv{const_cast<char*>(HALVORN_BINARY)};
+    for (const std::string& argument : arguments)
+    {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0)
     {
@@ -149,11 +155,18 @@ ProgramRun::ProgramRun(const std::string& workingDirectory,
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         setenv("LSAN_OPTIONS", suppressions.c_str(), 0);
-        for (const auto& variable : environment)
+        for (const auto& [name, value] : environment)
         {
-            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+            if (value)
+            {
+                setenv(name.c_str(), value->c_str(), 1);
+            }
+            else
+            {
+                unsetenv(name.c_str());
+            }
         }
-        execl(HALVORN_BINARY, HALVORN_BINARY, static_cast<char*>(nullptr));
+        execv(HALVORN_BINARY, argv.data());
         _exit(127);
     }
 }

@@ -12,6 +12,8 @@
 //
 //   ProgramRun run(box.path());               starts HALVORN_BINARY there under $DISPLAY
 //   ProgramRun run(box.path(), {{"MESA_GL_VERSION_OVERRIDE", "3.3"}});   with extra environment
+//   ProgramRun run(box.path(), {{"DISPLAY", std::nullopt}});              without a variable
+//   ProgramRun run(box.path(), {}, {"--game", "--size", "640x360"});      with arguments
 //   run.waitForWindow();                      X window id (0 on timeout), focused; the program
 //                                             may still be loading
 //   run.waitUntilRunning();                   window there and the frame loop running (waits for
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,8 +78,9 @@ private:
 class ProgramRun
 {
 public:
-    explicit ProgramRun(const std::string& workingDirectory,
-                        const std::vector<std::pair<std::string, std::string>>& environment = {});
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    explicit ProgramRun(const std::string& workingDirectory, const Environment& environment = {},
+                        const std::vector<std::string>& arguments = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

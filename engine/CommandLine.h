@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct StartupSettings;
+
+// What the command line asks for. Each option that is given overrides the startup file's
+// setting; the others leave it as the file has it.
+struct CommandLine
+{
+    std::optional<std::string> mode;
+    std::optional<std::string> sceneFile;
+    std::optional<std::string> rendererName;
+    std::optional<int> windowWidth;
+    std::optional<int> windowHeight;
+    bool help = false;
+};
+
+// Reads argv[1] to argv[argc - 1]. False for an unknown argument, an option given twice,
+// --demo with --game, or a missing or malformed value; `error` then says which in one line.
+bool parseCommandLine(int argc, const char* const argv[], CommandLine& commandLine, std::string& error);
+
+// The usage text, several lines, each ending in a newline.
+const char* commandLineUsage();
+
+void applyCommandLine(const CommandLine& commandLine, StartupSettings& settings);

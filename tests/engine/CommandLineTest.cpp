@@ -1,0 +1,126 @@
+#include "engine/CommandLine.h"
+#include "engine/StartupSettings.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool parse(std::vector<const char*> arguments, CommandLine& commandLine, std::string& error)
+{
+    arguments.insert(arguments.begin(), "halvorn");
+    return parseCommandLine(static_cast<int>(arguments.size()), arguments.data(), commandLine, error);
+}
+
+// The startup file of these cases: game mode, forward renderer, 1024 x 768.
+StartupSettings fromFile()
+{
+    StartupSettings settings;
+    settings.mode = "game";
+    settings.rendererName = "forward";
+    settings.windowWidth = 1024;
+    settings.windowHeight = 768;
+    return settings;
+}
+} // namespace
+
+TEST(CommandLine, EachOptionOverridesItsSettingAndLeavesTheOthers)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> arguments;
+        const char* mode;
+        const char* sceneFile;
+        const char* renderer;
+        int width;
+        int height;
+    } cases[] = {
+        {"none", {}, "game", "data/world/test_1.json", "forward", 1024, 768},
+        {"demo", {"--demo"}, "demo", "data/world/test_1.json", "forward", 1024, 768},
+        {"game", {"--game"}, "game", "data/world/test_1.json", "forward", 1024, 768},
+        {"world selects the demo", {"--world", "w.json"}, "demo", "w.json", "forward", 1024, 768},
+        {"world with equals", {"--world=data/a b.json"}, "demo", "data/a b.json", "forward", 1024, 768},
+        {"renderer", {"--renderer", "deferred"}, "game", "data/world/test_1.json", "deferred", 1024, 768},
+        {"size", {"--size", "1200x500"}, "game", "data/world/test_1.json", "forward", 1200, 500},
+        {"size with equals", {"--size=1x99999"}, "game", "data/world/test_1.json", "forward", 1, 99999},
+        {"all",
+         {"--demo", "--size", "400x700", "--renderer=deferred", "--world", "x.json"},
+         "demo",
+         "x.json",
+         "deferred",
+         400,
+         700},
+    };
+    for (const auto& c : cases)
+    {
+        CommandLine commandLine;
+        std::string error;
+        ASSERT_TRUE(parse(c.arguments, commandLine, error)) << c.name << ": " << error;
+        EXPECT_FALSE(commandLine.help) << c.name;
+        StartupSettings settings = fromFile();
+        applyCommandLine(commandLine, settings);
+        EXPECT_EQ(settings.mode, c.mode) << c.name;
+        EXPECT_EQ(settings.sceneFile, c.sceneFile) << c.name;
+        EXPECT_EQ(settings.rendererName, c.renderer) << c.name;
+        EXPECT_EQ(settings.windowWidth, c.width) << c.name;
+        EXPECT_EQ(settings.windowHeight, c.height) << c.name;
+        EXPECT_EQ(settings.windowTitle, "Halvorn") << c.name;
+    }
+}
+
+TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
+{
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--game", "--help"}, commandLine, error)) << error;
+    EXPECT_TRUE(commandLine.help);
+    EXPECT_NE(std::string(commandLineUsage())
+                  .find("usage: halvorn [--demo | --game] [--world FILE] "
+                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--help]"),
+              std::string::npos);
+}
+
+TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown argument '--fullscreen'"},
+        {{"game"}, "unknown argument 'game'"},
+        {{"-g"}, "unknown argument '-g'"},
+        {{"--demo", "--game"}, "--demo and --game exclude each other"},
+        {{"--game", "--game"}, "--game is given twice"},
+        {{"--demo=yes"}, "--demo takes no value"},
+        {{"--game", "--world", "w.json"}, "--world names the demo's world and cannot go with --game"},
+        {{"--world"}, "--world needs a value"},
+        {{"--world="}, "--world needs a file name"},
+        {{"--world", "a", "--world", "b"}, "--world is given twice"},
+        {{"--renderer", "vulkan"}, "--renderer takes deferred or forward, not 'vulkan'"},
+        {{"--renderer", "Forward"}, "--renderer takes deferred or forward, not 'Forward'"},
+        {{"--size", "1280x720", "--size", "1x1"}, "--size is given twice"},
+    };
+    for (const auto& c : cases)
+    {
+        CommandLine commandLine;
+        std::string error;
+        EXPECT_FALSE(parse(c.arguments, commandLine, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(CommandLine, SizeIsTwoWholePositiveNumbersAroundAnX)
+{
+    for (const char* size : {"1280", "1280x", "x720", "1280X720", "1280*720", "0x600", "800x0", "-800x600",
+                             "+800x600", "800x600x1", "800 x600", "800x600 ", "1.5x600", "123456x600", ""})
+    {
+        CommandLine commandLine;
+        std::string error;
+        EXPECT_FALSE(parse({"--size", size}, commandLine, error)) << size;
+        EXPECT_EQ(error, "--size takes WIDTHxHEIGHT in whole pixels, for example 1280x720, not '" +
+                             std::string(size) + "'");
+    }
+}
