@@ -1,51 +1,20 @@
 #pragma once
 
+#include "graphics/CDeferredPassTimer.h"
+#include "graphics/CLightPass.h"
 #include "graphics/CPostProcessChain.h"
-#include "graphics/CShadowPass.h"
 #include "graphics/CTransformCache.h"
+#include "graphics/DeferredFrameStats.h"
 #include "graphics/IRenderer.h"
 #include "graphics/gl/CFrameBuffer.h"
 #include "resource/ResourceId.h"
 
-#include <epoxy/gl.h>
-#include <glm/vec3.hpp>
-
-#include <array>
 #include <memory>
 
-class CRenderBuffer;
 class CShaderProgram;
 class CTexture;
 class IResourceManager;
 class ISceneQuery;
-
-// The parts of a frame that GPU timing tells apart.
-enum class EDeferredPass
-{
-    Geometry,
-    ShadowMap,
-    ShadowCube,
-    PointLight,
-    DirectionalLight,
-    Illumination,
-    PostProcess,
-    Display,
-    Count
-};
-constexpr int DeferredPassCount = static_cast<int>(EDeferredPass::Count);
-
-// GPU milliseconds per pass of one frame; a pass that runs once per light sums them.
-using DeferredPassTimes = std::array<double, DeferredPassCount>;
-
-// What the last frame did, for tests and benchmarks.
-struct DeferredFrameStats
-{
-    int objectsDrawn = 0;
-    int pointLightsDrawn = 0;
-    int directionalLightsDrawn = 0;
-    int shadowMapsRendered = 0;
-    int shadowCubesRendered = 0;
-};
 
 // Deferred shading: a geometry pass fills the G-buffer (diffuse + glow, normal +
 // specular, depth); a light pass accumulates ambient, point lights (sphere volumes with
@@ -77,58 +46,18 @@ public:
     const std::shared_ptr<CTexture>& getDepthTexture() const { return m_depthTexture; }
     const std::shared_ptr<CTexture>& getDiffuseGlowTexture() const { return m_diffuseGlowTexture; }
     const std::shared_ptr<CTexture>& getNormalSpecularTexture() const { return m_normalSpecularTexture; }
-    const std::shared_ptr<CTexture>& getLightTexture() const { return m_lightTexture; }
+    const std::shared_ptr<CTexture>& getLightTexture() const { return m_lights.getLightTexture(); }
     const std::shared_ptr<CTexture>& getIlluminationTexture() const { return m_illuminationTexture; }
-    const CShadowPass& getShadowPass() const { return m_shadows; }
+    const CShadowPass& getShadowPass() const { return m_lights.getShadowPass(); }
     const CPostProcessChain& getPostProcessChain() const { return m_post; }
 
 private:
-    // Owns the GL_TIME_ELAPSED queries of one frame; the frame's passes take them in turn.
-    class PassTimer
-    {
-    public:
-        PassTimer() = default;
-        ~PassTimer();
-        PassTimer(const PassTimer&) = delete;
-        PassTimer& operator=(const PassTimer&) = delete;
-
-        void setEnabled(bool enabled);
-        // Reads the previous frame's queries (waiting for them if need be) and starts anew.
-        void startFrame();
-        void begin(EDeferredPass pass);
-        void end();
-        const DeferredPassTimes& getTimes() const { return m_times; }
-
-    private:
-        // More passes than this in one frame (many lights) go untimed.
-        static constexpr int MaxQueries = 64;
-        std::array<GLuint, MaxQueries> m_queries{};
-        std::array<EDeferredPass, MaxQueries> m_passes{};
-        DeferredPassTimes m_times{};
-        int m_used = 0;
-        bool m_enabled = false;
-        bool m_open = false;
-    };
-
     bool initGeometry(IResourceManager& resources);
-    bool initPointLights(IResourceManager& resources);
-    bool initDirectionalLights(IResourceManager& resources);
     bool initIllumination(IResourceManager& resources);
 
     void geometryPass(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
                       IGraphicsResourceManager& resources);
-    void lightPass(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                   IGraphicsResourceManager& resources);
-    void pointLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                     IGraphicsResourceManager& resources);
-    void directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                           IGraphicsResourceManager& resources);
     void illuminationPass(int width, int height, IGraphicsResourceManager& resources);
-    void bindLightBuffer(int width, int height);
-    // The G-buffer depth into the light buffer's depth, against which light volumes test.
-    void copySceneDepth(int width, int height);
-    // Depth test and face culling that let a light volume shade only scene points inside it.
-    void boundVolumeByScene(const ICamera& camera, const glm::vec3& position, float volumeRadius);
 
     CTransformCache m_transforms;
 
@@ -138,14 +67,8 @@ private:
     std::shared_ptr<CTexture> m_normalSpecularTexture;
     ResourceId m_geometryProgram = InvalidResourceId;
 
-    CShadowPass m_shadows;
+    CLightPass m_lights;
 
-    CFrameBuffer m_lightBuffer;
-    std::shared_ptr<CTexture> m_lightTexture;
-    ResourceId m_pointLightProgram = InvalidResourceId;
-    ResourceId m_sphereMesh = InvalidResourceId;
-    ResourceId m_directionalLightProgram = InvalidResourceId;
-    ResourceId m_directionalLightQuad = InvalidResourceId;
     ResourceId m_illuminationProgram = InvalidResourceId;
     ResourceId m_illuminationQuad = InvalidResourceId;
 
@@ -157,7 +80,7 @@ private:
     ResourceId m_composeProgram = InvalidResourceId;
 
     DeferredFrameStats m_stats;
-    PassTimer m_timer;
+    CDeferredPassTimer m_timer;
 };
 
 // The deferred renderer, or null when it failed to initialise.

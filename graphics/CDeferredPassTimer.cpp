@@ -1,0 +1,59 @@
+#include "graphics/CDeferredPassTimer.h"
+
+CDeferredPassTimer::~CDeferredPassTimer()
+{
+    if (m_queries[0] != 0)
+    {
+        glDeleteQueries(MaxQueries, m_queries.data());
+    }
+}
+
+void CDeferredPassTimer::setEnabled(bool enabled)
+{
+    if (enabled && m_queries[0] == 0)
+    {
+        glGenQueries(MaxQueries, m_queries.data());
+    }
+    m_enabled = enabled;
+    m_used = 0;
+    m_times.fill(0.0);
+}
+
+void CDeferredPassTimer::startFrame()
+{
+    if (!m_enabled)
+    {
+        return;
+    }
+    if (m_used > 0)
+    {
+        m_times.fill(0.0);
+    }
+    for (int i = 0; i < m_used; ++i)
+    {
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(m_queries[i], GL_QUERY_RESULT, &nanoseconds);
+        m_times[static_cast<int>(m_passes[i])] += static_cast<double>(nanoseconds) * 1e-6;
+    }
+    m_used = 0;
+}
+
+void CDeferredPassTimer::begin(EDeferredPass pass)
+{
+    if (!m_enabled || m_open || m_used == MaxQueries)
+    {
+        return;
+    }
+    m_passes[m_used] = pass;
+    glBeginQuery(GL_TIME_ELAPSED, m_queries[m_used++]);
+    m_open = true;
+}
+
+void CDeferredPassTimer::end()
+{
+    if (m_open)
+    {
+        glEndQuery(GL_TIME_ELAPSED);
+        m_open = false;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+
+// The parts of a deferred frame that GPU timing tells apart.
+enum class EDeferredPass
+{
+    Geometry,
+    ShadowMap,
+    ShadowCube,
+    PointLight,
+    DirectionalLight,
+    Illumination,
+    PostProcess,
+    Display,
+    Count
+};
+constexpr int DeferredPassCount = static_cast<int>(EDeferredPass::Count);
+
+// GPU milliseconds per pass of one frame; a pass that runs once per light sums them.
+using DeferredPassTimes = std::array<double, DeferredPassCount>;
+
+// Owns the GL_TIME_ELAPSED queries of one frame; the frame's passes take them in turn.
+// Off by default: then every call is a no-op and no query exists.
+class CDeferredPassTimer
+{
+public:
+    CDeferredPassTimer() = default;
+    ~CDeferredPassTimer();
+    CDeferredPassTimer(const CDeferredPassTimer&) = delete;
+    CDeferredPassTimer& operator=(const CDeferredPassTimer&) = delete;
+
+    void setEnabled(bool enabled);
+    // Reads the previous frame's queries (waiting for them if need be) and starts anew.
+    void startFrame();
+    void begin(EDeferredPass pass);
+    void end();
+    const DeferredPassTimes& getTimes() const { return m_times; }
+
+private:
+    // More passes than this in one frame (many lights) go untimed.
+    static constexpr int MaxQueries = 64;
+    std::array<GLuint, MaxQueries> m_queries{};
+    std::array<EDeferredPass, MaxQueries> m_passes{};
+    DeferredPassTimes m_times{};
+    int m_used = 0;
+    bool m_enabled = false;
+    bool m_open = false;
+};

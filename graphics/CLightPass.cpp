@@ -1,0 +1,324 @@
+#include "graphics/CLightPass.h"
+
+#include "base/Log.h"
+#include "graphics/CDeferredPassTimer.h"
+#include "graphics/CTransformCache.h"
+#include "graphics/DeferredFrameStats.h"
+#include "graphics/gl/CMesh.h"
+#include "graphics/gl/CRenderBuffer.h"
+#include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CTexture.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
+#include "graphics/gl/UniformNames.h"
+#include "resource/IResourceManager.h"
+#include "scene/CStaticCamera.h"
+#include "scene/ICamera.h"
+#include "scene/IScene.h"
+#include "scene/ISceneQuery.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr const char* LogSource = "deferred renderer";
+constexpr int InitialWidth = 800;
+constexpr int InitialHeight = 600;
+
+// The cube camera's field of view: glm takes radians, so 89.54 gives tan(89.54 / 2)
+// = 1.0046, slightly wider than 90 degrees, and neighbouring faces overlap a little.
+constexpr float CubeFieldOfView = 89.54f;
+constexpr float CubeNearPlane = 0.01f;
+constexpr float CubeReachFactor = 1.5f;
+constexpr float DirectionalShadowExtent = 150.0f;
+
+bool loads(ResourceId id)
+{
+    return id != InvalidResourceId;
+}
+
+// Limits drawing to the window rectangle that a box of half-size `extent` around
+// `centre` can cover, so that a light volume only runs its shader over its own pixels.
+// A box that reaches behind the camera may cover anything: no limit then.
+void scissorToBox(const glm::mat4& viewProjection, const glm::vec3& centre, float extent, int width,
+                  int height)
+{
+    glm::vec2 low(1.0f);
+    glm::vec2 high(-1.0f);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const glm::vec3 offset((corner & 1) != 0 ? extent : -extent, (corner & 2) != 0 ? extent : -extent,
+                               (corner & 4) != 0 ? extent : -extent);
+        const glm::vec4 clip = viewProjection * glm::vec4(centre + offset, 1.0f);
+        if (!(clip.w > 0.0f))
+        {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        low = glm::min(low, glm::vec2(clip) / clip.w);
+        high = glm::max(high, glm::vec2(clip) / clip.w);
+    }
+    low = glm::clamp(low, glm::vec2(-1.0f), glm::vec2(1.0f));
+    high = glm::clamp(high, glm::vec2(-1.0f), glm::vec2(1.0f));
+    const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+    // A pixel of margin on each side against rounding at the edges.
+    const glm::ivec2 first = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
+    const glm::ivec2 last = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(first.x, first.y, std::max(last.x - first.x, 0), std::max(last.y - first.y, 0));
+}
+} // namespace
+
+bool CLightPass::init(IResourceManager& resources)
+{
+    return m_shadows.initShadowMap(resources) && m_shadows.initShadowCube(resources) &&
+           initPointLights(resources) && initDirectionalLights(resources);
+}
+
+bool CLightPass::initPointLights(IResourceManager& resources)
+{
+    m_pointLightProgram = resources.loadShaderProgram("data/shader/deferred/point_light_pass.ini");
+    if (!loads(m_pointLightProgram))
+    {
+        return false;
+    }
+    m_sphereMesh = resources.loadMesh("data/mesh/sphere.obj");
+    if (!loads(m_sphereMesh))
+    {
+        return false;
+    }
+    m_lightTexture = std::make_shared<CTexture>();
+    if (!m_lightTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA16F))
+    {
+        logMessage(LogSource, "light texture 800x600 GL_RGBA16F could not be created");
+        return false;
+    }
+    m_lightBuffer.attachTexture(m_lightTexture, GL_COLOR_ATTACHMENT0);
+    // Only the light buffer keeps its depth render buffer alive.
+    auto lightDepth = std::make_shared<CRenderBuffer>();
+    if (!lightDepth->create(InitialWidth, InitialHeight, GL_DEPTH_COMPONENT))
+    {
+        return false;
+    }
+    m_lightBuffer.attachRenderBuffer(lightDepth, GL_DEPTH_ATTACHMENT);
+    return true;
+}
+
+bool CLightPass::initDirectionalLights(IResourceManager& resources)
+{
+    m_directionalLightProgram =
+        resources.loadShaderProgram("data/shader/deferred/directional_light_pass.ini");
+    m_directionalLightQuad = resources.loadMesh("data/mesh/screen_quad.obj");
+    return loads(m_directionalLightProgram) && loads(m_directionalLightQuad);
+}
+
+void CLightPass::bindLightBuffer(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    m_lightBuffer.bind(GL_FRAMEBUFFER);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+}
+
+void CLightPass::draw(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
+                      IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
+                      CTransformCache& transforms, CDeferredPassTimer& timer, DeferredFrameStats& stats)
+{
+    m_lightBuffer.resize(width, height);
+    glViewport(0, 0, width, height);
+    m_lightBuffer.bind(GL_FRAMEBUFFER);
+
+    // The ambient term is the start value of every pixel, not a pass of its own.
+    glm::vec3 ambient(0.0f);
+    float intensity = 0.0f;
+    scene.getAmbientLight(ambient, intensity);
+    glClearColor(ambient.r * intensity, ambient.g * intensity, ambient.b * intensity, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+
+    pointLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
+    directionalLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
+
+    glDisable(GL_BLEND);
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
+                             IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
+                             CTransformCache& transforms, CDeferredPassTimer& timer,
+                             DeferredFrameStats& stats)
+{
+    CShaderProgram* program = resources.getShaderProgram(m_pointLightProgram);
+    CMesh* sphere = resources.getMesh(m_sphereMesh);
+    if (program == nullptr || sphere == nullptr)
+    {
+        return;
+    }
+    const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    bool sceneDepthCopied = false;
+    while (query.hasNextPointLight())
+    {
+        glm::vec3 position(0.0f);
+        float radius = 0.0f;
+        glm::vec3 color(0.0f);
+        float intensity = 0.0f;
+        bool castsShadow = false;
+        // A light of no reach lights nothing; its projection and falloff would divide by zero.
+        if (!scene.getPointLight(query.nextPointLight(), position, radius, color, intensity, castsShadow) ||
+            !(radius > 0.0f))
+        {
+            continue;
+        }
+        if (castsShadow)
+        {
+            CStaticCamera lightCamera(
+                glm::mat4(1.0f),
+                glm::perspective(CubeFieldOfView, 1.0f, CubeNearPlane, CubeReachFactor * radius), position);
+            timer.begin(EDeferredPass::ShadowCube);
+            m_shadows.renderShadowCube(scene, lightCamera, resources);
+            timer.end();
+            ++stats.shadowCubesRendered;
+        }
+
+        timer.begin(EDeferredPass::PointLight);
+        bindLightBuffer(width, height);
+        if (!sceneDepthCopied)
+        {
+            copySceneDepth(*gBuffer.buffer, width, height);
+            sceneDepthCopied = true;
+        }
+        const float volumeRadius = radius * sphere->getBoundingSphere().radius;
+        boundVolumeByScene(camera, position, volumeRadius);
+
+        program->use();
+        gBuffer.depth->bind(0);
+        program->setUniform(UniformDepthTexture, 0);
+        gBuffer.normalSpecular->bind(1);
+        program->setUniform(UniformNormalSpecularTexture, 1);
+        m_shadows.bindShadowCube(2, castsShadow);
+        program->setUniform(UniformShadowCube, 2);
+
+        program->setUniform(UniformScreenWidth, screen.x);
+        program->setUniform(UniformScreenHeight, screen.y);
+        program->setUniform(UniformCameraPosition, camera.getPosition());
+        program->setUniform(UniformInverseViewProjection, transforms.getInverseViewProjection());
+
+        transforms.setTranslation(position);
+        transforms.setScale(glm::vec3(radius));
+        transforms.setRotation(glm::quat(0.0f, 0.0f, 0.0f, 0.0f));
+        program->setUniform(UniformModelViewProjection, transforms.getModelViewProjection());
+
+        program->setUniform(UniformLightPosition, position);
+        program->setUniform(UniformLightRadius, radius);
+        program->setUniform(UniformLightColor, color);
+        program->setUniform(UniformLightIntensity, intensity);
+        scissorToBox(transforms.getViewProjection(), position, volumeRadius, width, height);
+        sphere->draw();
+        glDisable(GL_SCISSOR_TEST);
+        // Undo what the volume test changed: the next light's shadow pass clears and
+        // writes depth, and a camera inside this sphere turned the test to GREATER
+        // against front faces, which would hide every surface from the next pass that
+        // depth-tests (the forward renderer after a switch, for one).
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glCullFace(GL_BACK);
+        timer.end();
+        ++stats.pointLightsDrawn;
+    }
+}
+
+void CLightPass::copySceneDepth(const CFrameBuffer& gBuffer, int width, int height)
+{
+    gBuffer.bind(GL_READ_FRAMEBUFFER);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    CFrameBuffer::unbind(GL_READ_FRAMEBUFFER);
+}
+
+void CLightPass::boundVolumeByScene(const ICamera& camera, const glm::vec3& position, float volumeRadius)
+{
+    // Only scene points inside the sphere can be lit. Seen from outside, they lie behind
+    // its front faces; from inside, in front of its back faces. Testing the copied scene
+    // depth against that surface keeps the shader off every other pixel. The near plane
+    // cuts a sphere that the camera almost touches, so a margin of several near-plane
+    // distances counts as inside.
+    const glm::mat4& projection = camera.getProjection();
+    const float nearPlane = std::fabs(projection[3][2] / (projection[2][2] - 1.0f));
+    const bool inside =
+        glm::length(camera.getPosition() - position) < volumeRadius + 4.0f * nearPlane + 1e-3f;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(inside ? GL_GREATER : GL_LESS);
+    glCullFace(inside ? GL_FRONT : GL_BACK);
+}
+
+void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,
+                                   int height, IGraphicsResourceManager& resources,
+                                   const GBufferInputs& gBuffer, const CTransformCache& transforms,
+                                   CDeferredPassTimer& timer, DeferredFrameStats& stats)
+{
+    CShaderProgram* program = resources.getShaderProgram(m_directionalLightProgram);
+    CMesh* quad = resources.getMesh(m_directionalLightQuad);
+    if (program != nullptr && quad != nullptr)
+    {
+        const glm::mat4 shadowProjection =
+            glm::ortho(-DirectionalShadowExtent, DirectionalShadowExtent, -DirectionalShadowExtent,
+                       DirectionalShadowExtent, -DirectionalShadowExtent, DirectionalShadowExtent);
+        while (query.hasNextDirectionalLight())
+        {
+            glm::vec3 direction(0.0f);
+            glm::vec3 color(0.0f);
+            float intensity = 0.0f;
+            bool castsShadow = false;
+            // Without a direction there is no light view and no surface it could face.
+            if (!scene.getDirectionalLight(query.nextDirectionalLight(), direction, color, intensity,
+                                           castsShadow) ||
+                !(glm::dot(direction, direction) > 0.0f))
+            {
+                continue;
+            }
+            const glm::mat4 shadowView = CShadowPass::directionalLightView(direction);
+            if (castsShadow)
+            {
+                CStaticCamera shadowCamera(shadowView, shadowProjection, camera.getPosition());
+                timer.begin(EDeferredPass::ShadowMap);
+                m_shadows.renderShadowMap(scene, shadowCamera, resources);
+                timer.end();
+                ++stats.shadowMapsRendered;
+            }
+
+            timer.begin(EDeferredPass::DirectionalLight);
+            bindLightBuffer(width, height);
+            glCullFace(GL_BACK);
+
+            program->use();
+            gBuffer.depth->bind(0);
+            program->setUniform(UniformDepthTexture, 0);
+            gBuffer.normalSpecular->bind(1);
+            program->setUniform(UniformNormalSpecularTexture, 1);
+            m_shadows.bindShadowMap(2, castsShadow);
+            program->setUniform(UniformShadowMap, 2);
+
+            program->setUniform(UniformScreenWidth, static_cast<float>(width));
+            program->setUniform(UniformScreenHeight, static_cast<float>(height));
+            program->setUniform(UniformCameraPosition, camera.getPosition());
+            program->setUniform(UniformInverseViewProjection, transforms.getInverseViewProjection());
+            program->setUniform(UniformShadowViewProjectionBias,
+                                CShadowPass::biasMatrix() * shadowProjection * shadowView);
+            program->setUniform(UniformLightDirection, direction);
+            program->setUniform(UniformLightColor, color);
+            program->setUniform(UniformLightIntensity, intensity);
+            quad->draw();
+            timer.end();
+            ++stats.directionalLightsDrawn;
+        }
+    }
+    glCullFace(GL_BACK);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "graphics/CShadowPass.h"
+#include "graphics/gl/CFrameBuffer.h"
+#include "resource/ResourceId.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+class CDeferredPassTimer;
+class CTexture;
+class CTransformCache;
+class ICamera;
+class IGraphicsResourceManager;
+class IResourceManager;
+class IScene;
+class ISceneQuery;
+struct DeferredFrameStats;
+
+// What the light pass reads of the geometry pass: the G-buffer, whose depth it copies
+// and samples, and its normal and specular target.
+struct GBufferInputs
+{
+    const CFrameBuffer* buffer = nullptr;
+    const CTexture* depth = nullptr;
+    const CTexture* normalSpecular = nullptr;
+};
+
+// The light pass of the deferred renderer. The ambient term is the light buffer's clear
+// value; every point light the camera sees adds a sphere volume, every directional light
+// a full-screen quad, each blended additively after its shadow cube or map (CShadowPass)
+// has been rendered. Point-light volumes are depth-tested against the scene depth,
+// copied from the G-buffer, so that only scene points inside a sphere are shaded.
+class CLightPass
+{
+public:
+    CLightPass() = default;
+    CLightPass(const CLightPass&) = delete;
+    CLightPass& operator=(const CLightPass&) = delete;
+
+    // The shadow targets, then the point-light program, sphere and light buffer, then the
+    // directional-light program and quad; false at the first step that fails.
+    bool init(IResourceManager& resources);
+
+    // Fills the light buffer for the lights of the query. `transforms` holds the camera's
+    // view and projection.
+    void draw(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
+              IGraphicsResourceManager& resources, const GBufferInputs& gBuffer, CTransformCache& transforms,
+              CDeferredPassTimer& timer, DeferredFrameStats& stats);
+
+    const std::shared_ptr<CTexture>& getLightTexture() const { return m_lightTexture; }
+    const CShadowPass& getShadowPass() const { return m_shadows; }
+
+private:
+    bool initPointLights(IResourceManager& resources);
+    bool initDirectionalLights(IResourceManager& resources);
+
+    void pointLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
+                     IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
+                     CTransformCache& transforms, CDeferredPassTimer& timer, DeferredFrameStats& stats);
+    void directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
+                           IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
+                           const CTransformCache& transforms, CDeferredPassTimer& timer,
+                           DeferredFrameStats& stats);
+    void bindLightBuffer(int width, int height);
+    // The G-buffer depth into the light buffer's depth, against which light volumes test.
+    void copySceneDepth(const CFrameBuffer& gBuffer, int width, int height);
+    // Depth test and face culling that let a light volume shade only scene points inside it.
+    void boundVolumeByScene(const ICamera& camera, const glm::vec3& position, float volumeRadius);
+
+    CShadowPass m_shadows;
+
+    CFrameBuffer m_lightBuffer;
+    std::shared_ptr<CTexture> m_lightTexture;
+    ResourceId m_pointLightProgram = InvalidResourceId;
+    ResourceId m_sphereMesh = InvalidResourceId;
+    ResourceId m_directionalLightProgram = InvalidResourceId;
+    ResourceId m_directionalLightQuad = InvalidResourceId;
+};
