@@ -1,6 +1,6 @@
 // Every view of tests/golden/views.json, drawn by the real capture program in a window of
 // its own, against its committed reference. A pixel fails when a channel differs by more
-// than 4/255; a view fails when more than 0.5 % of its pixels fail. A failing view leaves
+// than 1/255; a view fails when more than 0.1 % of its pixels fail. A failing view leaves
 // its frame and a difference image in the build folder and names them.
 
 #include "golden/ImageComparison.h"
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +22,12 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int ChannelThreshold = 4;
-constexpr double MaxFailingShare = 0.005;
+// llvmpipe draws every view to the same bytes on every run, whatever its thread count, so
+// the tolerance only lets last-bit rounding through. 4/255 over 0.5 % let real faults pass:
+// the bloom at half strength on 12 of the 19 views that show it, the vignette's darkening
+// at half on the game's screens, the god-ray mask without anti-aliasing before it.
+constexpr int ChannelThreshold = 1;
+constexpr double MaxFailingShare = 0.001;
 constexpr const char* ReferenceDriver = "llvmpipe";
 constexpr const char* UpdateCommand = "scripts/update-golden-frames";
 
@@ -142,10 +147,16 @@ TEST_P(GoldenFrameGlTest, MatchesItsReference)
                << "\n  reference: " << referencePath;
     }
     savePng(differencePath, difference.picture);
+    const auto percent = [](double share)
+    {
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(3) << 100.0 * share << " %";
+        return text.str();
+    };
     ADD_FAILURE() << "view " << view << ": " << difference.failingPixels << " of " << difference.pixelCount
-                  << " pixels (" << 100.0 * difference.failingShare() << " %) differ by more than "
+                  << " pixels (" << percent(difference.failingShare()) << ") differ by more than "
                   << ChannelThreshold << "/255 in a channel, largest " << difference.largestChannelDifference
-                  << "/255; at most " << 100.0 * MaxFailingShare << " % may"
+                  << "/255; at most " << percent(MaxFailingShare) << " may"
                   << "\n  frame:      " << actualPath << "\n  difference: " << differencePath
                   << " (red: failing, blue: within the threshold)\n  reference:  " << referencePath
                   << "\nIf the change of look is intended, re-render with `" << UpdateCommand << " " << view

@@ -36,5 +36,5 @@ struct ImageDifference
 
 ImageDifference compareImages(const RgbImage& actual, const RgbImage& reference, int channelThreshold);
 
-// The same size, and no more than `maxFailingShare` (0.005 is 0.5 %) of the pixels failing.
+// The same size, and no more than `maxFailingShare` (0.001 is 0.1 %) of the pixels failing.
 bool isWithinTolerance(const ImageDifference& difference, double maxFailingShare);
