@@ -20,8 +20,7 @@
 #include "scene/IAnimationController.h"
 #include "scene/IScene.h"
 #include "window/IInputProvider.h"
-
-#include <GLFW/glfw3.h>
+#include "window/Keys.h"
 
 namespace
 {
@@ -260,11 +259,11 @@ bool CGamePlayState::update(float dt)
     {
         m_ring->setRotation(m_ring->getRotation() + glm::vec3(0.0f, 0.0f, dt));
     }
-    if (m_input != nullptr && m_input->isKeyPressed(GLFW_KEY_P))
+    if (m_input != nullptr && m_input->isKeyPressed(Key::P))
     {
         return false;
     }
-    if (m_input != nullptr && m_input->isKeyPressed(GLFW_KEY_O))
+    if (m_input != nullptr && m_input->isKeyPressed(Key::O))
     {
         m_killCount = EnemyCount;
         return false;
@@ -275,11 +274,11 @@ bool CGamePlayState::update(float dt)
     }
     if (m_input != nullptr && m_camera)
     {
-        if (m_input->isKeyPressed(GLFW_KEY_K))
+        if (m_input->isKeyPressed(Key::K))
         {
             m_camera->getSettings().celShading = true;
         }
-        if (m_input->isKeyPressed(GLFW_KEY_L))
+        if (m_input->isKeyPressed(Key::L))
         {
             m_camera->getSettings().celShading = false;
         }

@@ -2,8 +2,8 @@
 
 #include "game/CGameObject.h"
 #include "window/IInputProvider.h"
+#include "window/Keys.h"
 
-#include <GLFW/glfw3.h>
 #include <glm/common.hpp>
 
 namespace
@@ -41,20 +41,20 @@ void CPlayerMovementController::update(float dt)
     }
     glm::vec3 position = m_object->getPosition();
     float yaw = 0.0f;
-    if (m_input->isKeyPressed(GLFW_KEY_W))
+    if (m_input->isKeyPressed(Key::W))
     {
         position.y += m_speed * dt;
     }
-    if (m_input->isKeyPressed(GLFW_KEY_S))
+    if (m_input->isKeyPressed(Key::S))
     {
         position.y -= m_speed * dt;
     }
     // Both turn keys together cancel out.
-    if (m_input->isKeyPressed(GLFW_KEY_D))
+    if (m_input->isKeyPressed(Key::D))
     {
         yaw = -TurnRate * dt;
     }
-    if (m_input->isKeyPressed(GLFW_KEY_A))
+    if (m_input->isKeyPressed(Key::A))
     {
         yaw += TurnRate * dt;
     }

@@ -3,8 +3,7 @@
 #include "base/Log.h"
 #include "scene/CFirstPersonCamera.h"
 #include "window/IInputProvider.h"
-
-#include <GLFW/glfw3.h>
+#include "window/Keys.h"
 
 namespace
 {
@@ -36,7 +35,7 @@ bool CTitleState::update(float dt)
     {
         m_startDelay -= dt;
     }
-    else if (m_input != nullptr && m_input->isKeyPressed(GLFW_KEY_ENTER))
+    else if (m_input != nullptr && m_input->isKeyPressed(Key::Enter))
     {
         return false;
     }

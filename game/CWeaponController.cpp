@@ -8,8 +8,7 @@
 #include "game/CSceneObjectProxy.h"
 #include "scene/IScene.h"
 #include "window/IInputProvider.h"
-
-#include <GLFW/glfw3.h>
+#include "window/Keys.h"
 
 namespace
 {
@@ -56,7 +55,7 @@ void CWeaponController::update(float dt)
         return;
     }
     m_cooldown -= dt;
-    if (m_input != nullptr && m_input->isKeyPressed(GLFW_KEY_SPACE) && m_cooldown <= 0.0f)
+    if (m_input != nullptr && m_input->isKeyPressed(Key::Space) && m_cooldown <= 0.0f)
     {
         m_cooldown = Cooldown;
         fire();

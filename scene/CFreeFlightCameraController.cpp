@@ -3,26 +3,10 @@
 #include "scene/IControllableCamera.h"
 #include "window/IInputProvider.h"
 #include "window/IWindowEvents.h"
+#include "window/Keys.h"
 
 namespace
 {
-constexpr int KeySpace = 32;
-constexpr int KeyA = 65;
-constexpr int KeyD = 68;
-constexpr int KeyE = 69;
-constexpr int KeyI = 73;
-constexpr int KeyP = 80;
-constexpr int KeyQ = 81;
-constexpr int KeyR = 82;
-constexpr int KeyS = 83;
-constexpr int KeyT = 84;
-constexpr int KeyU = 85;
-constexpr int KeyW = 87;
-constexpr int KeyRight = 262;
-constexpr int KeyLeft = 263;
-constexpr int KeyDown = 264;
-constexpr int KeyUp = 265;
-
 constexpr float UnitsPerSecond = 2.0f;
 constexpr float SpaceBoost = 6.0f;
 constexpr float RadiansPerPixel = 0.001f;
@@ -100,7 +84,7 @@ void CFreeFlightCameraController::update(float dt)
     {
         return;
     }
-    const float boost = m_inputProvider->isKeyPressed(KeySpace) ? SpaceBoost : 1.0f;
+    const float boost = m_inputProvider->isKeyPressed(Key::Space) ? SpaceBoost : 1.0f;
     moveByKeys(UnitsPerSecond * dt * m_speed * boost);
     turnByKeys(m_speed * dt);
 }
@@ -108,27 +92,27 @@ void CFreeFlightCameraController::update(float dt)
 void CFreeFlightCameraController::moveByKeys(float step)
 {
     IInputProvider& keys = *m_inputProvider;
-    if (keys.isKeyPressed(KeyW))
+    if (keys.isKeyPressed(Key::W))
     {
         m_camera->moveForward(step);
     }
-    if (keys.isKeyPressed(KeyS))
+    if (keys.isKeyPressed(Key::S))
     {
         m_camera->moveForward(-step);
     }
-    if (keys.isKeyPressed(KeyA))
+    if (keys.isKeyPressed(Key::A))
     {
         m_camera->moveLeft(step);
     }
-    if (keys.isKeyPressed(KeyD))
+    if (keys.isKeyPressed(Key::D))
     {
         m_camera->moveLeft(-step);
     }
-    if (keys.isKeyPressed(KeyQ))
+    if (keys.isKeyPressed(Key::Q))
     {
         m_camera->moveUp(-step);
     }
-    if (keys.isKeyPressed(KeyE))
+    if (keys.isKeyPressed(Key::E))
     {
         m_camera->moveUp(step);
     }
@@ -137,19 +121,19 @@ void CFreeFlightCameraController::moveByKeys(float step)
 void CFreeFlightCameraController::turnByKeys(float angle)
 {
     IInputProvider& keys = *m_inputProvider;
-    if (keys.isKeyPressed(KeyUp))
+    if (keys.isKeyPressed(Key::Up))
     {
         m_camera->pitch(-angle);
     }
-    if (keys.isKeyPressed(KeyDown))
+    if (keys.isKeyPressed(Key::Down))
     {
         m_camera->pitch(angle);
     }
-    if (keys.isKeyPressed(KeyRight))
+    if (keys.isKeyPressed(Key::Right))
     {
         m_camera->yaw(-angle);
     }
-    if (keys.isKeyPressed(KeyLeft))
+    if (keys.isKeyPressed(Key::Left))
     {
         m_camera->yaw(angle);
     }
@@ -164,19 +148,19 @@ void CFreeFlightCameraController::onKeyEvent(EKeyEventType type, int key)
     CameraSettings& settings = m_camera->getSettings();
     switch (key)
     {
-    case KeyT:
+    case Key::T:
         settings.fogType = nextFogType(settings.fogType);
         break;
-    case KeyR:
+    case Key::R:
         settings.displayMode = nextDisplayMode(settings.displayMode);
         break;
-    case KeyI:
+    case Key::I:
         settings.depthOfField = !settings.depthOfField;
         break;
-    case KeyU:
+    case Key::U:
         settings.fxaa = !settings.fxaa;
         break;
-    case KeyP:
+    case Key::P:
         settings.godRays = !settings.godRays;
         break;
     default:

@@ -1,6 +1,7 @@
 #include "window/CGlfwInputProvider.h"
 
 #include "window/IInputListener.h"
+#include "window/Keys.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -8,6 +9,38 @@
 
 namespace
 {
+// The named key codes are GLFW's.
+static_assert(Key::Space == GLFW_KEY_SPACE);
+static_assert(Key::Digit1 == GLFW_KEY_1);
+static_assert(Key::Digit2 == GLFW_KEY_2);
+static_assert(Key::Digit3 == GLFW_KEY_3);
+static_assert(Key::A == GLFW_KEY_A);
+static_assert(Key::B == GLFW_KEY_B);
+static_assert(Key::D == GLFW_KEY_D);
+static_assert(Key::E == GLFW_KEY_E);
+static_assert(Key::I == GLFW_KEY_I);
+static_assert(Key::K == GLFW_KEY_K);
+static_assert(Key::L == GLFW_KEY_L);
+static_assert(Key::O == GLFW_KEY_O);
+static_assert(Key::P == GLFW_KEY_P);
+static_assert(Key::Q == GLFW_KEY_Q);
+static_assert(Key::R == GLFW_KEY_R);
+static_assert(Key::S == GLFW_KEY_S);
+static_assert(Key::T == GLFW_KEY_T);
+static_assert(Key::U == GLFW_KEY_U);
+static_assert(Key::W == GLFW_KEY_W);
+static_assert(Key::Escape == GLFW_KEY_ESCAPE);
+static_assert(Key::Enter == GLFW_KEY_ENTER);
+static_assert(Key::Right == GLFW_KEY_RIGHT);
+static_assert(Key::Left == GLFW_KEY_LEFT);
+static_assert(Key::Down == GLFW_KEY_DOWN);
+static_assert(Key::Up == GLFW_KEY_UP);
+static_assert(Key::F2 == GLFW_KEY_F2);
+static_assert(Key::F3 == GLFW_KEY_F3);
+static_assert(Key::F8 == GLFW_KEY_F8);
+static_assert(Key::F9 == GLFW_KEY_F9);
+static_assert(Key::F12 == GLFW_KEY_F12);
+
 std::map<GLFWwindow*, CGlfwInputProvider*>& providerMap()
 {
     static std::map<GLFWwindow*, CGlfwInputProvider*> map;

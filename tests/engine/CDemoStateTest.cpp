@@ -8,6 +8,7 @@
 #include "support/CHeldKeysInput.h"
 #include "support/ResourceChainGlTest.h"
 #include "window/CGlfwWindow.h"
+#include "window/Keys.h"
 
 #include <GLFW/glfw3.h>
 #include <cstdio>
@@ -221,7 +222,7 @@ TEST_F(CDemoStateTest, UpdateFliesTheCameraAndRunsTheAnimations)
     const std::vector<ObjectRecord> objectsBefore = objectsOf(*demo->getScene());
     const std::vector<glm::vec3> lightsBefore = pointLightsOf(*demo->getScene());
 
-    m_input.m_held = {GLFW_KEY_W};
+    m_input.m_held = {Key::W};
     EXPECT_TRUE(demo->update(0.5f));
     // Two units per second along the horizontal forward vector.
     const glm::vec3 moved = demo->getCamera()->getPosition();

@@ -16,8 +16,8 @@
 #include "game/CWeaponController.h"
 #include "resource/IResourceManager.h"
 #include "resource/ResourceManagerFactory.h"
+#include "window/Keys.h"
 
-#include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -191,12 +191,12 @@ TEST(PlayerMovementTest, KeysTurnAndClimb)
     };
     const Case cases[] = {
         {"no keys", {}, 0.0f, 30.0f},
-        {"W climbs", {GLFW_KEY_W}, 0.0f, 32.0f},
-        {"S sinks", {GLFW_KEY_S}, 0.0f, 28.0f},
-        {"W and S cancel", {GLFW_KEY_W, GLFW_KEY_S}, 0.0f, 30.0f},
-        {"A turns left", {GLFW_KEY_A}, 0.2f, 30.0f},
-        {"D turns right", {GLFW_KEY_D}, -0.2f, 30.0f},
-        {"A and D cancel", {GLFW_KEY_A, GLFW_KEY_D}, 0.0f, 30.0f},
+        {"W climbs", {Key::W}, 0.0f, 32.0f},
+        {"S sinks", {Key::S}, 0.0f, 28.0f},
+        {"W and S cancel", {Key::W, Key::S}, 0.0f, 30.0f},
+        {"A turns left", {Key::A}, 0.2f, 30.0f},
+        {"D turns right", {Key::D}, -0.2f, 30.0f},
+        {"A and D cancel", {Key::A, Key::D}, 0.0f, 30.0f},
     };
     for (const Case& c : cases)
     {
@@ -220,7 +220,7 @@ TEST(PlayerMovementTest, KeysTurnAndClimb)
 
 TEST(PlayerMovementTest, HeightStaysInFlightBand)
 {
-    for (const int key : {GLFW_KEY_W, GLFW_KEY_S})
+    for (const int key : {Key::W, Key::S})
     {
         CHeldKeysInput input;
         input.press(key);
@@ -233,7 +233,7 @@ TEST(PlayerMovementTest, HeightStaysInFlightBand)
             ASSERT_GE(ship.getPosition().y, 20.0f);
             ASSERT_LE(ship.getPosition().y, 50.0f);
         }
-        EXPECT_EQ(ship.getPosition().y, key == GLFW_KEY_W ? 50.0f : 20.0f);
+        EXPECT_EQ(ship.getPosition().y, key == Key::W ? 50.0f : 20.0f);
     }
 }
 
@@ -360,7 +360,7 @@ protected:
 
 TEST_F(WeaponTest, HeldSpaceFiresEveryCooldownAndAtOnceAfterAPause)
 {
-    m_input.press(GLFW_KEY_SPACE);
+    m_input.press(Key::Space);
     std::vector<std::size_t> shots;
     for (int frame = 0; frame < 6; ++frame)
     {
@@ -370,9 +370,9 @@ TEST_F(WeaponTest, HeldSpaceFiresEveryCooldownAndAtOnceAfterAPause)
     // 0.3 s of cooldown at 0.25 s a frame: every second frame.
     EXPECT_EQ(shots, (std::vector<std::size_t>{1, 1, 2, 2, 3, 3}));
 
-    m_input.release(GLFW_KEY_SPACE);
+    m_input.release(Key::Space);
     m_state.update(0.25f);
-    m_input.press(GLFW_KEY_SPACE);
+    m_input.press(Key::Space);
     m_state.update(0.01f);
     EXPECT_EQ(m_scene.m_objects.size(), 4u);
 }
@@ -380,7 +380,7 @@ TEST_F(WeaponTest, HeldSpaceFiresEveryCooldownAndAtOnceAfterAPause)
 TEST_F(WeaponTest, BulletFliesInTheFrameItIsFired)
 {
     m_player->setRotation(glm::vec3(0.0f, 1.5707964f, 0.0f)); // facing +x
-    m_input.press(GLFW_KEY_SPACE);
+    m_input.press(Key::Space);
     m_state.update(0.1f);
     ASSERT_EQ(m_state.getGameObjectCount(), 2u);
     ASSERT_EQ(m_scene.m_objects.size(), 1u);

@@ -6,8 +6,8 @@
 #include "resource/IResourceManager.h"
 #include "resource/ResourceManagerFactory.h"
 #include "scene/CFirstPersonCamera.h"
+#include "window/Keys.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -60,15 +60,15 @@ TEST_F(GamePlayStateTest, EndKeysAndKillCountComeBeforeEverythingElse)
     };
     const Case cases[] = {
         {"nothing held", {}, 0, true, "lose", false},
-        {"K switches cel shading on", {GLFW_KEY_K}, 0, true, "lose", true},
-        {"L wins over K", {GLFW_KEY_K, GLFW_KEY_L}, 0, true, "lose", false},
-        {"P gives up", {GLFW_KEY_P}, 0, false, "lose", false},
-        {"O wins", {GLFW_KEY_O}, 0, false, "win", false},
-        {"P is tested before O", {GLFW_KEY_P, GLFW_KEY_O}, 0, false, "lose", false},
-        {"P after six kills still wins", {GLFW_KEY_P}, 6, false, "win", false},
-        {"K is not reached after a give-up", {GLFW_KEY_P, GLFW_KEY_K}, 0, false, "lose", false},
-        {"K is not reached after O", {GLFW_KEY_O, GLFW_KEY_K}, 0, false, "win", false},
-        {"K is not reached after six kills", {GLFW_KEY_K}, 6, false, "win", false},
+        {"K switches cel shading on", {Key::K}, 0, true, "lose", true},
+        {"L wins over K", {Key::K, Key::L}, 0, true, "lose", false},
+        {"P gives up", {Key::P}, 0, false, "lose", false},
+        {"O wins", {Key::O}, 0, false, "win", false},
+        {"P is tested before O", {Key::P, Key::O}, 0, false, "lose", false},
+        {"P after six kills still wins", {Key::P}, 6, false, "win", false},
+        {"K is not reached after a give-up", {Key::P, Key::K}, 0, false, "lose", false},
+        {"K is not reached after O", {Key::O, Key::K}, 0, false, "win", false},
+        {"K is not reached after six kills", {Key::K}, 6, false, "win", false},
         {"five kills play on", {}, 5, true, "lose", false},
     };
     for (const Case& c : cases)

@@ -7,8 +7,8 @@
 #include "resource/IResourceManager.h"
 #include "resource/ResourceManagerFactory.h"
 #include "scene/CFirstPersonCamera.h"
+#include "window/Keys.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 class ScreenStatesTest : public ::testing::Test
@@ -73,7 +73,7 @@ TEST_F(ScreenStatesTest, TitleIgnoresEnterDuringTheStartDelay)
     EXPECT_FALSE(state.getView().getCamera()->getSettings().godRays);
     state.onEnter();
     EXPECT_TRUE(state.update(1.0f));
-    m_input.press(GLFW_KEY_ENTER);
+    m_input.press(Key::Enter);
     EXPECT_TRUE(state.update(1.0f)); // 2 s in: still waiting
     EXPECT_TRUE(state.update(1.0f)); // the delay runs out here
     EXPECT_FALSE(state.update(0.1f));
@@ -83,7 +83,7 @@ TEST_F(ScreenStatesTest, TitleIgnoresEnterDuringTheStartDelay)
     m_input.releaseAll();
     state.onEnter();
     EXPECT_EQ(updatesUntilFinished(state, 1.0f, 50), 51);
-    m_input.press(GLFW_KEY_ENTER);
+    m_input.press(Key::Enter);
     EXPECT_FALSE(state.update(1.0f));
 }
 
@@ -97,7 +97,7 @@ TEST_F(ScreenStatesTest, EndScreensAnimateForEver)
         state->onEnter();
         FakeScene& scene = *m_graphics.m_scenes.back();
         const auto before = scene.m_objects;
-        m_input.press(GLFW_KEY_ENTER);
+        m_input.press(Key::Enter);
         EXPECT_EQ(updatesUntilFinished(*state, 0.25f, 100), 101);
         m_input.releaseAll();
         EXPECT_EQ(state->getNextState(), "game");

@@ -2,6 +2,7 @@
 #include "scene/CFreeFlightCameraController.h"
 #include "support/CHeldKeysInput.h"
 #include "window/CGlfwWindow.h"
+#include "window/Keys.h"
 
 #include <GLFW/glfw3.h>
 #include <cstdlib>
@@ -12,9 +13,6 @@
 namespace
 {
 constexpr float QuarterPi = 0.7853982f;
-constexpr int KeySpace = 32, KeyW = 87, KeyS = 83, KeyA = 65, KeyD = 68, KeyQ = 81, KeyE = 69;
-constexpr int KeyUp = 265, KeyDown = 264, KeyRight = 262;
-constexpr int KeyT = 84, KeyR = 82, KeyI = 73, KeyU = 85, KeyP = 80;
 
 std::shared_ptr<CFirstPersonCamera> cameraAlongZ()
 {
@@ -66,15 +64,15 @@ TEST_F(FreeFlightCameraControllerTest, HeldKeysMoveTwoUnitsPerSecondAndTwelveWit
         glm::vec3 offset;
     };
     const Case cases[] = {
-        {"W", {KeyW}, {0, 0, 2}},
-        {"S", {KeyS}, {0, 0, -2}},
-        {"W and S cancel", {KeyW, KeyS}, {0, 0, 0}},
-        {"A goes left", {KeyA}, {2, 0, 0}},
-        {"D goes right", {KeyD}, {-2, 0, 0}},
-        {"E goes up", {KeyE}, {0, 2, 0}},
-        {"Q goes down", {KeyQ}, {0, -2, 0}},
-        {"W with Space", {KeyW, KeySpace}, {0, 0, 12}},
-        {"diagonal", {KeyW, KeyA}, {2, 0, 2}},
+        {"W", {Key::W}, {0, 0, 2}},
+        {"S", {Key::S}, {0, 0, -2}},
+        {"W and S cancel", {Key::W, Key::S}, {0, 0, 0}},
+        {"A goes left", {Key::A}, {2, 0, 0}},
+        {"D goes right", {Key::D}, {-2, 0, 0}},
+        {"E goes up", {Key::E}, {0, 2, 0}},
+        {"Q goes down", {Key::Q}, {0, -2, 0}},
+        {"W with Space", {Key::W, Key::Space}, {0, 0, 12}},
+        {"diagonal", {Key::W, Key::A}, {2, 0, 2}},
     };
     for (const Case& c : cases)
     {
@@ -87,12 +85,12 @@ TEST_F(FreeFlightCameraControllerTest, HeldKeysMoveTwoUnitsPerSecondAndTwelveWit
 
 TEST_F(FreeFlightCameraControllerTest, ArrowsTurnOneRadianPerSecondEvenWithSpace)
 {
-    hold({KeyRight, KeySpace});
+    hold({Key::Right, Key::Space});
     // Turning right by 1 radian from +z heads towards -x.
     expectNear(m_camera->getForward(), {-std::sin(1.0f), 0, std::cos(1.0f)});
-    hold({KeyUp, KeySpace}, 0.5f);
+    hold({Key::Up, Key::Space}, 0.5f);
     EXPECT_NEAR(m_camera->getPitch(), -0.5f, 1e-4f);
-    hold({KeyDown}, 2.0f);
+    hold({Key::Down}, 2.0f);
     EXPECT_FLOAT_EQ(m_camera->getPitch(), QuarterPi);
 }
 
@@ -100,9 +98,9 @@ TEST_F(FreeFlightCameraControllerTest, NothingMovesWithoutCameraOrProvider)
 {
     CFreeFlightCameraController noCamera;
     noCamera.setInputProvider(&m_keys);
-    m_keys.m_held = {KeyW};
+    m_keys.m_held = {Key::W};
     noCamera.update(1.0f);
-    noCamera.onKeyEvent(EKeyEventType::Pressed, KeyT);
+    noCamera.onKeyEvent(EKeyEventType::Pressed, Key::T);
     noCamera.onMouseMoveEvent(10, 10);
     noCamera.onMouseMoveEvent(20, 20);
 
@@ -117,38 +115,38 @@ TEST_F(FreeFlightCameraControllerTest, RSixTimesCyclesEveryDisplayMode)
     std::vector<int> modes;
     for (int i = 0; i < 6; ++i)
     {
-        press(KeyR);
+        press(Key::R);
         modes.push_back(m_camera->getSettings().displayMode);
     }
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 4, 3, 5, 0}));
     m_camera->getSettings().displayMode = 9;
-    press(KeyR);
+    press(Key::R);
     EXPECT_EQ(m_camera->getSettings().displayMode, 0);
 }
 
 TEST_F(FreeFlightCameraControllerTest, THeldDownChangesTheFogOnce)
 {
-    press(KeyT);
+    press(Key::T);
     for (int i = 0; i < 10; ++i)
     {
-        press(KeyT, EKeyEventType::Repeated);
+        press(Key::T, EKeyEventType::Repeated);
     }
-    press(KeyT, EKeyEventType::Released);
+    press(Key::T, EKeyEventType::Released);
     EXPECT_EQ(m_camera->getSettings().fogType, 1);
-    press(KeyT);
-    press(KeyT);
+    press(Key::T);
+    press(Key::T);
     EXPECT_EQ(m_camera->getSettings().fogType, 3);
-    press(KeyT);
+    press(Key::T);
     EXPECT_EQ(m_camera->getSettings().fogType, 0);
     m_camera->getSettings().fogType = -4;
-    press(KeyT);
+    press(Key::T);
     EXPECT_EQ(m_camera->getSettings().fogType, 0);
 }
 
 TEST_F(FreeFlightCameraControllerTest, EffectKeysToggleOnlyThisCamerasSettings)
 {
     auto other = cameraAlongZ();
-    for (int key : {KeyI, KeyU, KeyP, KeyW, KeyQ})
+    for (int key : {Key::I, Key::U, Key::P, Key::W, Key::Q})
     {
         press(key);
     }
@@ -160,7 +158,7 @@ TEST_F(FreeFlightCameraControllerTest, EffectKeysToggleOnlyThisCamerasSettings)
     EXPECT_EQ(s.fogType, 0);
     EXPECT_EQ(s.displayMode, 0);
     EXPECT_TRUE(other->getSettings().depthOfField);
-    press(KeyI);
+    press(Key::I);
     EXPECT_TRUE(s.depthOfField);
 }
 
