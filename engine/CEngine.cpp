@@ -12,6 +12,7 @@
 #include "resource/CResourceManager.h"
 #include "window/CGlfwInputProvider.h"
 #include "window/CGlfwWindow.h"
+#include "window/Keys.h"
 
 #include <GLFW/glfw3.h>
 
@@ -24,14 +25,14 @@ const char* const LogSource = "engine";
 
 // Polled in this order every frame; each key has its own repeat guard. F12 saves a
 // screenshot of the frame about to be presented.
-constexpr int HotKeys[] = {GLFW_KEY_F2, GLFW_KEY_F3, GLFW_KEY_F8, GLFW_KEY_F9,
-                           GLFW_KEY_1,  GLFW_KEY_2,  GLFW_KEY_3,  GLFW_KEY_F12};
+constexpr int HotKeys[] = {Key::F2,     Key::F3,     Key::F8,     Key::F9,
+                           Key::Digit1, Key::Digit2, Key::Digit3, Key::F12};
 constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
 
 // Why the loop should end after this frame, or null to go on.
 const char* stopReason(GLFWwindow* window, bool keepRunning)
 {
-    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
+    if (glfwGetKey(window, Key::Escape) == GLFW_PRESS)
     {
         return "Escape pressed";
     }
@@ -64,17 +65,7 @@ CEngine::~CEngine()
 {
     // States first, while every service they point to still exists.
     m_gameSystem.reset();
-    m_inputProvider.reset();
-    // The window object goes, but the GLFW window and its context stay current until
-    // glfwTerminate below, so the graphics system can still delete its GL objects.
-    const bool hadWindow = m_window != nullptr;
-    m_window.reset();
-    m_resourceManager.reset();
-    m_graphicsSystem.reset();
-    if (hadWindow)
-    {
-        glfwTerminate();
-    }
+    m_services.shutdown();
 }
 
 bool CEngine::init(const char* configFile)
@@ -91,11 +82,8 @@ bool CEngine::init(const char* configFile)
                    std::to_string(settings.windowHeight) + " window and the " +
                    (settings.rendererName == "forward" ? "forward" : "deferred") + " renderer",
                ELogLevel::Info);
-    if (!createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle))
-    {
-        return false;
-    }
-    if (!createServices(settings.rendererName))
+    if (!createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle) ||
+        !m_services.createServices(settings.rendererName))
     {
         return false;
     }
@@ -120,40 +108,14 @@ bool CEngine::init(const char* configFile)
 
 bool CEngine::createWindow(int width, int height, const std::string& title)
 {
-    if (m_window)
-    {
-        return true;
-    }
-    auto window = std::make_shared<CGlfwWindow>();
-    if (!window->init(width, height, title))
-    {
-        logMessage(LogSource, "window creation failed: " + window->getFailure());
-        return false;
-    }
-    m_window = std::move(window);
-    return true;
-}
-
-bool CEngine::createServices(const std::string& rendererName)
-{
-    m_inputProvider = std::make_shared<CGlfwInputProvider>(m_window->getGlfwWindow());
-    m_resourceManager = std::make_shared<CResourceManager>();
-    m_graphicsSystem = std::make_shared<CGraphicsSystem>();
-    if (!m_graphicsSystem->init(m_resourceManager.get()))
-    {
-        logMessage(LogSource, "graphics system init failed");
-        return false;
-    }
-    m_graphicsSystem->setRenderer(rendererName);
-    return true;
+    return m_services.openWindow(width, height, title);
 }
 
 bool CEngine::setupDemo(const std::string& sceneFile)
 {
     m_gameSystem = std::make_shared<CGameSystem>();
-    addDemoStates(*m_gameSystem, sceneFile, m_window.get());
-    return m_gameSystem->start(DemoFirstState, m_graphicsSystem.get(), m_inputProvider.get(),
-                               m_resourceManager.get());
+    addDemoStates(*m_gameSystem, sceneFile, m_services.getWindow().get());
+    return startGameSystem(DemoFirstState);
 }
 
 bool CEngine::setupGame(const std::string& /*gameFile*/)
@@ -161,21 +123,26 @@ bool CEngine::setupGame(const std::string& /*gameFile*/)
     // Game mode is built from fixed world files; the game file names no content yet.
     m_gameSystem = std::make_shared<CGameSystem>();
     addGameStates(*m_gameSystem);
-    return m_gameSystem->start(GameFirstState, m_graphicsSystem.get(), m_inputProvider.get(),
-                               m_resourceManager.get());
+    return startGameSystem(GameFirstState);
+}
+
+bool CEngine::startGameSystem(const std::string& firstState)
+{
+    return m_gameSystem->start(firstState, m_services.getGraphicsSystem().get(),
+                               m_services.getInputProvider().get(), m_services.getResourceManager().get());
 }
 
 void CEngine::run()
 {
-    if (!m_window || !m_gameSystem)
+    if (!m_services.getWindow() || !m_gameSystem)
     {
         return;
     }
-    GLFWwindow* window = m_window->getGlfwWindow();
+    GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
     CKeyRepeatGuard guards[HotKeyCount];
     double dt = 0.0;
     bool keepRunning = true;
-    m_window->toggleMouseCapture();
+    m_services.getWindow()->toggleMouseCapture();
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     while (true)
     {
@@ -183,7 +150,7 @@ void CEngine::run()
         const bool screenshotRequested = pollHotKeys(guards, dt);
         keepRunning = m_gameSystem->update(static_cast<float>(dt)) && keepRunning;
         drawFrame(screenshotRequested);
-        m_window->swapBuffers();
+        m_services.getWindow()->swapBuffers();
         glfwPollEvents();
         dt = glfwGetTime() - t0;
         if (const char* reason = stopReason(window, keepRunning))
@@ -197,14 +164,15 @@ void CEngine::run()
 
 bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
 {
-    GLFWwindow* window = m_window->getGlfwWindow();
+    GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
     bool screenshot = false;
     for (std::size_t i = 0; i < HotKeyCount; ++i)
     {
         guards[i].advance(dt);
         if (guards[i].fire(glfwGetKey(window, HotKeys[i]) == GLFW_PRESS))
         {
-            screenshot = runHotKey(HotKeys[i], *m_graphicsSystem, *m_window) || screenshot;
+            screenshot =
+                runHotKey(HotKeys[i], *m_services.getGraphicsSystem(), *m_services.getWindow()) || screenshot;
         }
     }
     return screenshot;
@@ -212,13 +180,13 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
 
 void CEngine::drawFrame(bool screenshot)
 {
-    m_graphicsSystem->draw(m_window.get());
+    m_services.getGraphicsSystem()->draw(m_services.getWindow().get());
     // Read back before the swap: after it the back buffer's content is undefined.
     if (screenshot)
     {
         int width = 0;
         int height = 0;
-        glfwGetFramebufferSize(m_window->getGlfwWindow(), &width, &height);
+        glfwGetFramebufferSize(m_services.getWindow()->getGlfwWindow(), &width, &height);
         saveScreenshot(width, height);
     }
 }

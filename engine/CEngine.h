@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CEngineServices.h"
 #include "engine/CommandLine.h"
 #include "engine/IEngine.h"
 
@@ -7,10 +8,6 @@
 #include <string>
 
 class CGameSystem;
-class IGraphicsSystem;
-class IResourceManager;
-class CGlfwWindow;
-class CGlfwInputProvider;
 class CKeyRepeatGuard;
 
 // Owns the top-level services and runs the frame loop with the hot keys.
@@ -34,17 +31,14 @@ public:
     bool setupGame(const std::string& gameFile);
 
 private:
-    bool createServices(const std::string& rendererName);
+    // Starts the registry filled by setupDemo or setupGame with the built services.
+    bool startGameSystem(const std::string& firstState);
     // Counts every guard down by dt and runs the keys that fire; true when F12 fired.
     bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
     void drawFrame(bool screenshot);
 
-    // Declaration order is not destruction order: the destructor releases the game
-    // system first and then the services in a fixed order.
+    // The destructor releases the game system first, then the services.
     std::shared_ptr<CGameSystem> m_gameSystem;
-    std::shared_ptr<IGraphicsSystem> m_graphicsSystem;
-    std::shared_ptr<IResourceManager> m_resourceManager;
-    std::shared_ptr<CGlfwWindow> m_window;
-    std::shared_ptr<CGlfwInputProvider> m_inputProvider;
+    CEngineServices m_services;
     CommandLine m_commandLine;
 };

@@ -52,11 +52,12 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     resources->addResourceListener(gpuResources.get());
     m_gpuResources = std::move(gpuResources);
 
-    m_deferredRenderer = createDeferredRenderer(resources);
-    if (!m_deferredRenderer)
+    auto deferredRenderer = std::make_unique<CDeferredRenderer>();
+    if (!deferredRenderer->init(resources))
     {
         return false;
     }
+    m_deferredRenderer = std::move(deferredRenderer);
     m_forwardRenderer = createForwardRenderer(resources);
     if (!m_forwardRenderer)
     {

@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
-class IRenderer;
-class IGraphicsResourceManager;
+class CDeferredRenderer;
 class CTextRenderer;
+class IGraphicsResourceManager;
+class IRenderer;
 
 // Owns the GPU resource manager, both renderers, the scenes and cameras it makes and
 // the debug overlay; measures frame time and draws the active scene every frame.
@@ -34,13 +35,16 @@ public:
     bool toggleFrustumCulling() override;
     void draw(IWindow* window) override;
 
-    // Read-only views for the debug display and tests.
+    // Read-only views for the debug display, tests and the benchmark.
     bool isWireframe() const { return m_wireframe; }
     bool isForwardRendererCurrent() const;
     double getFrameTime() const { return m_frameTime; }
     int getFramesPerSecond() const { return m_framesPerSecond; }
     IGraphicsResourceManager* getGraphicsResourceManager() const { return m_gpuResources.get(); }
     const CDebugInfo& getDebugInfo() const { return m_debugInfo; }
+    // Null before init; its targets and frame statistics stay readable.
+    const CDeferredRenderer* getDeferredRenderer() const { return m_deferredRenderer.get(); }
+    IScene* getActiveScene() const { return m_activeScene; }
     ICamera* getActiveCamera() const { return m_activeCamera; }
 
     // The clock, in seconds, that frame time and FPS are measured with: a steady wall clock
@@ -68,7 +72,7 @@ private:
     IScene* m_activeScene = nullptr;
     std::vector<std::unique_ptr<ICamera>> m_cameras;
     ICamera* m_activeCamera = nullptr;
-    std::unique_ptr<IRenderer> m_deferredRenderer;
+    std::unique_ptr<CDeferredRenderer> m_deferredRenderer;
     std::unique_ptr<IRenderer> m_forwardRenderer;
     IRenderer* m_currentRenderer = nullptr;
     std::unique_ptr<IGraphicsResourceManager> m_gpuResources;

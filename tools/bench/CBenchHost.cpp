@@ -1,12 +1,7 @@
 #include "tools/bench/CBenchHost.h"
 
-#include "graphics/CDeferredRenderer.h"
-#include "graphics/CForwardRenderer.h"
-#include "graphics/gl/CGraphicsResourceManager.h"
-#include "resource/IResourceManager.h"
-#include "resource/ResourceManagerFactory.h"
-#include "scene/CCamera.h"
-#include "scene/CScene.h"
+#include "graphics/CGraphicsSystem.h"
+#include "resource/CResourceManager.h"
 #include "tools/bench/CPassTimer.h"
 #include "window/CGlfwInputProvider.h"
 #include "window/CGlfwWindow.h"
@@ -19,44 +14,22 @@ namespace
 {
 constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
-constexpr const char* ForwardName = "forward";
 } // namespace
-
-CBenchHost::CBenchHost() = default;
-
-CBenchHost::~CBenchHost()
-{
-    // Renderers and scenes first; the resource manager then detaches the GPU resource
-    // manager, which goes while the window's context still exists.
-    m_current = nullptr;
-    m_forward.reset();
-    m_deferred.reset();
-    m_scenes.clear();
-    m_cameras.clear();
-    m_resources.reset();
-    m_gpuResources.reset();
-    m_input.reset();
-    m_window.reset();
-    glfwTerminate();
-}
 
 bool CBenchHost::open(CPassTimer* attachmentWatcher)
 {
-    m_window = std::make_shared<CGlfwWindow>();
-    if (!m_window->init(WindowWidth, WindowHeight, "Halvorn benchmark"))
+    if (!m_services.openWindow(WindowWidth, WindowHeight, "Halvorn benchmark"))
     {
         std::fprintf(stderr,
                      "halvorn_bench: no OpenGL 4.3 window (run under xvfb-run on a headless machine)\n");
         return false;
     }
-    m_input = std::make_shared<CGlfwInputProvider>(m_window->getGlfwWindow());
-    m_resources = createResourceManager();
     if (attachmentWatcher != nullptr && !attachmentWatcher->watchAttachments())
     {
         std::fprintf(stderr, "halvorn_bench: cannot hook the framebuffer attachment entry points\n");
         return false;
     }
-    if (!init(m_resources.get()))
+    if (!m_services.createServices("deferred"))
     {
         std::fprintf(stderr,
                      "halvorn_bench: the renderers failed to initialise (run from the repository root, "
@@ -66,65 +39,63 @@ bool CBenchHost::open(CPassTimer* attachmentWatcher)
     return true;
 }
 
-bool CBenchHost::init(IResourceManager* resources)
+IGraphicsSystem* CBenchHost::getGraphics() const
 {
-    if (resources == nullptr)
-        return false;
-    m_gpuResources = std::make_unique<CGraphicsResourceManager>();
-    resources->addResourceListener(m_gpuResources.get());
-    m_deferred = std::make_unique<CDeferredRenderer>();
-    if (!m_deferred->init(resources))
-        return false;
-    m_forward = std::make_unique<CForwardRenderer>();
-    if (!m_forward->init(resources))
-        return false;
-    m_current = m_deferred.get();
-    return true;
-}
-
-void CBenchHost::setRenderer(const std::string& name)
-{
-    if (name == ForwardName)
-        m_current = m_forward.get();
-    else
-        m_current = m_deferred.get();
+    return m_services.getGraphicsSystem().get();
 }
 
 IScene* CBenchHost::createScene()
 {
-    m_scenes.push_back(std::make_unique<CScene>(m_gpuResources.get()));
-    return m_scenes.back().get();
+    return m_services.getGraphicsSystem()->createScene();
 }
 
-ICamera* CBenchHost::createCamera()
+void CBenchHost::setActiveScene(IScene* scene)
 {
-    m_cameras.push_back(std::make_unique<CCamera>());
-    return m_cameras.back().get();
+    m_services.getGraphicsSystem()->setActiveScene(scene);
 }
 
-void CBenchHost::draw(IWindow* window)
+void CBenchHost::setActiveCamera(ICamera* camera)
 {
-    if (m_current != nullptr && m_activeScene != nullptr && m_activeCamera != nullptr)
-        m_current->draw(m_activeScene, m_activeCamera, window, m_gpuResources.get());
+    m_services.getGraphicsSystem()->setActiveCamera(camera);
+}
+
+void CBenchHost::setRenderer(const std::string& name)
+{
+    m_services.getGraphicsSystem()->setRenderer(name);
 }
 
 void CBenchHost::drawFrame()
 {
-    draw(m_window.get());
+    m_services.getGraphicsSystem()->draw(m_services.getWindow().get());
 }
 
 void CBenchHost::presentFrame()
 {
-    m_window->swapBuffers();
+    m_services.getWindow()->swapBuffers();
     glfwPollEvents();
+}
+
+IResourceManager& CBenchHost::getResources() const
+{
+    return *m_services.getResourceManager();
 }
 
 IGraphicsResourceManager& CBenchHost::getGpuResources() const
 {
-    return *m_gpuResources;
+    return *m_services.getGraphicsSystem()->getGraphicsResourceManager();
 }
 
-bool CBenchHost::isForwardCurrent() const
+const CDeferredRenderer& CBenchHost::getDeferredRenderer() const
 {
-    return m_current == m_forward.get();
+    return *m_services.getGraphicsSystem()->getDeferredRenderer();
+}
+
+IScene* CBenchHost::getActiveScene() const
+{
+    return m_services.getGraphicsSystem()->getActiveScene();
+}
+
+ICamera* CBenchHost::getActiveCamera() const
+{
+    return m_services.getGraphicsSystem()->getActiveCamera();
 }

@@ -1,31 +1,26 @@
 #pragma once
 
-#include "graphics/IGraphicsSystem.h"
+#include "engine/CEngineServices.h"
 
-#include <memory>
-#include <vector>
+#include <string>
 
 class CDeferredRenderer;
-class CForwardRenderer;
 class CGlfwInputProvider;
 class CGlfwWindow;
-class CGraphicsResourceManager;
 class CPassTimer;
 class ICamera;
-class IRenderer;
-class IResourceManager;
 class IGraphicsResourceManager;
+class IGraphicsSystem;
+class IResourceManager;
 class IScene;
 
-// The engine's services as the benchmark needs them: the window, the input provider,
-// the resource managers and both renderers, built in the engine's order. It stands in
-// for the graphics system (so that game states can be hosted unchanged) but keeps the
-// renderers as their own classes, whose targets and statistics the benchmark reads.
-class CBenchHost : public IGraphicsSystem
+// The engine's services as the benchmark needs them, built by CEngineServices as the
+// engine builds them, with the views the benchmark reads: the deferred renderer's targets
+// and statistics, the GPU resources, the active scene and camera.
+class CBenchHost
 {
 public:
-    CBenchHost();
-    ~CBenchHost() override;
+    CBenchHost() = default;
     CBenchHost(const CBenchHost&) = delete;
     CBenchHost& operator=(const CBenchHost&) = delete;
 
@@ -33,42 +28,25 @@ public:
     // renderers attach their targets. False, after printing why, on any failure.
     bool open(CPassTimer* attachmentWatcher);
 
-    bool init(IResourceManager* resources) override;
-    void setRenderer(const std::string& name) override;
-    IScene* createScene() override;
-    void setActiveScene(IScene* scene) override { m_activeScene = scene; }
-    ICamera* createCamera() override;
-    void setActiveCamera(ICamera* camera) override { m_activeCamera = camera; }
-    bool toggleDebugInfo() override { return false; }
-    bool toggleOverlayBlending() override { return false; }
-    void toggleWireframe() override {}
-    bool toggleFrustumCulling() override { return true; }
-    // The current renderer draws the active scene, as the graphics system does.
-    void draw(IWindow* window) override;
+    // What a game state hosted by the benchmark is given.
+    IGraphicsSystem* getGraphics() const;
+    IScene* createScene();
+    void setActiveScene(IScene* scene);
+    void setActiveCamera(ICamera* camera);
+    void setRenderer(const std::string& name);
 
-    // draw() into the window, then swap and poll as the engine's loop does.
+    // The graphics system draws into the window, then swap and poll as the engine's loop does.
     void drawFrame();
     void presentFrame();
 
-    CGlfwWindow& getWindow() const { return *m_window; }
-    CGlfwInputProvider* getInputProvider() const { return m_input.get(); }
-    IResourceManager& getResources() const { return *m_resources; }
+    CGlfwWindow& getWindow() const { return *m_services.getWindow(); }
+    CGlfwInputProvider* getInputProvider() const { return m_services.getInputProvider().get(); }
+    IResourceManager& getResources() const;
     IGraphicsResourceManager& getGpuResources() const;
-    CDeferredRenderer& getDeferredRenderer() const { return *m_deferred; }
-    bool isForwardCurrent() const;
-    IScene* getActiveScene() const { return m_activeScene; }
-    ICamera* getActiveCamera() const { return m_activeCamera; }
+    const CDeferredRenderer& getDeferredRenderer() const;
+    IScene* getActiveScene() const;
+    ICamera* getActiveCamera() const;
 
 private:
-    std::shared_ptr<CGlfwWindow> m_window;
-    std::shared_ptr<CGlfwInputProvider> m_input;
-    std::shared_ptr<IResourceManager> m_resources;
-    std::unique_ptr<CGraphicsResourceManager> m_gpuResources;
-    std::unique_ptr<CDeferredRenderer> m_deferred;
-    std::unique_ptr<CForwardRenderer> m_forward;
-    IRenderer* m_current = nullptr;
-    std::vector<std::unique_ptr<IScene>> m_scenes;
-    std::vector<std::unique_ptr<ICamera>> m_cameras;
-    IScene* m_activeScene = nullptr;
-    ICamera* m_activeCamera = nullptr;
+    CEngineServices m_services;
 };

@@ -144,7 +144,7 @@ bool CBenchRun::buildScene()
         // The game in play: the player's ship flies on by itself, enemies spawn, the
         // mothership closes in; the game's own camera and settings until the setup below.
         auto game = std::make_unique<CGamePlayState>();
-        if (!game->init(&m_host, m_host.getInputProvider(), &m_host.getResources()))
+        if (!game->init(m_host.getGraphics(), m_host.getInputProvider(), &m_host.getResources()))
         {
             std::fprintf(stderr, "halvorn_bench: the game world did not load\n");
             return false;
@@ -156,7 +156,7 @@ bool CBenchRun::buildScene()
     if (m_config.scene == "demo")
     {
         auto demo = std::make_unique<CDemoState>(DemoWorld, &m_host.getWindow());
-        if (!demo->init(&m_host, m_host.getInputProvider(), &m_host.getResources()))
+        if (!demo->init(m_host.getGraphics(), m_host.getInputProvider(), &m_host.getResources()))
         {
             std::fprintf(stderr, "halvorn_bench: %s did not load\n", DemoWorld);
             return false;

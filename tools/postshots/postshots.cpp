@@ -11,6 +11,7 @@
 //
 // Run from the repository root (the data/ paths are relative), under an X server.
 
+#include "engine/CEngineServices.h"
 #include "graphics/CGraphicsSystem.h"
 #include "graphics/gl/CGraphicsResourceManager.h"
 #include "graphics/gl/CMesh.h"
@@ -261,12 +262,13 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     const std::string world = argc > 2 ? argv[2] : "data/world/test_1.json";
 
-    auto window = std::make_unique<CGlfwWindow>();
-    if (!window->init(Width, Height, "postshots"))
+    CEngineServices services;
+    if (!services.openWindow(Width, Height, "postshots"))
     {
         std::fprintf(stderr, "postshots: no window\n");
         return 1;
     }
+    CGlfwWindow* window = services.getWindow().get();
     int status = 0;
     if (timing)
     {
@@ -275,16 +277,16 @@ int main(int argc, char** argv)
     }
     else
     {
-        auto resources = std::make_unique<CResourceManager>();
-        auto graphics = std::make_unique<CGraphicsSystem>();
-        if (!graphics->init(resources.get()))
+        if (!services.createServices("deferred"))
         {
             std::fprintf(stderr, "postshots: graphics init failed\n");
             return 1;
         }
+        CGraphicsSystem* graphics = services.getGraphicsSystem().get();
+        CResourceManager* resources = services.getResourceManager().get();
         IScene* scene = graphics->createScene();
         std::vector<std::shared_ptr<IAnimationController>> animations;
-        CSceneLoader loader(resources.get());
+        CSceneLoader loader(resources);
         if (!loader.load(world, scene, animations))
         {
             std::fprintf(stderr, "postshots: %s did not load\n", world.c_str());
@@ -302,7 +304,7 @@ int main(int argc, char** argv)
             variant.apply(camera.getSettings());
             for (int frame = 0; frame < WarmUpFrames; ++frame)
             {
-                graphics->draw(window.get());
+                graphics->draw(window);
             }
             const std::string path = folder + "/" + variant.name + ".png";
             if (!savePng(path, window->getWidth(), window->getHeight()))
@@ -315,7 +317,5 @@ int main(int argc, char** argv)
             std::printf("%s\n", path.c_str());
         }
     }
-    window.reset();
-    glfwTerminate();
     return status;
 }
