@@ -20,4 +20,7 @@ void removeLogListener(ILogListener* listener);
 // Writes "hh:mm:ss [source] text" as one line to the log file (when open, flushed at
 // once) and passes the message to every listener in registration order. Messages
 // report failures unless told otherwise; errors and warnings also go to standard error.
+// The source names the subsystem in lower-case words, one constant per file: engine,
+// settings, game, scene, resource, graphics, deferred renderer, forward renderer, overlay,
+// screenshot.
 void logMessage(const std::string& source, const std::string& text, ELogLevel level = ELogLevel::Error);

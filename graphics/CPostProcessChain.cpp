@@ -14,6 +14,8 @@
 
 namespace
 {
+// The chain is the deferred renderer's last stage and logs as part of it.
+constexpr const char* LogSource = "deferred renderer";
 constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 constexpr float BlurStrength = 2.0f;
@@ -101,7 +103,7 @@ bool CPostProcessChain::createTarget(Target& target)
     target.texture = std::make_shared<CTexture>();
     if (!target.texture->createEmpty(InitialWidth, InitialHeight, GL_RGB16F))
     {
-        logMessage("deferred renderer", "post-processing target 800x600 GL_RGB16F could not be created");
+        logMessage(LogSource, "post-processing target 800x600 GL_RGB16F could not be created");
         return false;
     }
     target.texture->setParameter(GL_TEXTURE_WRAP_R, GL_CLAMP_TO_BORDER);

@@ -13,6 +13,8 @@
 
 namespace
 {
+constexpr const char* LogSource = "scene";
+
 using AnimationList = std::vector<std::shared_ptr<IAnimationController>>;
 
 // Walks one world document. Every step returns false at the first fault after
@@ -276,7 +278,7 @@ bool WorldReader::animation(const Json::Value& entry, const std::string& where, 
 
 void logFailure(const std::string& path, const std::string& reason)
 {
-    logMessage("CSceneLoader", "cannot load world " + path + ": " + reason);
+    logMessage(LogSource, "cannot load world " + path + ": " + reason);
 }
 } // namespace
 

@@ -97,7 +97,7 @@ protected:
         std::vector<std::string> lines;
         for (const std::string& line : m_log.m_lines)
         {
-            if (line.rfind("[CSceneLoader]", 0) == 0)
+            if (line.rfind("[scene]", 0) == 0)
             {
                 lines.push_back(line);
             }
