@@ -20,14 +20,14 @@ CEngineServices::~CEngineServices()
     shutdown();
 }
 
-bool CEngineServices::openWindow(int width, int height, const std::string& title)
+bool CEngineServices::openWindow(int width, int height, const std::string& title, bool takeFocus)
 {
     if (m_window)
     {
         return true;
     }
     auto window = std::make_shared<CGlfwWindow>();
-    if (!window->init(width, height, title))
+    if (!window->init(width, height, title, takeFocus))
     {
         logMessage(LogSource, "window creation failed: " + window->getFailure());
         return false;

@@ -23,8 +23,9 @@ public:
 
     // Opens the window with its OpenGL 4.3 core context, current on this thread, and the
     // input provider over it; true at once when the window is open already. False (the
-    // failure logged) when no such window can be opened.
-    bool openWindow(int width, int height, const std::string& title);
+    // failure logged) when no such window can be opened. A window opened without taking
+    // the focus leaves the keyboard focus where it was (a tool beside tests that type).
+    bool openWindow(int width, int height, const std::string& title, bool takeFocus = true);
     // The resource manager and the graphics system on the open window, with the named
     // renderer selected. False (logged) without a window or when the graphics system
     // cannot initialise; whatever was built stays for shutdown().

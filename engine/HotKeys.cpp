@@ -3,8 +3,7 @@
 #include "base/Log.h"
 #include "graphics/IGraphicsSystem.h"
 #include "window/CGlfwWindow.h"
-
-#include <GLFW/glfw3.h>
+#include "window/Keys.h"
 
 #include <string>
 
@@ -21,32 +20,32 @@ bool runHotKey(int key, IGraphicsSystem& graphics, CGlfwWindow& window)
     std::string action;
     switch (key)
     {
-    case GLFW_KEY_F2:
+    case Key::F2:
         action = std::string("F2: debug info") + onOff(graphics.toggleDebugInfo());
         break;
-    case GLFW_KEY_F3:
+    case Key::F3:
         graphics.toggleWireframe();
         action = "F3: wireframe toggled";
         break;
-    case GLFW_KEY_F8:
+    case Key::F8:
         action = std::string("F8: frustum culling") + onOff(graphics.toggleFrustumCulling());
         break;
-    case GLFW_KEY_F9:
+    case Key::F9:
         action = std::string("F9: overlay blending") + onOff(graphics.toggleOverlayBlending());
         break;
-    case GLFW_KEY_2:
+    case Key::Digit2:
         graphics.setRenderer("deferred");
         action = "2: deferred renderer";
         break;
-    case GLFW_KEY_3:
+    case Key::Digit3:
         graphics.setRenderer("forward");
         action = "3: forward renderer";
         break;
-    case GLFW_KEY_1:
+    case Key::Digit1:
         window.toggleMouseCapture();
         action = std::string("1: mouse capture") + onOff(window.isMouseCaptured());
         break;
-    case GLFW_KEY_F12:
+    case Key::F12:
         return true;
     default:
         return false;

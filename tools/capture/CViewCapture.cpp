@@ -27,18 +27,10 @@ CViewCapture::CViewCapture(const CaptureView& view) : m_view(view) {}
 
 CViewCapture::~CViewCapture()
 {
-    // States first, while every service they point to exists; the GLFW window and its
-    // context stay until glfwTerminate, so the graphics system still deletes its GL objects.
+    // States first, while every service they point to exists.
     m_states.reset();
     m_input.reset();
-    const bool hadWindow = m_window != nullptr;
-    m_window.reset();
-    m_resources.reset();
-    m_graphics.reset();
-    if (hadWindow)
-    {
-        glfwTerminate();
-    }
+    m_services.shutdown();
 }
 
 bool CViewCapture::capture(const std::string& path, std::string& error)
@@ -60,12 +52,12 @@ bool CViewCapture::capture(const std::string& path, std::string& error)
     if (m_view.frameBeforeKeys)
     {
         drawFrame();
-        m_window->swapBuffers();
+        m_services.getWindow()->swapBuffers();
         glfwPollEvents();
     }
     for (const int key : m_view.hotKeys)
     {
-        runHotKey(key, *m_graphics, *m_window);
+        runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
     }
     drawFrame();
     std::string reason;
@@ -79,32 +71,30 @@ bool CViewCapture::capture(const std::string& path, std::string& error)
 
 bool CViewCapture::openServices(std::string& error)
 {
-    auto window = std::make_shared<CGlfwWindow>();
     // The capture must not take the keyboard focus from tests that type into their window.
-    if (!window->init(m_view.width, m_view.height, "Halvorn capture: " + m_view.name, false))
+    if (!m_services.openWindow(m_view.width, m_view.height, "Halvorn capture: " + m_view.name, false))
     {
         error = "no " + std::to_string(m_view.width) + "x" + std::to_string(m_view.height) +
                 " window with an OpenGL 4.3 core context (run under an X server, e.g. xvfb-run)";
         return false;
     }
-    m_window = std::move(window);
-    if (m_window->getWidth() != m_view.width || m_window->getHeight() != m_view.height)
+    CGlfwWindow& window = *m_services.getWindow();
+    if (window.getWidth() != m_view.width || window.getHeight() != m_view.height)
     {
-        error = "the window's drawable is " + std::to_string(m_window->getWidth()) + "x" +
-                std::to_string(m_window->getHeight()) + ", not the view's " + std::to_string(m_view.width) +
+        error = "the window's drawable is " + std::to_string(window.getWidth()) + "x" +
+                std::to_string(window.getHeight()) + ", not the view's " + std::to_string(m_view.width) +
                 "x" + std::to_string(m_view.height);
         return false;
     }
     m_input = std::make_unique<CScriptedInput>(m_view.heldKeys);
-    m_resources = std::make_shared<CResourceManager>();
-    m_graphics = std::make_shared<CGraphicsSystem>();
-    m_graphics->setFrameClock([this] { return FirstFrameClock + static_cast<double>(m_framesDrawn) * Step; });
-    if (!m_graphics->init(m_resources.get()))
+    if (!m_services.createServices(m_view.renderer))
     {
         error = "the graphics system did not start (run from the repository root, where data/ is)";
         return false;
     }
-    m_graphics->setRenderer(m_view.renderer);
+    // Set before the first frame is drawn, which is the first reading of the clock.
+    m_services.getGraphicsSystem()->setFrameClock(
+        [this] { return FirstFrameClock + static_cast<double>(m_framesDrawn) * Step; });
     return true;
 }
 
@@ -123,14 +113,14 @@ bool CViewCapture::startStates(std::string& error)
     const bool demo = m_view.mode == ECaptureMode::Demo;
     if (demo)
     {
-        addDemoStates(*m_states, m_view.world, m_window.get());
+        addDemoStates(*m_states, m_view.world, m_services.getWindow().get());
     }
     else
     {
         addGameStates(*m_states);
     }
-    if (!m_states->start(demo ? DemoFirstState : GameFirstState, m_graphics.get(), m_input.get(),
-                         m_resources.get()))
+    if (!m_states->start(demo ? DemoFirstState : GameFirstState, m_services.getGraphicsSystem().get(),
+                         m_input.get(), m_services.getResourceManager().get()))
     {
         error = demo ? "the demo did not start on " + m_view.world : std::string("the game did not start");
         return false;
@@ -153,7 +143,7 @@ void CViewCapture::runStates()
 
 bool CViewCapture::placeCamera(std::string& error)
 {
-    ICamera* camera = m_graphics->getActiveCamera();
+    ICamera* camera = m_services.getGraphicsSystem()->getActiveCamera();
     if (camera == nullptr)
     {
         error = "no state made a camera active";
@@ -184,5 +174,5 @@ bool CViewCapture::placeCamera(std::string& error)
 void CViewCapture::drawFrame()
 {
     ++m_framesDrawn;
-    m_graphics->draw(m_window.get());
+    m_services.getGraphicsSystem()->draw(m_services.getWindow().get());
 }

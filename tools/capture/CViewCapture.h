@@ -1,15 +1,13 @@
 #pragma once
 
+#include "engine/CEngineServices.h"
 #include "tools/capture/CaptureView.h"
 
 #include <memory>
 #include <string>
 
 class CGameSystem;
-class CGlfwWindow;
-class CGraphicsSystem;
 class CScriptedInput;
-class IResourceManager;
 
 // Draws one view as the program would show it: the engine's services and the mode's own
 // states in a window of the view's size, the states run for the view's time in fixed
@@ -23,7 +21,7 @@ public:
     static constexpr float Step = 1.0f / 30.0f;
 
     explicit CViewCapture(const CaptureView& view);
-    // Tears down in the engine's order: states first, GLFW last.
+    // Tears down in the engine's order: states first, then the services.
     ~CViewCapture();
     CViewCapture(const CViewCapture&) = delete;
     CViewCapture& operator=(const CViewCapture&) = delete;
@@ -47,7 +45,6 @@ private:
     int m_framesDrawn = 0;
     std::unique_ptr<CScriptedInput> m_input;
     std::shared_ptr<CGameSystem> m_states;
-    std::shared_ptr<CGraphicsSystem> m_graphics;
-    std::shared_ptr<IResourceManager> m_resources;
-    std::shared_ptr<CGlfwWindow> m_window;
+    // The states get the scripted input, not the services' own input provider.
+    CEngineServices m_services;
 };
