@@ -1,15 +1,21 @@
 #include "engine/CDemoState.h"
 
+#include "base/Log.h"
 #include "graphics/IGraphicsSystem.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CFreeFlightCameraController.h"
 #include "scene/CSceneLoader.h"
 #include "scene/IAnimationController.h"
 #include "window/CGlfwWindow.h"
+#include "window/IInputProvider.h"
+#include "window/Keys.h"
 
 namespace
 {
 const std::string NextStateName = "exit";
+constexpr const char* LogSource = "demo";
+constexpr int KeyBackToStart = Key::Home;
+constexpr int KeyFreeze = Key::F;
 
 const glm::vec3 StartPosition(0.5f, 0.0f, 0.5f);
 const glm::vec3 StartTarget(0.0f, 0.0f, 1.0f);
@@ -31,6 +37,10 @@ CDemoState::~CDemoState()
     // The controller unregisters itself from the provider and the window, which the
     // engine keeps alive until every state is gone.
     m_controller.reset();
+    if (m_input != nullptr)
+    {
+        m_input->removeInputListener(this);
+    }
 }
 
 bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)
@@ -41,6 +51,12 @@ bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourc
     m_controller = std::make_shared<CFreeFlightCameraController>();
     m_controller->setCamera(m_camera);
     m_controller->setInputProvider(input);
+    m_controller->setAnnouncer([this](const std::string& change) { announce(change); });
+    m_input = input;
+    if (m_input != nullptr)
+    {
+        m_input->addInputListener(this);
+    }
     if (m_window != nullptr)
     {
         m_controller->setWindow(m_window);
@@ -71,9 +87,12 @@ bool CDemoState::update(float dt)
     {
         m_controller->update(dt);
     }
-    for (const auto& animation : m_animations)
+    if (!m_animationsPaused)
     {
-        animation->update(dt);
+        for (const auto& animation : m_animations)
+        {
+            animation->update(dt);
+        }
     }
     return true;
 }
@@ -83,4 +102,32 @@ void CDemoState::onLeave() {}
 const std::string& CDemoState::getNextState()
 {
     return NextStateName;
+}
+
+void CDemoState::onKeyEvent(EKeyEventType type, int key)
+{
+    if (type != EKeyEventType::Pressed || !m_camera)
+    {
+        return;
+    }
+    if (key == KeyBackToStart)
+    {
+        // The same call the constructor makes, so the view is the first frame's exactly.
+        m_camera->lookAt(StartPosition, StartTarget, WorldUp);
+        announce("camera: back at the start");
+    }
+    else if (key == KeyFreeze)
+    {
+        m_animationsPaused = !m_animationsPaused;
+        announce(m_animationsPaused ? "animations: paused" : "animations: running");
+    }
+}
+
+void CDemoState::announce(const std::string& change)
+{
+    if (m_graphics != nullptr)
+    {
+        m_graphics->showNotice(change);
+    }
+    logMessage(LogSource, change, ELogLevel::Info);
 }

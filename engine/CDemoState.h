@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/IGameState.h"
+#include "window/IInputListener.h"
 
 #include <memory>
 #include <string>
@@ -13,8 +14,9 @@ class IAnimationController;
 class IScene;
 
 // Demo mode: one world to fly through with the free-flight camera while the world's
-// animations run. Never finishes.
-class CDemoState : public IGameState
+// animations run. Never finishes. Home puts the camera back at its start, F freezes and
+// resumes the animations; each change of a setting is shown for a moment and logged.
+class CDemoState : public IGameState, public IInputListener
 {
 public:
     // With a window, the camera's aspect ratio follows the window's framebuffer size.
@@ -29,11 +31,19 @@ public:
     void onLeave() override;
     const std::string& getNextState() override;
 
+    void onKeyEvent(EKeyEventType type, int key) override;
+    void onMouseMoveEvent(int, int) override {}
+    void onMouseButtonEvent(EMouseButtonEventType, int) override {}
+
     // The demo's own camera, for tests and tools; null before init.
     CFirstPersonCamera* getCamera() const { return m_camera.get(); }
     IScene* getScene() const { return m_scene; }
+    bool areAnimationsPaused() const { return m_animationsPaused; }
 
 private:
+    // On screen for a moment, and in the log.
+    void announce(const std::string& change);
+
     std::string m_sceneFile;
     std::shared_ptr<CFreeFlightCameraController> m_controller;
     std::shared_ptr<CFirstPersonCamera> m_camera;
@@ -41,4 +51,6 @@ private:
     IGraphicsSystem* m_graphics = nullptr;
     std::vector<std::shared_ptr<IAnimationController>> m_animations;
     CGlfwWindow* m_window = nullptr;
+    IInputProvider* m_input = nullptr;
+    bool m_animationsPaused = false;
 };

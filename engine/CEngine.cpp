@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "engine/CKeyRepeatGuard.h"
 #include "engine/GameModes.h"
+#include "engine/HelpCard.h"
 #include "engine/HotKeys.h"
 #include "engine/StartupSettings.h"
 #include "game/CGameSystem.h"
@@ -16,6 +17,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -25,8 +27,8 @@ const char* const LogSource = "engine";
 
 // Polled in this order every frame; each key has its own repeat guard. F12 saves a
 // screenshot of the frame about to be presented.
-constexpr int HotKeys[] = {Key::F2,     Key::F3,     Key::F8,     Key::F9,
-                           Key::Digit1, Key::Digit2, Key::Digit3, Key::F12};
+constexpr int HotKeys[] = {Key::F2,     Key::F3,     Key::F8, Key::F9, Key::Digit1,
+                           Key::Digit2, Key::Digit3, Key::H,  Key::F12};
 constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
 
 // Why the loop should end after this frame, or null to go on.
@@ -115,6 +117,7 @@ bool CEngine::setupDemo(const std::string& sceneFile)
 {
     m_gameSystem = std::make_shared<CGameSystem>();
     addDemoStates(*m_gameSystem, sceneFile, m_services.getWindow().get());
+    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(false));
     return startGameSystem(DemoFirstState);
 }
 
@@ -123,6 +126,7 @@ bool CEngine::setupGame(const std::string& /*gameFile*/)
     // Game mode is built from fixed world files; the game file names no content yet.
     m_gameSystem = std::make_shared<CGameSystem>();
     addGameStates(*m_gameSystem);
+    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(true));
     return startGameSystem(GameFirstState);
 }
 
@@ -144,6 +148,8 @@ void CEngine::run()
     bool keepRunning = true;
     m_services.getWindow()->toggleMouseCapture();
     logMessage(LogSource, "main loop started", ELogLevel::Info);
+    std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");
+    std::fflush(stdout);
     while (true)
     {
         const double t0 = glfwGetTime();
@@ -171,8 +177,13 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
         guards[i].advance(dt);
         if (guards[i].fire(glfwGetKey(window, HotKeys[i]) == GLFW_PRESS))
         {
-            screenshot =
-                runHotKey(HotKeys[i], *m_services.getGraphicsSystem(), *m_services.getWindow()) || screenshot;
+            const HotKeyResult result =
+                runHotKey(HotKeys[i], *m_services.getGraphicsSystem(), *m_services.getWindow());
+            screenshot = result.screenshot || screenshot;
+            if (!result.notice.empty())
+            {
+                m_services.getGraphicsSystem()->showNotice(result.notice);
+            }
         }
     }
     return screenshot;

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <string>
+
 class CGlfwWindow;
 class IGraphicsSystem;
 
-// Runs the action of one of the engine's hot keys (Key::F2, F3, F8, F9, Digit1, Digit2, Digit3)
-// and logs it as "hot key <action>", so that a run can be followed in the log and on the
-// debug display. True when the key asks for a screenshot of this frame (F12, which logs
-// nothing here); any other key does nothing.
-bool runHotKey(int key, IGraphicsSystem& graphics, CGlfwWindow& window);
+// What a hot key did, for its caller to show.
+struct HotKeyResult
+{
+    // F12: save this frame.
+    bool screenshot = false;
+    // The switch's new state in words ("wireframe: on"), for a moment on screen; empty
+    // for keys that need none (F12, and H, whose card is what it shows).
+    std::string notice;
+};
+
+// Runs the action of one of the engine's hot keys (Key::F2, F3, F8, F9, H, Digit1, Digit2,
+// Digit3, F12) and logs it as "hot key <action>" ("hot key F3: wireframe on"), so that a
+// run can be followed in the log and on the debug display. F12 logs nothing here; any
+// other key does nothing.
+HotKeyResult runHotKey(int key, IGraphicsSystem& graphics, CGlfwWindow& window);

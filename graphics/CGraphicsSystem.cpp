@@ -10,6 +10,7 @@
 #include "scene/CCamera.h"
 #include "scene/CScene.h"
 #include "scene/FrustumCulling.h"
+#include "window/IWindow.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,8 @@ namespace
 {
 constexpr const char* ForwardRendererName = "forward";
 constexpr double FpsPeriodSeconds = 1.0;
+// How long a notice stays over the frame.
+constexpr double NoticeSeconds = 2.0;
 
 std::string fixedSix(double value)
 {
@@ -117,7 +120,7 @@ bool CGraphicsSystem::toggleOverlayBlending()
     return m_overlayBlending;
 }
 
-void CGraphicsSystem::toggleWireframe()
+bool CGraphicsSystem::toggleWireframe()
 {
     m_wireframe = !m_wireframe;
     if (m_wireframe)
@@ -130,6 +133,7 @@ void CGraphicsSystem::toggleWireframe()
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         setRenderer("deferred");
     }
+    return m_wireframe;
 }
 
 bool CGraphicsSystem::toggleFrustumCulling()
@@ -146,15 +150,59 @@ void CGraphicsSystem::draw(IWindow* window)
     {
         m_currentRenderer->draw(m_activeScene, m_activeCamera, window, m_gpuResources.get());
     }
-    if (!m_debugInfoVisible)
+    drawOverlays(window);
+}
+
+void CGraphicsSystem::drawOverlays(IWindow* window)
+{
+    const int width = window != nullptr ? window->getWidth() : 0;
+    const int height = window != nullptr ? window->getHeight() : 0;
+    if (m_debugInfoVisible)
+    {
+        collectDebugValues();
+        if (m_textRenderer)
+        {
+            m_textRenderer->draw(m_debugInfo, m_overlayBlending, width, height);
+        }
+    }
+    if (m_helpCardShown && m_textRenderer)
+    {
+        m_textRenderer->drawCard(m_helpCard, width, height);
+    }
+    if (m_notice.empty())
     {
         return;
     }
-    collectDebugValues();
+    if (m_noticeStart < 0.0)
+    {
+        m_noticeStart = m_lastFrameTime;
+    }
+    if (m_lastFrameTime - m_noticeStart >= NoticeSeconds)
+    {
+        m_notice.clear();
+        return;
+    }
     if (m_textRenderer)
     {
-        m_textRenderer->draw(m_debugInfo, m_overlayBlending);
+        m_textRenderer->drawNotice(m_notice, width, height);
     }
+}
+
+void CGraphicsSystem::showNotice(const std::string& text)
+{
+    m_notice = text;
+    m_noticeStart = -1.0;
+}
+
+void CGraphicsSystem::setHelpCard(const std::vector<std::string>& lines)
+{
+    m_helpCard = lines;
+}
+
+bool CGraphicsSystem::toggleHelpCard()
+{
+    m_helpCardShown = !m_helpCardShown;
+    return m_helpCardShown;
 }
 
 void CGraphicsSystem::setFrameClock(std::function<double()> clock)

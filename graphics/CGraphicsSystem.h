@@ -31,9 +31,12 @@ public:
     void setActiveCamera(ICamera* camera) override;
     bool toggleDebugInfo() override;
     bool toggleOverlayBlending() override;
-    void toggleWireframe() override;
+    bool toggleWireframe() override;
     bool toggleFrustumCulling() override;
     void draw(IWindow* window) override;
+    void showNotice(const std::string& text) override;
+    void setHelpCard(const std::vector<std::string>& lines) override;
+    bool toggleHelpCard() override;
 
     // Read-only views for the debug display, tests and the benchmark.
     bool isWireframe() const { return m_wireframe; }
@@ -45,6 +48,9 @@ public:
     // Null before init; its targets and frame statistics stay readable.
     const CDeferredRenderer* getDeferredRenderer() const { return m_deferredRenderer.get(); }
     IScene* getActiveScene() const { return m_activeScene; }
+    // The notice drawn over the current frames, or empty when none is.
+    const std::string& getNotice() const { return m_notice; }
+    bool isHelpCardShown() const { return m_helpCardShown; }
     ICamera* getActiveCamera() const { return m_activeCamera; }
 
     // The clock, in seconds, that frame time and FPS are measured with: a steady wall clock
@@ -55,12 +61,18 @@ private:
     static double readWallClockSeconds();
     void advanceFrameTiming();
     void collectDebugValues();
+    void drawOverlays(IWindow* window);
 
     std::function<double()> m_frameClock = &CGraphicsSystem::readWallClockSeconds;
     bool m_wireframe = false;
     bool m_debugInfoVisible = false;
     bool m_overlayBlending = true;
     CDebugInfo m_debugInfo;
+    std::vector<std::string> m_helpCard;
+    bool m_helpCardShown = false;
+    std::string m_notice;
+    // Frame-clock reading of the first frame that showed the notice; below 0 until drawn.
+    double m_noticeStart = -1.0;
     std::unique_ptr<CTextRenderer> m_textRenderer;
     double m_lastFrameTime = 0.0;
     double m_fpsAccumulator = 0.0;

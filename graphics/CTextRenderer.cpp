@@ -11,6 +11,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -25,6 +26,13 @@ constexpr unsigned FontChannels = 4;
 // The overlay program's own uniform: the panel colour.
 constexpr const char* UniformColor = "color";
 constexpr float PanelAlpha = 0.6f;
+// The help card covers the scene more, so that its many lines read easily.
+constexpr float CardAlpha = 0.8f;
+constexpr int CardPadding = 12;
+constexpr int NoticeMargin = 12;
+constexpr int NoticePadding = 6;
+
+using Anchor = COverlayLayout::EAnchor;
 
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
@@ -135,6 +143,23 @@ void enableTextBlending()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// The width of one glyph box of the size.
+int advanceOf(int size)
+{
+    return static_cast<int>(static_cast<float>(size) * 0.6f);
+}
+
+// Two triangles covering the rectangle, in the panels' corner order.
+void appendRectangle(std::vector<float>& positions, int left, int bottom, int right, int top)
+{
+    appendPair(positions, left, bottom);
+    appendPair(positions, right, top);
+    appendPair(positions, left, top);
+    appendPair(positions, left, bottom);
+    appendPair(positions, right, bottom);
+    appendPair(positions, right, top);
+}
+
 } // namespace
 
 CTextRenderer::CTextRenderer(IResourceManager* resources)
@@ -159,7 +184,7 @@ CTextRenderer::~CTextRenderer() = default;
 void CTextRenderer::appendText(const std::string& text, int x, int y, int size, std::vector<float>& positions,
                                std::vector<float>& texCoords)
 {
-    const int advance = static_cast<int>(static_cast<float>(size) * 0.6f);
+    const int advance = advanceOf(size);
     constexpr float cell = 1.0f / FontGridSize;
     int left = x;
     for (const char byte : text)
@@ -186,16 +211,16 @@ void CTextRenderer::appendText(const std::string& text, int x, int y, int size, 
     }
 }
 
-void CTextRenderer::appendPanels(const CDebugInfo& info, std::vector<float>& positions)
-{
-    const int logTop = info.getMaxLines() * lineHeight;
-    appendPair(positions, 0, 0);
-    appendPair(positions, ScreenWidth, logTop);
-    appendPair(positions, 0, logTop);
-    appendPair(positions, 0, 0);
-    appendPair(positions, ScreenWidth, 0);
-    appendPair(positions, ScreenWidth, logTop);
+const COverlayLayout CTextRenderer::DesignLayout(COverlayLayout::DesignWidth, COverlayLayout::DesignHeight);
 
+void CTextRenderer::appendPanels(const CDebugInfo& info, std::vector<float>& positions,
+                                 const COverlayLayout& layout)
+{
+    const std::size_t band = positions.size() / 2;
+    appendRectangle(positions, 0, 0, ScreenWidth, info.getMaxLines() * lineHeight);
+    layout.mapPairs(positions, band, Anchor::Span, Anchor::Start);
+
+    const std::size_t box = positions.size() / 2;
     const int valueBottom = ScreenHeight - static_cast<int>(info.getValueCount()) * lineHeight;
     appendPair(positions, ValueBoxLeft, ScreenHeight);
     appendPair(positions, ValueBoxLeft, valueBottom);
@@ -203,11 +228,13 @@ void CTextRenderer::appendPanels(const CDebugInfo& info, std::vector<float>& pos
     appendPair(positions, ScreenWidth, ScreenHeight);
     appendPair(positions, ValueBoxLeft, valueBottom);
     appendPair(positions, ScreenWidth, valueBottom);
+    layout.mapPairs(positions, box, Anchor::End, Anchor::End);
 }
 
 void CTextRenderer::appendInfoTexts(const CDebugInfo& info, std::vector<float>& positions,
-                                    std::vector<float>& texCoords)
+                                    std::vector<float>& texCoords, const COverlayLayout& layout)
 {
+    const std::size_t logLines = positions.size() / 2;
     const int logTop = info.getMaxLines() * lineHeight;
     int y = logTop;
     for (const std::string& line : info.getLines())
@@ -215,6 +242,9 @@ void CTextRenderer::appendInfoTexts(const CDebugInfo& info, std::vector<float>& 
         y -= lineHeight;
         appendText(line, 0, y, lineHeight, positions, texCoords);
     }
+    layout.mapPairs(positions, logLines, Anchor::Start, Anchor::Start);
+
+    const std::size_t values = positions.size() / 2;
     y = ScreenHeight;
     for (const auto& [key, value] : info.getValues())
     {
@@ -222,9 +252,85 @@ void CTextRenderer::appendInfoTexts(const CDebugInfo& info, std::vector<float>& 
         appendText(key, ValueBoxLeft, y, lineHeight, positions, texCoords);
         appendText(value, ValueColumn, y, lineHeight, positions, texCoords);
     }
+    layout.mapPairs(positions, values, Anchor::End, Anchor::End);
 }
 
-void CTextRenderer::draw(const CDebugInfo& info, bool blendPanels)
+void CTextRenderer::appendCard(const std::vector<std::string>& lines, const COverlayLayout& layout,
+                               std::vector<float>& panel, std::vector<float>& positions,
+                               std::vector<float>& texCoords)
+{
+    std::size_t longest = 0;
+    for (const std::string& line : lines)
+    {
+        longest = std::max(longest, line.size());
+    }
+    // Centred on the design's middle, rounded to whole units.
+    const int width = static_cast<int>(longest) * advanceOf(lineHeight) + 2 * CardPadding;
+    const int height = static_cast<int>(lines.size()) * cardRowHeight + 2 * CardPadding;
+    const int left = (ScreenWidth - width) / 2;
+    const int bottom = (ScreenHeight - height) / 2;
+    const std::size_t firstCorner = panel.size() / 2;
+    appendRectangle(panel, left, bottom, left + width, bottom + height);
+    layout.mapPairs(panel, firstCorner, Anchor::Centre, Anchor::Centre);
+
+    const std::size_t firstGlyph = positions.size() / 2;
+    // Glyph boxes sit at the bottom of their rows, which leaves the gap above each line.
+    int y = bottom + height - CardPadding;
+    for (const std::string& line : lines)
+    {
+        y -= cardRowHeight;
+        appendText(line, left + CardPadding, y, lineHeight, positions, texCoords);
+    }
+    layout.mapPairs(positions, firstGlyph, Anchor::Centre, Anchor::Centre);
+}
+
+void CTextRenderer::appendNotice(const std::string& text, const COverlayLayout& layout,
+                                 std::vector<float>& panel, std::vector<float>& positions,
+                                 std::vector<float>& texCoords)
+{
+    const int left = NoticeMargin;
+    const int top = ScreenHeight - NoticeMargin;
+    const int right = left + static_cast<int>(text.size()) * advanceOf(noticeSize) + 2 * NoticePadding;
+    const int bottom = top - noticeSize - 2 * NoticePadding;
+    const std::size_t firstCorner = panel.size() / 2;
+    appendRectangle(panel, left, bottom, right, top);
+    layout.mapPairs(panel, firstCorner, Anchor::Start, Anchor::End);
+
+    const std::size_t firstGlyph = positions.size() / 2;
+    appendText(text, left + NoticePadding, bottom + NoticePadding, noticeSize, positions, texCoords);
+    layout.mapPairs(positions, firstGlyph, Anchor::Start, Anchor::End);
+}
+
+void CTextRenderer::draw(const CDebugInfo& info, bool blendPanels, int width, int height)
+{
+    const COverlayLayout layout(width, height);
+    m_panelPositions.clear();
+    m_glyphPositions.clear();
+    m_glyphTexCoords.clear();
+    appendPanels(info, m_panelPositions, layout);
+    appendInfoTexts(info, m_glyphPositions, m_glyphTexCoords, layout);
+    drawLayer(PanelAlpha, blendPanels);
+}
+
+void CTextRenderer::drawCard(const std::vector<std::string>& lines, int width, int height)
+{
+    m_panelPositions.clear();
+    m_glyphPositions.clear();
+    m_glyphTexCoords.clear();
+    appendCard(lines, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords);
+    drawLayer(CardAlpha, true);
+}
+
+void CTextRenderer::drawNotice(const std::string& text, int width, int height)
+{
+    m_panelPositions.clear();
+    m_glyphPositions.clear();
+    m_glyphTexCoords.clear();
+    appendNotice(text, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords);
+    drawLayer(PanelAlpha, true);
+}
+
+void CTextRenderer::drawLayer(float panelAlpha, bool blendPanels)
 {
     m_vertexArray->bind();
     if (blendPanels)
@@ -233,46 +339,37 @@ void CTextRenderer::draw(const CDebugInfo& info, bool blendPanels)
     }
     glDisable(GL_DEPTH_TEST);
 
-    drawPanels(info);
+    drawPanels(panelAlpha);
     if (!blendPanels)
     {
         enableTextBlending();
     }
-    drawTexts(info);
+    drawTexts();
 
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     CVertexArray::unbind();
 }
 
-void CTextRenderer::drawPanels(const CDebugInfo& info)
+void CTextRenderer::drawPanels(float alpha)
 {
-    if (m_overlayProgram == nullptr)
+    if (m_overlayProgram == nullptr || m_panelPositions.empty())
     {
         return;
     }
-    m_panelPositions.clear();
-    appendPanels(info, m_panelPositions);
     m_panelBuffer->setData(m_panelPositions);
 
     m_overlayProgram->use();
-    m_overlayProgram->setUniform(UniformColor, glm::vec4(0.0f, 0.0f, 0.0f, PanelAlpha));
+    m_overlayProgram->setUniform(UniformColor, glm::vec4(0.0f, 0.0f, 0.0f, alpha));
     enableAttribute(PositionAttribute, *m_panelBuffer);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_panelPositions.size() / 2));
     glDisableVertexAttribArray(PositionAttribute);
     CVertexBuffer::unbind();
 }
 
-void CTextRenderer::drawTexts(const CDebugInfo& info)
+void CTextRenderer::drawTexts()
 {
-    if (m_textProgram == nullptr || m_fontTexture == nullptr)
-    {
-        return;
-    }
-    m_glyphPositions.clear();
-    m_glyphTexCoords.clear();
-    appendInfoTexts(info, m_glyphPositions, m_glyphTexCoords);
-    if (m_glyphPositions.empty())
+    if (m_textProgram == nullptr || m_fontTexture == nullptr || m_glyphPositions.empty())
     {
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/COverlayLayout.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +13,11 @@ class CVertexArray;
 class CVertexBuffer;
 class IResourceManager;
 
-// Draws the debug display over the finished frame: two black panels (log band at the
-// bottom, value table at the top right) and lines of fixed-width bitmap text on them.
-// Geometry lives in a fixed 800 x 600 space, origin bottom left, y up; the display
-// shaders stretch it over the current viewport.
+// Draws text over the finished frame: the debug display (two black panels, the log band
+// at the bottom and the value table at the top right, with lines of fixed-width bitmap
+// text on them), the help card and short notices. Each is laid out in a fixed 800 x 600
+// design space, origin bottom left, y up, which COverlayLayout places in the window: at
+// 800 x 600 exactly as designed, in any other window scaled uniformly at its anchors.
 class CTextRenderer
 {
 public:
@@ -26,10 +29,15 @@ public:
     CTextRenderer(const CTextRenderer&) = delete;
     CTextRenderer& operator=(const CTextRenderer&) = delete;
 
-    // Draws panels and texts for info. With blendPanels false the panels are opaque
-    // black; the text is blended either way. Leaves blending off, depth testing on and
-    // no vertex array bound.
-    void draw(const CDebugInfo& info, bool blendPanels);
+    // Draws panels and texts for info into a viewport of width x height pixels. With
+    // blendPanels false the panels are opaque black; the text is blended either way. Each
+    // draw leaves blending off, depth testing on and no vertex array bound.
+    void draw(const CDebugInfo& info, bool blendPanels, int width = COverlayLayout::DesignWidth,
+              int height = COverlayLayout::DesignHeight);
+    // The help card: the lines on a translucent panel in the middle of the window.
+    void drawCard(const std::vector<std::string>& lines, int width, int height);
+    // One line in large type on a translucent panel in the top left corner.
+    void drawNotice(const std::string& text, int width, int height);
 
     // Appends two triangles per byte of text, each cell of the 16 x 16 font grid
     // stretched over a box trunc(size * 0.6) wide and size high, starting at (x, y).
@@ -39,20 +47,37 @@ public:
 
     // The log band (height follows the maximum line count) and the value box (one row
     // per value), as twelve position pairs.
-    static void appendPanels(const CDebugInfo& info, std::vector<float>& positions);
+    static void appendPanels(const CDebugInfo& info, std::vector<float>& positions,
+                             const COverlayLayout& layout = DesignLayout);
     // The log lines, oldest at the top of the band, then each key and value row.
     static void appendInfoTexts(const CDebugInfo& info, std::vector<float>& positions,
-                                std::vector<float>& texCoords);
+                                std::vector<float>& texCoords, const COverlayLayout& layout = DesignLayout);
+    // The help card's panel (six position pairs) and its lines, one below the other.
+    static void appendCard(const std::vector<std::string>& lines, const COverlayLayout& layout,
+                           std::vector<float>& panel, std::vector<float>& positions,
+                           std::vector<float>& texCoords);
+    // A notice's panel (six position pairs) and its text.
+    static void appendNotice(const std::string& text, const COverlayLayout& layout, std::vector<float>& panel,
+                             std::vector<float>& positions, std::vector<float>& texCoords);
 
     bool hasTextProgram() const { return m_textProgram != nullptr; }
     bool hasOverlayProgram() const { return m_overlayProgram != nullptr; }
     bool hasFontTexture() const { return m_fontTexture != nullptr; }
 
     static constexpr int lineHeight = 12;
+    // Rows of the help card: a little more than a line, so that the card reads easily.
+    static constexpr int cardRowHeight = 14;
+    // Notices are twice the debug display's size, to be seen at a glance.
+    static constexpr int noticeSize = 24;
 
 private:
-    void drawPanels(const CDebugInfo& info);
-    void drawTexts(const CDebugInfo& info);
+    static const COverlayLayout DesignLayout;
+
+    // Draws m_panelPositions in the colour, then the glyphs of m_glyphPositions and
+    // m_glyphTexCoords; panels with alpha below 1 are blended only when blendPanels.
+    void drawLayer(float panelAlpha, bool blendPanels);
+    void drawPanels(float alpha);
+    void drawTexts();
 
     std::unique_ptr<CShaderProgram> m_textProgram;
     std::unique_ptr<CShaderProgram> m_overlayProgram;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class IResourceManager;
 class IScene;
@@ -29,8 +30,14 @@ public:
     virtual bool toggleDebugInfo() = 0;
     virtual bool toggleOverlayBlending() = 0;
     // Lines go with the forward renderer, filled polygons with the deferred one.
-    virtual void toggleWireframe() = 0;
+    virtual bool toggleWireframe() = 0;
     virtual bool toggleFrustumCulling() = 0;
     // One frame into the window's default framebuffer, before the buffer swap.
     virtual void draw(IWindow* window) = 0;
+    // Shows the text over the next frames for a moment (a switch's new state, in words);
+    // a new notice replaces the one shown.
+    virtual void showNotice(const std::string& text) = 0;
+    // The help card's lines; the card is off at start and shown over the frame when on.
+    virtual void setHelpCard(const std::vector<std::string>& lines) = 0;
+    virtual bool toggleHelpCard() = 0;
 };

@@ -1,9 +1,12 @@
 #include "scene/CFreeFlightCameraController.h"
 
+#include "scene/CameraSettingsText.h"
 #include "scene/IControllableCamera.h"
 #include "window/IInputProvider.h"
 #include "window/IWindowEvents.h"
 #include "window/Keys.h"
+
+#include <string>
 
 namespace
 {
@@ -146,25 +149,36 @@ void CFreeFlightCameraController::onKeyEvent(EKeyEventType type, int key)
         return;
     }
     CameraSettings& settings = m_camera->getSettings();
+    const auto onOff = [](bool on) { return on ? "on" : "off"; };
+    std::string change;
     switch (key)
     {
     case Key::T:
         settings.fogType = nextFogType(settings.fogType);
+        change = std::string("fog: ") + fogTypeName(settings.fogType);
         break;
     case Key::R:
         settings.displayMode = nextDisplayMode(settings.displayMode);
+        change = std::string("display: ") + displayModeName(settings.displayMode);
         break;
     case Key::I:
         settings.depthOfField = !settings.depthOfField;
+        change = std::string("depth of field: ") + onOff(settings.depthOfField);
         break;
     case Key::U:
         settings.fxaa = !settings.fxaa;
+        change = std::string("anti-aliasing: ") + onOff(settings.fxaa);
         break;
     case Key::P:
         settings.godRays = !settings.godRays;
+        change = std::string("god rays: ") + onOff(settings.godRays);
         break;
     default:
-        break;
+        return;
+    }
+    if (m_announcer)
+    {
+        m_announcer(change);
     }
 }
 

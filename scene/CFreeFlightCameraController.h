@@ -3,7 +3,9 @@
 #include "window/IGlfwWindowListener.h"
 #include "window/IInputListener.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class IControllableCamera;
 class IInputProvider;
@@ -26,6 +28,11 @@ public:
     // Registers for size changes, so the camera's aspect ratio follows the window, and
     // watches the mouse capture so that capturing it again does not jerk the view.
     void setWindow(IWindowEvents* window);
+    // Told each change a key makes to the camera's settings, in words ("fog: linear").
+    void setAnnouncer(std::function<void(const std::string&)> announcer)
+    {
+        m_announcer = std::move(announcer);
+    }
     // Takes the next mouse event only as the reference position (for a caller that
     // moves the cursor, e.g. when capturing the mouse without a window set here).
     void resetMouseReference() { m_hasMouseReference = false; }
@@ -51,4 +58,5 @@ private:
     bool m_hasMouseReference = false;
     IWindowEvents* m_window = nullptr;
     bool m_wasMouseCaptured = false;
+    std::function<void(const std::string&)> m_announcer;
 };

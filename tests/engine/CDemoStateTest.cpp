@@ -42,11 +42,15 @@ public:
     void setActiveCamera(ICamera* camera) override { m_activeCamera = camera; }
     bool toggleDebugInfo() override { return false; }
     bool toggleOverlayBlending() override { return false; }
-    void toggleWireframe() override {}
+    bool toggleWireframe() override { return false; }
     bool toggleFrustumCulling() override { return false; }
     void draw(IWindow*) override {}
+    void showNotice(const std::string& text) override { m_notices.push_back(text); }
+    void setHelpCard(const std::vector<std::string>&) override {}
+    bool toggleHelpCard() override { return false; }
 
     IGraphicsResourceManager* m_gpu;
+    std::vector<std::string> m_notices;
     std::vector<std::unique_ptr<CScene>> m_scenes;
     IScene* m_activeScene = nullptr;
     ICamera* m_activeCamera = nullptr;
@@ -134,10 +138,10 @@ TEST_F(CDemoStateTest, EnteringShowsTheWorldFromTheStartCamera)
     EXPECT_FALSE(camera->getSettings().lensFlare);
     EXPECT_TRUE(camera->getSettings().godRays);
     EXPECT_EQ(demo->getNextState(), "exit");
-    EXPECT_EQ(m_input.m_listeners.size(), 1u);
+    EXPECT_EQ(m_input.m_listeners.size(), 2u) << "the controller and the state";
 
     demo.reset();
-    EXPECT_TRUE(m_input.m_listeners.empty()) << "the controller leaves the provider with the state";
+    EXPECT_TRUE(m_input.m_listeners.empty()) << "both leave the provider with the state";
 }
 
 TEST_F(CDemoStateTest, StartViewShowsTheWholeDemoWorld)
@@ -253,6 +257,53 @@ TEST_F(CDemoStateTest, UpdateFliesTheCameraAndRunsTheAnimations)
         ASSERT_TRUE(demo->update(0.1f)) << "the demo never finishes";
     }
     EXPECT_EQ(demo->getCamera()->getPosition(), moved);
+}
+
+TEST_F(CDemoStateTest, HomeReturnsToTheStartViewAndFFreezesTheAnimations)
+{
+    auto demo = startDemo(DemoWorld);
+    demo->onEnter();
+    const auto press = [&](int key)
+    {
+        for (IInputListener* listener : std::vector<IInputListener*>(m_input.m_listeners))
+        {
+            listener->onKeyEvent(EKeyEventType::Pressed, key);
+        }
+    };
+    const glm::mat4 startView = demo->getCamera()->getView();
+
+    m_input.m_held = {GLFW_KEY_W, GLFW_KEY_LEFT, GLFW_KEY_UP};
+    demo->update(0.5f);
+    m_input.m_held.clear();
+    EXPECT_NE(demo->getCamera()->getView(), startView);
+    press(GLFW_KEY_HOME);
+    EXPECT_EQ(demo->getCamera()->getView(), startView) << "exactly the first frame's view";
+
+    press(GLFW_KEY_F);
+    EXPECT_TRUE(demo->areAnimationsPaused());
+    const std::vector<ObjectRecord> frozen = objectsOf(*demo->getScene());
+    const std::vector<glm::vec3> frozenLights = pointLightsOf(*demo->getScene());
+    m_input.m_held = {GLFW_KEY_W};
+    demo->update(0.5f);
+    m_input.m_held.clear();
+    const std::vector<ObjectRecord> stillFrozen = objectsOf(*demo->getScene());
+    for (std::size_t i = 0; i < frozen.size(); ++i)
+    {
+        EXPECT_EQ(stillFrozen[i].position, frozen[i].position) << i;
+        EXPECT_EQ(stillFrozen[i].rotation, frozen[i].rotation) << i;
+    }
+    EXPECT_EQ(pointLightsOf(*demo->getScene()), frozenLights);
+    EXPECT_NE(demo->getCamera()->getView(), startView) << "the camera still flies";
+
+    press(GLFW_KEY_F);
+    demo->update(0.5f);
+    EXPECT_NE(pointLightsOf(*demo->getScene()), frozenLights);
+
+    // The camera's settings keys speak through the same notices.
+    press(GLFW_KEY_T);
+    EXPECT_EQ(m_graphics->m_notices,
+              (std::vector<std::string>{"camera: back at the start", "animations: paused",
+                                        "animations: running", "fog: linear"}));
 }
 
 TEST_F(CDemoStateTest, BrokenWorldFailsInit)

@@ -97,9 +97,12 @@ public:
     void setActiveCamera(ICamera* camera) override { m_activeCamera = camera; }
     bool toggleDebugInfo() override { return false; }
     bool toggleOverlayBlending() override { return false; }
-    void toggleWireframe() override {}
+    bool toggleWireframe() override { return false; }
     bool toggleFrustumCulling() override { return false; }
     void draw(IWindow*) override {}
+    void showNotice(const std::string&) override {}
+    void setHelpCard(const std::vector<std::string>&) override {}
+    bool toggleHelpCard() override { return false; }
 
     std::vector<std::unique_ptr<FakeScene>> m_scenes;
     IScene* m_activeScene = nullptr;

@@ -180,3 +180,36 @@ TEST_F(CGraphicsSystemTest, ForwardFrameOfAnEmptySceneIsTheClearColour)
     EXPECT_NEAR(p[1], 102, 2);
     EXPECT_NEAR(p[2], 153, 2);
 }
+
+TEST_F(CGraphicsSystemTest, NoticeStaysTwoSecondsOfFrameClockAndHelpCardToggles)
+{
+    double now = 10.0;
+    m_graphics->setFrameClock([&] { return now; });
+    const auto frame = [&]
+    {
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_graphics->draw(m_window.get());
+        const std::vector<std::uint8_t> p = readPixelsRgba(14, 50, 1, 1);
+        return static_cast<int>(p[2]);
+    };
+    // The notice's panel starts 12 pixels from the top left corner; black at 0.6 over blue.
+    m_graphics->showNotice("ab");
+    EXPECT_NEAR(frame(), 102, 2);
+    now = 11.9;
+    EXPECT_NEAR(frame(), 102, 2);
+    EXPECT_EQ(m_graphics->getNotice(), "ab");
+    now = 12.0;
+    EXPECT_NEAR(frame(), 255, 2);
+    EXPECT_EQ(m_graphics->getNotice(), "");
+
+    // The card, centred, darkens more: black at 0.8.
+    m_graphics->setHelpCard({"x"});
+    EXPECT_FALSE(m_graphics->isHelpCardShown());
+    EXPECT_TRUE(m_graphics->toggleHelpCard());
+    frame();
+    EXPECT_NEAR(readPixelsRgba(18, 15, 1, 1)[2], 51, 2);
+    EXPECT_FALSE(m_graphics->toggleHelpCard());
+    frame();
+    EXPECT_NEAR(readPixelsRgba(18, 15, 1, 1)[2], 255, 2);
+}

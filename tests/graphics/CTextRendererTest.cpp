@@ -387,23 +387,51 @@ TEST_F(CTextRendererDrawTest, SurvivesBackFaceCullingLeftOnByARenderer)
     EXPECT_GT(brightPixels(500, 588, 56, 12), 20) << "first key";
 }
 
-TEST_F(CTextRendererDrawTest, OverlaySpaceIsStretchedOverTheViewport)
+// In a viewport of another size the display keeps its design size in pixels at its
+// anchors: the value box in the top right corner, the log band along the bottom.
+TEST_F(CTextRendererDrawTest, AnotherViewportKeepsTheDesignSizeAtTheAnchors)
 {
     CResourceManager resources;
     CTextRenderer renderer(&resources);
     clearTo(0, 0, 1);
-    glViewport(0, 0, 400, 150);
-    renderer.draw(displayLikeTheGraphicsSystem(), false);
+    glViewport(0, 0, 400, 300);
+    renderer.draw(displayLikeTheGraphicsSystem(), false, 400, 300);
     glViewport(0, 0, Width, Height);
-    saveFrame("overlay_viewport_400x150");
+    saveFrame("overlay_viewport_400x300");
 
-    // Value box x 500..800, y 528..600 maps to pixels 250..400, 132..150.
-    expectNear(pixel(398, 148), {0, 0, 0}, "top right of the viewport");
-    expectNear(pixel(398, 128), {0, 0, 255}, "below the value box");
-    expectNear(pixel(398, 28), {0, 0, 0}, "log band (0..120 maps to 0..30)");
-    expectNear(pixel(398, 33), {0, 0, 255}, "above the log band");
+    // Value box x 100..400, y 228..300 (six rows of 12); log band y 0..120.
+    expectNear(pixel(398, 298), {0, 0, 0}, "top right of the viewport");
+    expectNear(pixel(102, 298), {0, 0, 0}, "left end of the value box");
+    expectNear(pixel(97, 298), {0, 0, 255}, "left of the value box");
+    expectNear(pixel(398, 230), {0, 0, 0}, "bottom row of the value box");
+    expectNear(pixel(398, 225), {0, 0, 255}, "below the value box");
+    expectNear(pixel(398, 118), {0, 0, 0}, "log band");
+    expectNear(pixel(398, 122), {0, 0, 255}, "above the log band");
     expectNear(pixel(405, 148), {0, 0, 255}, "outside the viewport");
-    expectNear(pixel(200, 200), {0, 0, 255}, "outside the viewport");
+    EXPECT_GT(brightPixels(100, 288, 56, 12), 20) << "first key, glyphs of 7 x 12";
+    EXPECT_GT(brightPixels(0, 108, 300, 12), 50) << "first log line";
+}
+
+TEST_F(CTextRendererDrawTest, HelpCardAndNoticeDrawOnTranslucentPanels)
+{
+    CResourceManager resources;
+    CTextRenderer renderer(&resources);
+    clearTo(0, 0, 1);
+    renderer.drawCard({"Keys of the demo", "", "Escape   quit"}, Width, Height);
+    renderer.drawNotice("fog: linear", Width, Height);
+    saveFrame("help_card_and_notice");
+
+    // Card: 16 glyphs of 7 and 3 rows of 14 with 12 around them, centred: x 332..468,
+    // y 267..333; black at 0.8 over blue.
+    expectNear(pixel(334, 269), {0, 0, 51}, "card corner");
+    expectNear(pixel(329, 269), {0, 0, 255}, "left of the card");
+    EXPECT_GT(brightPixels(344, 307, 112, 12), 50) << "title";
+    EXPECT_GT(brightPixels(344, 279, 91, 12), 20) << "key line";
+    // Notice: 11 glyphs of 14 x 24 with 6 around them from (12, 588) down: black at 0.6.
+    expectNear(pixel(14, 555), {0, 0, 102}, "notice corner");
+    expectNear(pixel(14, 592), {0, 0, 255}, "above the notice");
+    EXPECT_GT(brightPixels(18, 558, 154, 24), 200) << "notice text";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Runs the body with a scratch working directory holding only the given data files

@@ -1,10 +1,12 @@
 #include "program/ProgramRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Demo mode of the real binary, driven by real key presses and judged by its own F12
@@ -51,6 +53,29 @@ struct Shot
             }
         }
         return count;
+    }
+
+    // Shares of the pixels in the rectangle (x, y from the top left) that are dark (channel
+    // sum below 160), bright (above 600) and in between.
+    struct Tones
+    {
+        double dark = 0.0;
+        double middle = 0.0;
+        double bright = 0.0;
+    };
+    Tones tones(unsigned left, unsigned top, unsigned right, unsigned bottom) const
+    {
+        Tones shares;
+        const double count = static_cast<double>((right - left) * (bottom - top));
+        for (unsigned y = top; y < bottom; ++y)
+        {
+            for (unsigned x = left; x < right; ++x)
+            {
+                const int sum = brightness(x, y);
+                (sum < 160 ? shares.dark : sum > 600 ? shares.bright : shares.middle) += 1.0 / count;
+            }
+        }
+        return shares;
     }
 
     // Mean brightness of the middle tenth of the frame, where the crate is.
@@ -127,9 +152,9 @@ TEST_F(DemoProgramTest, KeysSwitchRenderersAndWireframe)
     ASSERT_TRUE(run.pressHotKey("3", "3: forward renderer"));
     const Shot forward = shoot(run);
     // F3 is a toggle: each press is let go as soon as the log shows it was taken.
-    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe toggled"));
+    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe on"));
     const Shot wireframe = shoot(run);
-    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe toggled"));
+    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe off"));
     const Shot filledDeferred = shoot(run);
     ASSERT_TRUE(run.pressHotKey("3", "3: forward renderer"));
     const Shot filledForward = shoot(run);
@@ -153,6 +178,78 @@ TEST_F(DemoProgramTest, KeysSwitchRenderersAndWireframe)
     // F3 again: back to the deferred renderer, and to filled faces (seen through key 3).
     EXPECT_NEAR(filledDeferred.centreBrightness(), deferred.centreBrightness(), 20.0);
     EXPECT_NEAR(filledForward.covered(), forward.covered(), forward.covered() / 10);
+}
+
+// The help card covers the middle with white text on near black; a notice puts white
+// text in the top left corner, where the start view is dark.
+TEST_F(DemoProgramTest, HShowsTheHelpCardAndEveryToggleSaysItsNewState)
+{
+    ProgramRun run(m_box.path());
+    ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+    EXPECT_EQ(run.stdoutText(),
+              "Halvorn is running: press Escape to quit, H for the help card with every key.\n");
+
+    ASSERT_TRUE(run.pressHotKey("h", "H: help card on"));
+    const Shot card = shoot(run);
+    ASSERT_TRUE(run.pressHotKey("h", "H: help card off"));
+    const Shot noCard = shoot(run);
+    ASSERT_TRUE(run.pressHotKey("F8", "F8: frustum culling off"));
+    const Shot notice = shoot(run);
+
+    // Every toggle in words, on screen as in the log.
+    const struct
+    {
+        const char* key;
+        const char* logged;
+    } toggles[] = {
+        {"t", "[demo] fog: linear"},
+        {"r", "[demo] display: G-buffer colour"},
+        {"i", "[demo] depth of field: off"},
+        {"u", "[demo] anti-aliasing: off"},
+        {"p", "[demo] god rays: off"},
+        {"f", "[demo] animations: paused"},
+        {"f", "[demo] animations: running"},
+        {"F3", "[engine] hot key F3: wireframe on"},
+        {"F3", "[engine] hot key F3: wireframe off"},
+        {"3", "[engine] hot key 3: forward renderer"},
+        {"1", "[engine] hot key 1: mouse capture off"},
+    };
+    for (const auto& toggle : toggles)
+    {
+        EXPECT_TRUE(run.holdKeyUntilLogged(toggle.key, toggle.logged)) << toggle.logged;
+    }
+    expectCleanExit(run);
+    ASSERT_FALSE(card.rgba.empty() || noCard.rgba.empty() || notice.rgba.empty());
+
+    const Shot::Tones onCard = card.tones(182, 116, 618, 484);
+    const Shot::Tones offCard = noCard.tones(182, 116, 618, 484);
+    EXPECT_LT(onCard.middle, 0.02) << "the card's panel darkens the scene under it";
+    EXPECT_GT(onCard.bright, 0.03) << "the card's text";
+    EXPECT_GT(offCard.middle, 0.1) << "the scene, once the card is gone";
+    // "frustum culling: off" from (18, 18) in glyphs of 14 x 24.
+    EXPECT_GT(notice.tones(18, 18, 18 + 14 * 20, 42).bright, 0.05);
+    EXPECT_LT(noCard.tones(18, 18, 18 + 14 * 20, 42).bright, 0.01);
+}
+
+// Home puts the camera where it started: with the animations frozen, the frame is the
+// start frame again, pixel for pixel. Notices are let go before each screenshot.
+TEST_F(DemoProgramTest, HomeReturnsToTheStartView)
+{
+    ProgramRun run(m_box.path());
+    ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+    ASSERT_TRUE(run.holdKeyUntilLogged("f", "[demo] animations: paused"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const Shot start = shoot(run);
+    ASSERT_TRUE(run.holdKey("w", 0.5));
+    ASSERT_TRUE(run.holdKey("Left", 0.5));
+    const Shot away = shoot(run);
+    ASSERT_TRUE(run.holdKeyUntilLogged("Home", "[demo] camera: back at the start"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const Shot back = shoot(run);
+    expectCleanExit(run);
+    ASSERT_FALSE(start.rgba.empty() || away.rgba.empty() || back.rgba.empty());
+    EXPECT_NE(away.rgba, start.rgba);
+    EXPECT_TRUE(back.rgba == start.rgba) << "the view after Home differs from the start view";
 }
 
 TEST_F(DemoProgramTest, BrokenWorldsExitWithCodeOneNamingTheFile)

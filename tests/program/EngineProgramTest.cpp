@@ -85,9 +85,10 @@ TEST_F(EngineProgramTest, DriverWithoutOpenGl43EndsWithCodeOne)
     // Mesa then refuses the 4.3 core context the window asks for.
     ProgramRun run(m_box.path(), {{"MESA_GL_VERSION_OVERRIDE", "3.3"}});
     EXPECT_EQ(run.waitForExit(120.0), 1) << run.stderrText();
-    EXPECT_NE(m_box.logText().find("[engine] window creation failed: no 800x600 window with an OpenGL 4.3 core "
-                                   "context could be opened (GLFW: "),
-              std::string::npos)
+    EXPECT_NE(
+        m_box.logText().find("[engine] window creation failed: no 800x600 window with an OpenGL 4.3 core "
+                             "context could be opened (GLFW: "),
+        std::string::npos)
         << m_box.logText();
 }
 
@@ -251,7 +252,7 @@ TEST_F(EngineProgramTest, F12SavesTheFrameAsDrawnAndF3SwitchesToWireframe)
     EXPECT_GT(filledShare, 0.5) << filled;
 
     // Lines leave most of what was surface showing the black clear colour.
-    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe toggled")) << run.stderrText();
+    ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe on")) << run.stderrText();
     const std::string lines = run.saveScreenshot();
     ASSERT_FALSE(lines.empty());
     const double lineShare = litShare(lines);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -160,6 +161,25 @@ TEST_F(FreeFlightCameraControllerTest, EffectKeysToggleOnlyThisCamerasSettings)
     EXPECT_TRUE(other->getSettings().depthOfField);
     press(Key::I);
     EXPECT_TRUE(s.depthOfField);
+}
+
+TEST_F(FreeFlightCameraControllerTest, EachSettingKeyAnnouncesTheNewStateInWords)
+{
+    std::vector<std::string> heard;
+    m_controller.setAnnouncer([&](const std::string& change) { heard.push_back(change); });
+    for (int key : {Key::T, Key::T, Key::T, Key::T, Key::R, Key::R, Key::R, Key::R, Key::R, Key::R, Key::I,
+                    Key::I, Key::U, Key::P, Key::W})
+    {
+        press(key);
+    }
+    press(Key::T, EKeyEventType::Repeated);
+    press(Key::T, EKeyEventType::Released);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"fog: linear", "fog: exponential", "fog: exponential squared",
+                                        "fog: none", "display: G-buffer colour", "display: depth",
+                                        "display: light buffer", "display: normals", "display: god-ray mask",
+                                        "display: final image", "depth of field: off", "depth of field: on",
+                                        "anti-aliasing: off", "god rays: off"}));
 }
 
 TEST_F(FreeFlightCameraControllerTest, FirstMouseEventIsOnlyTheReference)

@@ -1,6 +1,7 @@
 #include "tools/capture/CViewCapture.h"
 
 #include "engine/GameModes.h"
+#include "engine/HelpCard.h"
 #include "engine/HotKeys.h"
 #include "game/CGameSystem.h"
 #include "graphics/CGraphicsSystem.h"
@@ -119,6 +120,8 @@ bool CViewCapture::startStates(std::string& error)
     {
         addGameStates(*m_states);
     }
+    // As the engine sets it, for views that press H.
+    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(!demo));
     if (!m_states->start(demo ? DemoFirstState : GameFirstState, m_services.getGraphicsSystem().get(),
                          m_input.get(), m_services.getResourceManager().get()))
     {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The help card (H): every key of the mode, then the keys the engine has in both modes,
+// one key or key group per line with what it does.
+std::vector<std::string> helpCardLines(bool gameMode);

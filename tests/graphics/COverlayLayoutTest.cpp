@@ -1,0 +1,159 @@
+#include "graphics/COverlayLayout.h"
+#include "graphics/CDebugInfo.h"
+#include "graphics/CTextRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// The overlay's layout in windows of other sizes, read back in window pixels.
+namespace
+{
+using Anchor = COverlayLayout::EAnchor;
+
+struct Box
+{
+    float left, bottom, right, top;
+};
+
+// The bounding box, in window pixels, of position pairs [first, first + count).
+Box pixelBox(const std::vector<float>& positions, std::size_t first, std::size_t count, int width, int height)
+{
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (std::size_t i = first; i < first + count; ++i)
+    {
+        const float x = positions[2 * i] * static_cast<float>(width) / 800.0f;
+        const float y = positions[2 * i + 1] * static_cast<float>(height) / 600.0f;
+        box = {std::min(box.left, x), std::min(box.bottom, y), std::max(box.right, x), std::max(box.top, y)};
+    }
+    return box;
+}
+
+void expectBox(const Box& actual, const Box& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.left, expected.left, 1e-3f) << what;
+    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-3f) << what;
+    EXPECT_NEAR(actual.right, expected.right, 1e-3f) << what;
+    EXPECT_NEAR(actual.top, expected.top, 1e-3f) << what;
+}
+
+CDebugInfo oneLineAndOneValue()
+{
+    CDebugInfo info;
+    info.notify("engine", 0, 0, 0, "x");
+    info.setValue("FPS", "30");
+    return info;
+}
+} // namespace
+
+TEST(COverlayLayoutTest, ScaleIsTheLargestWholeNumberThatFitsAndAtLeastOne)
+{
+    const struct
+    {
+        int width;
+        int height;
+        int scale;
+    } cases[] = {{800, 600, 1},   {1200, 500, 1},  {400, 700, 1},   {100, 50, 1}, {1599, 1200, 1},
+                 {1600, 1200, 2}, {2560, 1440, 2}, {3840, 2160, 3}, {0, 0, 1},    {-5, 600, 1}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(COverlayLayout(c.width, c.height).getScale(), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(COverlayLayoutTest, AtTheDesignSizeEveryPointStaysWhereItIs)
+{
+    const COverlayLayout layout(800, 600);
+    for (const Anchor anchor : {Anchor::Start, Anchor::Centre, Anchor::End, Anchor::Span})
+    {
+        for (const float value : {0.0f, 7.0f, 300.0f, 588.0f, 600.0f, 800.0f})
+        {
+            EXPECT_EQ(layout.mapX(value, anchor), value);
+            EXPECT_EQ(layout.mapY(value, anchor), value);
+        }
+    }
+}
+
+// The debug display keeps its design size in pixels at its corners; only the log band
+// follows the window's width.
+TEST(COverlayLayoutTest, DebugDisplayKeepsItsPixelSizeAtItsAnchors)
+{
+    const struct
+    {
+        int width;
+        int height;
+        Box band;
+        Box valueBox;
+        Box firstLogGlyph;
+        Box firstKeyGlyph;
+    } cases[] = {
+        {1200, 500, {0, 0, 1200, 120}, {900, 488, 1200, 500}, {0, 108, 7, 120}, {900, 488, 907, 500}},
+        {400, 700, {0, 0, 400, 120}, {100, 688, 400, 700}, {0, 108, 7, 120}, {100, 688, 107, 700}},
+        {1600,
+         1200,
+         {0, 0, 1600, 240},
+         {1000, 1176, 1600, 1200},
+         {0, 216, 14, 240},
+         {1000, 1176, 1014, 1200}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const COverlayLayout layout(c.width, c.height);
+        std::vector<float> panels;
+        CTextRenderer::appendPanels(oneLineAndOneValue(), panels, layout);
+        ASSERT_EQ(panels.size(), 24u) << size;
+        expectBox(pixelBox(panels, 0, 6, c.width, c.height), c.band, size + " log band");
+        expectBox(pixelBox(panels, 6, 6, c.width, c.height), c.valueBox, size + " value box");
+
+        std::vector<float> positions;
+        std::vector<float> texCoords;
+        CTextRenderer::appendInfoTexts(oneLineAndOneValue(), positions, texCoords, layout);
+        expectBox(pixelBox(positions, 0, 6, c.width, c.height), c.firstLogGlyph, size + " first log glyph");
+        const std::size_t firstKey = 6 * std::string("[engine]: x").size();
+        expectBox(pixelBox(positions, firstKey, 6, c.width, c.height), c.firstKeyGlyph,
+                  size + " first key glyph");
+    }
+}
+
+TEST(COverlayLayoutTest, HelpCardIsCentredAndNoticeSitsInTheTopLeftCorner)
+{
+    const std::vector<std::string> lines{"Keys", "", "Escape   quit"};
+    const struct
+    {
+        int width;
+        int height;
+        Box card;
+        Box firstCardGlyph;
+        Box notice;
+        Box firstNoticeGlyph;
+    } cases[] = {
+        // The card: 13 glyphs of 7 and 3 rows of 14 with 12 around them, 115 x 66; the
+        // notice: 3 glyphs of 14 x 24 with 6 around them, 12 from the corner.
+        {800, 600, {342, 267, 457, 333}, {354, 307, 361, 319}, {12, 552, 66, 588}, {18, 558, 32, 582}},
+        {1200, 500, {542, 217, 657, 283}, {554, 257, 561, 269}, {12, 452, 66, 488}, {18, 458, 32, 482}},
+        {1600, 1200, {684, 534, 914, 666}, {708, 614, 722, 638}, {24, 1104, 132, 1176}, {36, 1116, 64, 1164}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const COverlayLayout layout(c.width, c.height);
+        std::vector<float> panel;
+        std::vector<float> positions;
+        std::vector<float> texCoords;
+        CTextRenderer::appendCard(lines, layout, panel, positions, texCoords);
+        ASSERT_EQ(panel.size(), 12u) << size;
+        expectBox(pixelBox(panel, 0, 6, c.width, c.height), c.card, size + " card");
+        expectBox(pixelBox(positions, 0, 6, c.width, c.height), c.firstCardGlyph, size + " 'K'");
+
+        panel.clear();
+        positions.clear();
+        texCoords.clear();
+        CTextRenderer::appendNotice("fog", layout, panel, positions, texCoords);
+        ASSERT_EQ(panel.size(), 12u) << size;
+        expectBox(pixelBox(panel, 0, 6, c.width, c.height), c.notice, size + " notice");
+        expectBox(pixelBox(positions, 0, 6, c.width, c.height), c.firstNoticeGlyph, size + " 'f'");
+    }
+}
