@@ -1,5 +1,6 @@
 #include "engine/CEngine.h"
 
+#include "audio/CAudioSystem.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "engine/CKeyRepeatGuard.h"
@@ -124,8 +125,10 @@ bool CEngine::setupDemo(const std::string& sceneFile)
 bool CEngine::setupGame(const std::string& /*gameFile*/)
 {
     // Game mode is built from fixed world files; the game file names no content yet.
+    // Only the game makes sound, so only game mode opens the audio device.
     m_gameSystem = std::make_shared<CGameSystem>();
-    addGameStates(*m_gameSystem);
+    m_services.openAudio();
+    addGameStates(*m_gameSystem, m_services.getWindow().get(), m_services.getAudio().get());
     m_services.getGraphicsSystem()->setHelpCard(helpCardLines(true));
     return startGameSystem(GameFirstState);
 }

@@ -1,5 +1,6 @@
 #include "engine/CEngineServices.h"
 
+#include "audio/CAudioSystem.h"
 #include "base/Log.h"
 #include "graphics/CGraphicsSystem.h"
 #include "resource/CResourceManager.h"
@@ -55,8 +56,17 @@ bool CEngineServices::createServices(const std::string& rendererName)
     return true;
 }
 
+void CEngineServices::openAudio()
+{
+    if (!m_audio)
+    {
+        m_audio = std::make_shared<CAudioSystem>();
+    }
+}
+
 void CEngineServices::shutdown()
 {
+    m_audio.reset();
     m_inputProvider.reset();
     // The window object goes, but the GLFW window and its context stay current until
     // glfwTerminate below, so the graphics system can still delete its GL objects.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+class CAudioSystem;
 class CGlfwInputProvider;
 class CGlfwWindow;
 class CGraphicsSystem;
@@ -10,7 +11,7 @@ class CResourceManager;
 
 // The services a run of the engine is made of, built and torn down in one fixed order:
 // the window (GLFW and the GL context), the input provider, the resource manager and the
-// graphics system. The engine, the benchmark, the frame tools and the tests build them
+// graphics system, and in game mode the audio system. The engine, the benchmark, the frame tools and the tests build them
 // here rather than each in its own order.
 class CEngineServices
 {
@@ -30,6 +31,9 @@ public:
     // renderer selected. False (logged) without a window or when the graphics system
     // cannot initialise; whatever was built stays for shutdown().
     bool createServices(const std::string& rendererName);
+    // The audio device (game mode only: the demo makes no sound). Never fails: without a
+    // device the audio system is silent and says so once in the log.
+    void openAudio();
     // Releases everything built, the graphics system's GL objects while the context
     // still exists, and shuts GLFW down when the window was opened here.
     void shutdown();
@@ -39,6 +43,7 @@ public:
     const std::shared_ptr<CGlfwInputProvider>& getInputProvider() const { return m_inputProvider; }
     const std::shared_ptr<CResourceManager>& getResourceManager() const { return m_resourceManager; }
     const std::shared_ptr<CGraphicsSystem>& getGraphicsSystem() const { return m_graphicsSystem; }
+    const std::shared_ptr<CAudioSystem>& getAudio() const { return m_audio; }
 
 private:
     // Declaration order is not destruction order: shutdown() releases them in a fixed one.
@@ -46,4 +51,5 @@ private:
     std::shared_ptr<CGlfwInputProvider> m_inputProvider;
     std::shared_ptr<CResourceManager> m_resourceManager;
     std::shared_ptr<CGraphicsSystem> m_graphicsSystem;
+    std::shared_ptr<CAudioSystem> m_audio;
 };

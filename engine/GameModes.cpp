@@ -7,6 +7,7 @@
 #include "game/CLoseState.h"
 #include "game/CTitleState.h"
 #include "game/CWinState.h"
+#include "game/GameSounds.h"
 
 #include <memory>
 
@@ -20,11 +21,16 @@ void addDemoStates(CGameSystem& states, const std::string& sceneFile, CGlfwWindo
     states.addState(DemoFirstState, std::make_unique<CDemoState>(sceneFile, window));
 }
 
-void addGameStates(CGameSystem& states)
+void addGameStates(CGameSystem& states, IWindow* window, ISoundPlayer* sounds)
 {
-    states.addState(GameFirstState, std::make_unique<CLoadState>("data/world/load_1.json", LoadingSeconds));
-    states.addState("title", std::make_unique<CTitleState>("data/world/intro_1.json"));
-    states.addState("game", std::make_unique<CGamePlayState>());
-    states.addState("lose", std::make_unique<CLoseState>("data/world/lose.json"));
-    states.addState("win", std::make_unique<CWinState>("data/world/win.json"));
+    if (sounds != nullptr)
+    {
+        loadGameSounds(*sounds);
+    }
+    states.addState(GameFirstState,
+                    std::make_unique<CLoadState>("data/world/load_1.json", LoadingSeconds, window));
+    states.addState("title", std::make_unique<CTitleState>("data/world/intro_1.json", window, sounds));
+    states.addState("game", std::make_unique<CGamePlayState>(window, sounds));
+    states.addState("lose", std::make_unique<CLoseState>("data/world/lose.json", window, sounds));
+    states.addState("win", std::make_unique<CWinState>("data/world/win.json", window, sounds));
 }

@@ -4,6 +4,8 @@
 
 class CGameSystem;
 class CGlfwWindow;
+class ISoundPlayer;
+class IWindow;
 
 // The states of the program's two modes, registered by the engine and by tools that run
 // the program's frames without its loop.
@@ -14,5 +16,7 @@ constexpr const char* GameFirstState = "load";
 // The demo's one state over the world file; with a window, its camera follows the
 // window's shape.
 void addDemoStates(CGameSystem& states, const std::string& sceneFile, CGlfwWindow* window);
-// The game's screens and play, each on its fixed world file.
-void addGameStates(CGameSystem& states);
+// The game's screens and play, each on its fixed world file; with a window, their cameras
+// follow its shape, and with a sound player (the game's sounds are loaded into it here)
+// the game is heard.
+void addGameStates(CGameSystem& states, IWindow* window = nullptr, ISoundPlayer* sounds = nullptr);

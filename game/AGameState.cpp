@@ -46,6 +46,13 @@ void AGameState::addGameObject(std::unique_ptr<CGameObject> object)
     }
 }
 
+void AGameState::clearGameObjects()
+{
+    m_gameObjects.clear();
+    m_finished = false;
+    m_nextState = "exit";
+}
+
 void AGameState::finish(const std::string& nextState)
 {
     m_finished = true;

@@ -34,6 +34,10 @@ public:
     bool isFinished() const { return m_finished; }
     std::size_t getGameObjectCount() const { return m_gameObjects.size(); }
 
+protected:
+    // Deletes every game object and forgets a finish: the state is as constructed.
+    void clearGameObjects();
+
 private:
     bool m_finished = false;
     std::string m_nextState = "exit";

@@ -4,6 +4,7 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 Box computeBox(const std::vector<float>& positions)
@@ -43,6 +44,42 @@ bool boxesOverlap(const Box& a, const Box& b)
     for (int axis = 0; axis < 3; ++axis)
     {
         if (std::fabs(a.centre[axis] - b.centre[axis]) > a.halfExtents[axis] + b.halfExtents[axis])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sweptBoxesMeet(const glm::vec3& earlierA, const Box& a, const glm::vec3& earlierB, const Box& b)
+{
+    // Seen from B, A's centre runs from start to start + motion during the step, and the
+    // boxes touch while that centre is inside B grown by A's half-extents. Clip the
+    // segment's parameter range [0, 1] against that grown box one axis (slab) at a time.
+    const glm::vec3 start = earlierA - earlierB;
+    const glm::vec3 motion = (a.centre - earlierA) - (b.centre - earlierB);
+    const glm::vec3 reach = a.halfExtents + b.halfExtents;
+    float enter = 0.0f;
+    float leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (motion[axis] == 0.0f)
+        {
+            if (std::fabs(start[axis]) > reach[axis])
+            {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (-reach[axis] - start[axis]) / motion[axis];
+        float t1 = (reach[axis] - start[axis]) / motion[axis];
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
         {
             return false;
         }

@@ -25,3 +25,9 @@ Box computeMeshBox(const IResourceManager& resources, ResourceId mesh);
 
 // Touching boxes overlap.
 bool boxesOverlap(const Box& a, const Box& b);
+
+// Whether two boxes met at any moment while each moved in a straight line from its
+// earlier centre to its present box during the same step (touching counts). With no
+// movement this is boxesOverlap; with movement, a box that passed through another
+// from one side to the other has met it, however far it moved in the step.
+bool sweptBoxesMeet(const glm::vec3& earlierA, const Box& a, const glm::vec3& earlierB, const Box& b);

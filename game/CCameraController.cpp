@@ -20,30 +20,20 @@ constexpr float JumpDistance = 8.0f;
 
 CCameraController::CCameraController(IControllableCamera* camera) : m_camera(camera) {}
 
-void CCameraController::attach(CGameObject* object)
-{
-    m_object = object;
-}
-
 void CCameraController::detach()
 {
-    m_object = nullptr;
+    AController::detach();
     m_camera = nullptr;
 }
 
-void CCameraController::setActive(bool active)
+void CCameraController::act(CGameObject& object, float dt)
 {
-    m_active = active;
-}
-
-void CCameraController::update(float dt)
-{
-    if (!m_active || m_object == nullptr || m_camera == nullptr)
+    if (m_camera == nullptr)
     {
         return;
     }
-    const glm::vec3 position = m_object->getPosition();
-    const glm::vec3 forward = m_object->getForward();
+    const glm::vec3 position = object.getPosition();
+    const glm::vec3 forward = object.getForward();
     m_camera->setPosition(glm::vec3(position.x - FollowDistance * forward.x, 0.95f * position.y + 3.0f,
                                     position.z - FollowDistance * forward.z));
 

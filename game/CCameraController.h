@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/IController.h"
+#include "game/AController.h"
 
 #include <glm/vec3.hpp>
 
@@ -8,19 +8,17 @@ class IControllableCamera;
 
 // Keeps the camera behind and above the object, easing its look point towards a spot
 // ahead of the object.
-class CCameraController : public IController
+class CCameraController : public AController
 {
 public:
     explicit CCameraController(IControllableCamera* camera);
 
-    void attach(CGameObject* object) override;
     void detach() override;
-    void update(float dt) override;
-    void setActive(bool active) override;
+
+protected:
+    void act(CGameObject& object, float dt) override;
 
 private:
-    CGameObject* m_object = nullptr;
-    bool m_active = true;
     IControllableCamera* m_camera = nullptr;
     glm::vec3 m_lookPoint{0.0f};
     bool m_firstUpdate = true;

@@ -58,9 +58,12 @@ void CCollisionSystem::strike(const CCollisionBody& attacker, Group& targets)
             it = targets.erase(it);
             continue;
         }
-        if (boxesOverlap(attacker.getBox(), (*it)->getBox()))
+        CCollisionBody& target = **it;
+        if (sweptBoxesMeet(attacker.getEarlierCentre(), attacker.getBox(), target.getEarlierCentre(),
+                           target.getBox()))
         {
-            (*it)->addTakenDamage(attacker.getGivenDamage());
+            target.addTakenDamage(attacker.getGivenDamage());
+            target.addContact();
         }
         ++it;
     }

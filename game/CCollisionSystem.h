@@ -8,8 +8,10 @@
 
 class CCollisionBody;
 
-// Groups of boxes; every overlap of two bodies from different groups makes each take
-// the other's given damage, once per pass. Bodies of one group never collide.
+// Groups of boxes; every meeting of two bodies from different groups makes each take
+// the other's given damage and count a contact, once per pass. A pass tests each box
+// along the way it moved since the last pass, so a fast body cannot step through
+// another. Bodies of one group never collide.
 class CCollisionSystem
 {
 public:

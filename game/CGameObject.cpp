@@ -33,6 +33,12 @@ void CGameObject::setPosition(const glm::vec3& position)
     m_changed = true;
 }
 
+void CGameObject::jumpTo(const glm::vec3& position)
+{
+    setPosition(position);
+    m_jumped = true;
+}
+
 void CGameObject::setRotation(const glm::vec3& rotation)
 {
     m_rotation = rotation;
@@ -61,9 +67,9 @@ void CGameObject::setBody(CCollisionBody* body)
     }
 }
 
-void CGameObject::setSceneProxy(CSceneObjectProxy* proxy)
+void CGameObject::setSceneProxy(std::unique_ptr<CSceneObjectProxy> proxy)
 {
-    m_sceneObject.reset(proxy);
+    m_sceneObject = std::move(proxy);
 }
 
 void CGameObject::remove()
@@ -103,7 +109,15 @@ void CGameObject::pushTransform()
     }
     if (m_body)
     {
-        m_body->setCentre(m_position);
+        if (m_jumped)
+        {
+            m_body->setCentre(m_position);
+        }
+        else
+        {
+            m_body->moveCentre(m_position);
+        }
         m_body->setHalfExtents(m_scale);
     }
+    m_jumped = false;
 }

@@ -31,14 +31,17 @@ public:
     CSceneObjectProxy* getSceneProxy() const { return m_sceneObject.get(); }
 
     void setPosition(const glm::vec3& position);
+    // Like setPosition, but the body is put there without being swept along the way (a
+    // wrap from one arena edge to the other crosses nothing).
+    void jumpTo(const glm::vec3& position);
     // Euler angles in radians (first about X, then Y, then Z); also turns forward.
     void setRotation(const glm::vec3& rotation);
     // Also the half-extents of the collision box.
     void setScale(const glm::vec3& scale);
     // Fits the body's box to the object at once.
     void setBody(CCollisionBody* body);
-    // Takes ownership, deleting the previous proxy.
-    void setSceneProxy(CSceneObjectProxy* proxy);
+    // Replaces (and so deletes) the previous proxy.
+    void setSceneProxy(std::unique_ptr<CSceneObjectProxy> proxy);
 
     void markDead() { m_dead = true; }
     bool isDead() const { return m_dead; }
@@ -61,6 +64,7 @@ private:
     glm::vec3 m_position{0.0f};
     glm::vec3 m_scale{1.0f};
     bool m_changed = false;
+    bool m_jumped = false;
     bool m_removed = false;
     std::vector<std::shared_ptr<IController>> m_controllers;
     CCollisionBody* m_body = nullptr;

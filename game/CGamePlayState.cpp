@@ -1,18 +1,24 @@
 #include "game/CGamePlayState.h"
 
+#include "audio/ISoundPlayer.h"
 #include "base/Log.h"
+#include "game/Arena.h"
 #include "game/CCameraController.h"
 #include "game/CCollisionBody.h"
 #include "game/CCollisionSystem.h"
 #include "game/CGameObject.h"
 #include "game/CHealthController.h"
+#include "game/CHitFlashController.h"
 #include "game/CLinearMovementController.h"
 #include "game/CPlayerMovementController.h"
 #include "game/CRemoveOnDeathController.h"
 #include "game/CRestrictPositionController.h"
+#include "game/CSceneObjectPool.h"
 #include "game/CSceneObjectProxy.h"
 #include "game/CSimpleWaypointController.h"
+#include "game/CSparkController.h"
 #include "game/CWeaponController.h"
+#include "game/WindowAspect.h"
 #include "graphics/IGraphicsSystem.h"
 #include "resource/IResourceManager.h"
 #include "scene/CFirstPersonCamera.h"
@@ -22,24 +28,45 @@
 #include "window/IInputProvider.h"
 #include "window/Keys.h"
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 namespace
 {
+const char* const LogSource = "game";
 const std::string WinState = "win";
 const std::string LoseState = "lose";
 const char* const WorldFile = "data/world/game_1.json";
 
-constexpr int EnemyCount = 6;
 constexpr float SpawnInterval = 2.0f;
+constexpr float FirstSpawn = 4.0f;
 constexpr float EnemySpeed = 15.0f;
 constexpr float EnemyHealth = 100.0f;
 constexpr float EscortSpeed = 17.0f;
 constexpr float EscortHealth = 300.0f;
 constexpr float PlayerSpeed = 20.0f;
 constexpr float PlayerDamage = 50.0f;
+constexpr float LowestFlight = 20.0f;
+constexpr float HighestFlight = 50.0f;
 constexpr float MothershipSpeed = 5.0f;
+// The aim marker shows where the rounds are this far ahead of the ship.
+constexpr float AimDistance = 40.0f;
+// The mothership's last seconds: the display warns, and a warning sounds every few seconds.
+constexpr float WarningSeconds = 20.0f;
+constexpr float WarningInterval = 5.0f;
+// A status line in the log this often, for following a long run.
+constexpr double StatusPeriod = 30.0;
 
-const glm::vec2 ArenaMinimum(-100.0f, -100.0f);
-const glm::vec2 ArenaMaximum(100.0f, 100.0f);
+// Taken as radians, as every camera angle is.
+constexpr float FieldOfView = 45.0f;
+constexpr float NearPlane = 0.01f;
+constexpr float FarPlane = 1000.0f;
+const glm::vec3 CameraStart(90.0f, 70.0f, 90.0f);
+const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
 
 // Enemies 4 to 6 head for x = -101, just beyond the arena edge they wrap at, so they
 // cross the arena for ever without ever resting on their targets.
@@ -51,7 +78,7 @@ struct EnemySpawn
     glm::vec3 target;
 };
 
-const EnemySpawn EnemySpawns[EnemyCount] = {
+const EnemySpawn EnemySpawns[CGamePlayState::EnemyCount] = {
     {{-50.0f, 30.0f, 50.0f}, {0.0f, 0.0f, 0.0f}, false, {}},
     {{0.0f, 45.0f, -50.0f}, {0.0f, 0.0f, 0.0f}, false, {}},
     {{50.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, {}},
@@ -60,19 +87,54 @@ const EnemySpawn EnemySpawns[EnemyCount] = {
     {{-50.0f, 50.0f, 50.0f}, {0.0f, 92.6f, 0.0f}, true, {-101.0f, 50.0f, 50.0f}},
 };
 
+// The directions a destroyed enemy's sparks fly: the corners of an icosahedron.
+constexpr float Golden = 1.618034f;
+const glm::vec3 SparkDirections[] = {
+    {-1.0f, Golden, 0.0f}, {1.0f, Golden, 0.0f}, {-1.0f, -Golden, 0.0f}, {1.0f, -Golden, 0.0f},
+    {0.0f, -1.0f, Golden}, {0.0f, 1.0f, Golden}, {0.0f, -1.0f, -Golden}, {0.0f, 1.0f, -Golden},
+    {Golden, 0.0f, -1.0f}, {Golden, 0.0f, 1.0f}, {-Golden, 0.0f, -1.0f}, {-Golden, 0.0f, 1.0f},
+};
+constexpr float SparkSpeed = 14.0f;
+constexpr float SparkSeconds = 0.6f;
+constexpr float FireballSeconds = 0.4f;
+
 std::shared_ptr<IController> arenaWrap()
 {
-    return std::make_shared<CRestrictPositionController>(ArenaMinimum, ArenaMaximum);
+    return std::make_shared<CRestrictPositionController>(arenaMinimum(), arenaMaximum());
+}
+
+// Euler angles (about X, then Y) that turn the forward axis (0, 0, 1) to the direction.
+glm::vec3 facing(const glm::vec3& direction)
+{
+    const glm::vec3 d = glm::normalize(direction);
+    return glm::vec3(-std::asin(std::clamp(d.y, -1.0f, 1.0f)), std::atan2(d.x, d.z), 0.0f);
+}
+
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f s", value);
+    return text;
+}
+
+std::string point(const glm::vec3& p)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%g, %g, %g)", p.x, p.y, p.z);
+    return text;
 }
 } // namespace
 
-CGamePlayState::CGamePlayState() = default;
+CGamePlayState::CGamePlayState(IWindow* window, ISoundPlayer* sounds) : m_window(window), m_sounds(sounds) {}
 
-CGamePlayState::~CGamePlayState() = default;
+CGamePlayState::~CGamePlayState()
+{
+    // The objects' proxies hand their scene objects back to the pool: they go first.
+    clearGameObjects();
+}
 
 bool CGamePlayState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)
 {
-    m_collisions = std::make_unique<CCollisionSystem>();
     m_graphics = graphics;
     m_input = input;
     m_resources = resources;
@@ -85,9 +147,7 @@ bool CGamePlayState::init(IGraphicsSystem* graphics, IInputProvider* input, IRes
     {
         return false;
     }
-    m_playerGroup = m_collisions->addGroup();
-    m_enemyGroup = m_collisions->addGroup();
-
+    m_pool = std::make_unique<CSceneObjectPool>(m_scene);
     {
         // Animations of the game world never run: the game moves things itself.
         std::vector<std::shared_ptr<IAnimationController>> discarded;
@@ -95,66 +155,112 @@ bool CGamePlayState::init(IGraphicsSystem* graphics, IInputProvider* input, IRes
         // A broken world is logged by the loader; the game is played without it.
         loader.load(WorldFile, m_scene, discarded);
     }
+    m_camera = std::make_shared<CFirstPersonCamera>(CameraStart, glm::vec3(0.0f), WorldUp, FieldOfView,
+                                                    windowAspect(m_window), NearPlane, FarPlane);
+    CameraSettings& settings = m_camera->getSettings();
+    settings.godRays = false;
+    // Depth of field would blur the distant enemies the player has to find.
+    settings.depthOfField = false;
 
-    m_camera =
-        std::make_shared<CFirstPersonCamera>(glm::vec3(90.0f, 70.0f, 90.0f), glm::vec3(0.0f),
-                                             glm::vec3(0.0f, 1.0f, 0.0f), 45.0f, 4.0f / 3.0f, 0.01f, 1000.0f);
-    m_camera->getSettings().godRays = false;
-
-    return createPlayer() && createMothership() && createPyramid() && loadEnemy() && createEscortAndRing();
-}
-
-bool CGamePlayState::loadEnemy()
-{
-    if (!loadMesh("data/mesh/enemy.obj", m_enemyMesh) ||
-        !loadMaterial("data/material/enemy.json", m_enemyMaterial))
+    if (!load("data/mesh/bullet.obj", "data/material/white.json", m_bullet) ||
+        !load("data/mesh/ship_2.obj", "data/material/line_metal.json", m_ship) ||
+        !load("data/mesh/mothership.obj", "data/material/mothership.json", m_mothershipLooks) ||
+        !load("data/mesh/piramyde.obj", "data/material/sand.json", m_pyramid) ||
+        !load("data/mesh/enemy.obj", "data/material/enemy.json", m_enemy) ||
+        !load("data/mesh/ship_2.obj", "data/material/metallic_galvanized.json", m_escortLooks) ||
+        !load("data/mesh/ring_animation.obj", "data/material/metallic_galvanized.json", m_ringLooks) ||
+        !load("data/mesh/sphere.obj", "data/material/game_burst.json", m_burst))
     {
         return false;
     }
-    // Every enemy shares the mesh, so its box is read once, not at every spawn.
-    m_enemyBox = computeMeshBox(*m_resources, m_enemyMesh);
+    // An enemy flashes in the rounds' own white.
+    m_flashMaterial = m_bullet.material;
+    // Every ship shares its mesh, so its box is read once, not at every spawn.
+    m_shipBox = computeMeshBox(*m_resources, m_ship.mesh);
+    m_enemyBox = computeMeshBox(*m_resources, m_enemy.mesh);
     return true;
 }
 
-bool CGamePlayState::createPlayer()
+bool CGamePlayState::load(const std::string& mesh, const std::string& material, Looks& looks)
+{
+    looks.mesh = m_resources->loadMesh(mesh);
+    looks.material = m_resources->loadMaterial(material);
+    return looks.mesh != InvalidResourceId && looks.material != InvalidResourceId;
+}
+
+void CGamePlayState::onEnter()
+{
+    logMessage(LogSource, "entered state game", ELogLevel::Info);
+    startNewGame();
+    if (m_graphics != nullptr)
+    {
+        m_graphics->setActiveCamera(m_camera.get());
+        m_graphics->setActiveScene(m_scene);
+        m_graphics->setActiveOverlay(this);
+    }
+}
+
+void CGamePlayState::startNewGame()
+{
+    // Objects first: their proxies go back to the pool, and nothing touches the old
+    // bodies, which the old collision system deletes.
+    clearGameObjects();
+    m_player = nullptr;
+    m_mothership = nullptr;
+    m_ring = nullptr;
+    m_escort = nullptr;
+    m_enemies.clear();
+    m_weapon.reset();
+    m_mothershipCourse.reset();
+    m_collisions = std::make_unique<CCollisionSystem>();
+    m_playerGroup = m_collisions->addGroup();
+    m_enemyGroup = m_collisions->addGroup();
+
+    m_clock.reset();
+    m_stepCount = 0;
+    m_enemiesLeftToSpawn = EnemyCount;
+    m_enemiesSpawned = 0;
+    m_killCount = 0;
+    m_killTimes.clear();
+    m_sinceHit = 1000.0f;
+    m_sinceKill = 1000.0f;
+    m_nextWarning = WarningSeconds;
+    if (m_camera)
+    {
+        m_camera->lookAt(CameraStart, glm::vec3(0.0f), WorldUp);
+        m_camera->getSettings().celShading = false;
+        m_camera->setProjection(FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
+    }
+    if (m_scene == nullptr)
+    {
+        return;
+    }
+    createPlayer();
+    createMothership();
+    createPyramid();
+    createEscortAndRing();
+}
+
+void CGamePlayState::createPlayer()
 {
     auto player = std::make_unique<CGameObject>();
     player->addController(std::make_shared<CPlayerMovementController>(m_input, PlayerSpeed));
     player->addController(std::make_shared<CCameraController>(m_camera.get()));
     player->addController(arenaWrap());
-
-    ResourceId bulletMesh = InvalidResourceId;
-    ResourceId bulletMaterial = InvalidResourceId;
-    if (!loadMesh("data/mesh/bullet.obj", bulletMesh) ||
-        !loadMaterial("data/material/white.json", bulletMaterial))
-    {
-        return false;
-    }
-    player->addController(std::make_shared<CWeaponController>(
-        m_input, this, m_scene, bulletMesh, bulletMaterial, m_resources, m_collisions.get(), m_playerGroup));
+    m_weapon =
+        std::make_shared<CWeaponController>(m_input, this, m_pool.get(), m_bullet.mesh, m_bullet.material,
+                                            m_resources, m_collisions.get(), m_playerGroup, m_sounds);
+    player->addController(m_weapon);
     player->setPosition(glm::vec3(0.0f, 20.0f, -100.0f));
     player->setRotation(glm::vec3(0.0f));
     player->setScale(glm::vec3(0.5f));
-
-    ResourceId shipMesh = InvalidResourceId;
-    if (!loadMesh("data/mesh/ship_2.obj", shipMesh))
-    {
-        return false;
-    }
-    addBody(*player, computeMeshBox(*m_resources, shipMesh), m_playerGroup, PlayerDamage);
-
-    ResourceId shipMaterial = InvalidResourceId;
-    if (!loadMaterial("data/material/line_metal.json", shipMaterial))
-    {
-        return false;
-    }
-    linkSceneObject(*player, shipMesh, shipMaterial, glm::vec3(0.0f), glm::vec3(1.0f));
+    addBody(*player, m_shipBox, m_playerGroup, PlayerDamage);
+    linkSceneObject(*player, m_ship, glm::vec3(0.0f), glm::vec3(1.0f));
     m_player = player.get();
     addGameObject(std::move(player));
-    return true;
 }
 
-bool CGamePlayState::createMothership()
+void CGamePlayState::createMothership()
 {
     const glm::vec3 start(0.0f, 68.0f, 700.0f);
     const glm::vec3 scale(60.0f);
@@ -162,23 +268,15 @@ bool CGamePlayState::createMothership()
     mothership->setPosition(start);
     mothership->setRotation(glm::vec3(0.0f));
     mothership->setScale(scale);
-    mothership->addController(
-        std::make_shared<CSimpleWaypointController>(glm::vec3(0.0f, 68.0f, 0.0f), MothershipSpeed, this));
-
-    ResourceId mesh = InvalidResourceId;
-    ResourceId material = InvalidResourceId;
-    if (!loadMesh("data/mesh/mothership.obj", mesh) ||
-        !loadMaterial("data/material/mothership.json", material))
-    {
-        return false;
-    }
-    linkSceneObject(*mothership, mesh, material, start, scale);
+    m_mothershipCourse =
+        std::make_shared<CSimpleWaypointController>(glm::vec3(0.0f, 68.0f, 0.0f), MothershipSpeed, this);
+    mothership->addController(m_mothershipCourse);
+    linkSceneObject(*mothership, m_mothershipLooks, start, scale);
     m_mothership = mothership.get();
     addGameObject(std::move(mothership));
-    return true;
 }
 
-bool CGamePlayState::createPyramid()
+void CGamePlayState::createPyramid()
 {
     const glm::vec3 position(0.0f, 2.0f, 0.0f);
     const glm::vec3 scale(3.0f);
@@ -186,19 +284,11 @@ bool CGamePlayState::createPyramid()
     pyramid->setPosition(position);
     pyramid->setRotation(glm::vec3(0.0f, -90.0f, 0.0f));
     pyramid->setScale(scale);
-
-    ResourceId mesh = InvalidResourceId;
-    ResourceId material = InvalidResourceId;
-    if (!loadMesh("data/mesh/piramyde.obj", mesh) || !loadMaterial("data/material/sand.json", material))
-    {
-        return false;
-    }
-    linkSceneObject(*pyramid, mesh, material, position, scale);
+    linkSceneObject(*pyramid, m_pyramid, position, scale);
     addGameObject(std::move(pyramid));
-    return true;
 }
 
-bool CGamePlayState::createEscortAndRing()
+void CGamePlayState::createEscortAndRing()
 {
     const glm::vec3 start(0.0f, 20.0f, -50.0f);
     const glm::vec3 sceneScale(0.5f);
@@ -211,12 +301,7 @@ bool CGamePlayState::createEscortAndRing()
     escort->addController(std::make_shared<CLinearMovementController>(escort->getForward(), EscortSpeed));
     escort->addController(std::make_shared<CHealthController>(EscortHealth));
     escort->addController(std::make_shared<CRemoveOnDeathController>(this));
-    if (!loadMesh("data/mesh/ship_2.obj", m_escortMesh) ||
-        !loadMaterial("data/material/metallic_galvanized.json", m_escortMaterial))
-    {
-        return false;
-    }
-    linkSceneObject(*escort, m_escortMesh, m_escortMaterial, start, sceneScale);
+    linkSceneObject(*escort, m_escortLooks, start, sceneScale);
     m_escort = escort.get();
     addGameObject(std::move(escort));
 
@@ -227,38 +312,13 @@ bool CGamePlayState::createEscortAndRing()
     ring->addController(arenaWrap());
     ring->addController(
         std::make_shared<CLinearMovementController>(glm::vec3(0.0f, 0.0f, 1.0f), EscortSpeed));
-    if (!loadMesh("data/mesh/ring_animation.obj", m_ringMesh) ||
-        !loadMaterial("data/material/metallic_galvanized.json", m_ringMaterial))
-    {
-        return false;
-    }
-    linkSceneObject(*ring, m_ringMesh, m_ringMaterial, start, sceneScale);
+    linkSceneObject(*ring, m_ringLooks, start, sceneScale);
     m_ring = ring.get();
     addGameObject(std::move(ring));
-    return true;
-}
-
-void CGamePlayState::onEnter()
-{
-    logMessage("game", "entered state game", ELogLevel::Info);
-    if (m_graphics != nullptr)
-    {
-        m_graphics->setActiveCamera(m_camera.get());
-        m_graphics->setActiveScene(m_scene);
-    }
 }
 
 bool CGamePlayState::update(float dt)
 {
-    m_spawnTimer -= dt;
-    if (m_enemiesLeftToSpawn > 0 && m_spawnTimer <= 0.0f)
-    {
-        spawnEnemy();
-    }
-    if (m_ring != nullptr)
-    {
-        m_ring->setRotation(m_ring->getRotation() + glm::vec3(0.0f, 0.0f, dt));
-    }
     if (m_input != nullptr && m_input->isKeyPressed(Key::P))
     {
         return false;
@@ -283,29 +343,72 @@ bool CGamePlayState::update(float dt)
             m_camera->getSettings().celShading = false;
         }
     }
+    const int steps = m_clock.advance(dt);
+    for (int i = 0; i < steps; ++i)
+    {
+        if (!step())
+        {
+            return false;
+        }
+    }
+    if (m_camera)
+    {
+        m_camera->setProjection(FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
+    }
+    return true;
+}
+
+bool CGamePlayState::step()
+{
+    const float dt = static_cast<float>(StepSeconds);
+    const double before = getSimulatedSeconds();
+    m_stepCount += 1;
+    // Timed by whole steps, so that no sum of float step lengths drifts past a spawn.
+    const double nextSpawn = FirstSpawn + SpawnInterval * m_enemiesSpawned;
+    if (m_enemiesLeftToSpawn > 0 && m_stepCount >= std::llround(nextSpawn / StepSeconds))
+    {
+        spawnEnemy();
+    }
+    // One radian a second about its axis.
+    if (m_ring != nullptr)
+    {
+        const glm::vec3 rotation = m_ring->getRotation();
+        m_ring->setRotation(glm::vec3(rotation.x, rotation.y, static_cast<float>(getSimulatedSeconds())));
+    }
+    // Tested before the passes: the game ends in the step after the sixth kill.
+    if (m_killCount == EnemyCount)
+    {
+        return false;
+    }
+    m_sinceHit += dt;
+    m_sinceKill += dt;
     if (m_collisions)
     {
         m_collisions->update();
     }
-    return AGameState::update(dt);
-}
-
-void CGamePlayState::onLeave() {}
-
-const std::string& CGamePlayState::getNextState()
-{
-    return m_killCount == EnemyCount ? WinState : LoseState;
+    const bool running = AGameState::update(dt);
+    soundWarnings();
+    if (std::floor(before / StatusPeriod) != std::floor(getSimulatedSeconds() / StatusPeriod))
+    {
+        logMessage(LogSource,
+                   "status at " + seconds(getSimulatedSeconds()) + ": " + std::to_string(m_killCount) +
+                       " destroyed, " + std::to_string(getGameObjectCount()) + " game objects, " +
+                       std::to_string(m_collisions->getBodyCount()) + " bodies, " +
+                       std::to_string(m_pool->getSceneObjectCount() - m_pool->getFreeCount()) + " of " +
+                       std::to_string(m_pool->getSceneObjectCount()) + " pooled scene objects in use",
+                   ELogLevel::Info);
+    }
+    return running;
 }
 
 void CGamePlayState::spawnEnemy()
 {
-    if (m_scene == nullptr || m_collisions == nullptr)
+    if (m_collisions == nullptr)
     {
         return;
     }
     const EnemySpawn& spawn = EnemySpawns[m_enemiesSpawned];
     ++m_enemiesSpawned;
-    m_spawnTimer = SpawnInterval;
 
     auto enemy = std::make_unique<CGameObject>();
     enemy->setPosition(spawn.position);
@@ -321,31 +424,167 @@ void CGamePlayState::spawnEnemy()
         enemy->addController(std::make_shared<CLinearMovementController>(enemy->getForward(), EnemySpeed));
     }
     enemy->addController(std::make_shared<CHealthController>(EnemyHealth));
+    enemy->addController(std::make_shared<CHitFlashController>(this, m_enemy.material, m_flashMaterial));
     enemy->addController(std::make_shared<CRemoveOnDeathController>(this));
     addBody(*enemy, m_enemyBox, m_enemyGroup, 0.0f);
-    linkSceneObject(*enemy, m_enemyMesh, m_enemyMaterial, spawn.position, glm::vec3(1.0f));
+    linkSceneObject(*enemy, m_enemy, spawn.position, glm::vec3(1.0f));
+    m_enemies.push_back(enemy.get());
     addGameObject(std::move(enemy));
     --m_enemiesLeftToSpawn;
+    logMessage(LogSource,
+               "enemy " + std::to_string(m_enemiesSpawned) + " of " + std::to_string(EnemyCount) +
+                   " appears at " + point(spawn.position) + ", " + seconds(getSimulatedSeconds()) +
+                   " into the game",
+               ELogLevel::Info);
 }
 
-bool CGamePlayState::loadMesh(const std::string& path, ResourceId& id)
+void CGamePlayState::countKill(const CGameObject& enemy)
 {
-    id = m_resources->loadMesh(path);
-    return id != InvalidResourceId;
+    ++m_killCount;
+    m_killTimes.push_back(getSimulatedSeconds());
+    m_sinceKill = 0.0f;
+    m_enemies.erase(std::remove(m_enemies.begin(), m_enemies.end(), &enemy), m_enemies.end());
+    spawnBurst(enemy.getPosition());
+    play("destroyed");
+    logMessage(LogSource,
+               "enemy destroyed at " + point(enemy.getPosition()) + ", " + seconds(getSimulatedSeconds()) +
+                   " into the game; " + std::to_string(std::max(0, EnemyCount - m_killCount)) + " left",
+               ELogLevel::Info);
 }
 
-bool CGamePlayState::loadMaterial(const std::string& path, ResourceId& id)
+void CGamePlayState::countHit(const CGameObject& /*enemy*/)
 {
-    id = m_resources->loadMaterial(path);
-    return id != InvalidResourceId;
+    m_sinceHit = 0.0f;
+    play("hit");
 }
 
-void CGamePlayState::linkSceneObject(CGameObject& object, ResourceId mesh, ResourceId material,
-                                     const glm::vec3& position, const glm::vec3& scale)
+void CGamePlayState::spawnBurst(const glm::vec3& where)
 {
-    const int index =
-        m_scene->addSceneObject(mesh, material, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), scale);
-    object.setSceneProxy(new CSceneObjectProxy(m_scene, index));
+    if (m_scene == nullptr)
+    {
+        return;
+    }
+    for (const glm::vec3& direction : SparkDirections)
+    {
+        auto spark = std::make_unique<CGameObject>();
+        spark->setPosition(where);
+        spark->setRotation(facing(direction));
+        spark->setScale(glm::vec3(0.6f));
+        spark->addController(std::make_shared<CSparkController>(
+            glm::normalize(direction) * SparkSpeed, SparkSeconds, glm::vec3(0.6f), glm::vec3(0.05f)));
+        linkSceneObject(*spark, m_bullet, where, glm::vec3(0.6f));
+        addGameObject(std::move(spark));
+    }
+    auto fireball = std::make_unique<CGameObject>();
+    fireball->setPosition(where);
+    fireball->setScale(glm::vec3(0.8f));
+    fireball->addController(std::make_shared<CSparkController>(glm::vec3(0.0f), FireballSeconds,
+                                                               glm::vec3(0.8f), glm::vec3(3.2f)));
+    linkSceneObject(*fireball, m_burst, where, glm::vec3(0.8f));
+    addGameObject(std::move(fireball));
+}
+
+void CGamePlayState::soundWarnings()
+{
+    if (m_mothership == nullptr || m_mothershipCourse == nullptr || !(m_nextWarning >= 0.0f))
+    {
+        return;
+    }
+    const float secondsLeft = glm::distance(m_mothership->getPosition(), m_mothershipCourse->getTarget()) /
+                              m_mothershipCourse->getSpeed();
+    if (secondsLeft <= m_nextWarning)
+    {
+        play("warning");
+        m_nextWarning -= WarningInterval;
+    }
+}
+
+HudReadings CGamePlayState::readHud() const
+{
+    HudReadings readings;
+    readings.enemiesTotal = EnemyCount;
+    readings.enemiesLeft = std::max(0, EnemyCount - m_killCount);
+    if (m_mothership != nullptr && m_mothershipCourse != nullptr)
+    {
+        const float distance = glm::distance(m_mothership->getPosition(), m_mothershipCourse->getTarget());
+        readings.metresToArrival = distance;
+        readings.secondsToArrival = distance / m_mothershipCourse->getSpeed();
+        // The course snaps the ship exactly onto its target.
+        readings.arrived = distance == 0.0f;
+        readings.hoverLeft = std::max(0.0f, m_mothershipCourse->getWaitTimer());
+        readings.warning = readings.secondsToArrival <= WarningSeconds;
+    }
+    readings.lowest = LowestFlight;
+    readings.highest = HighestFlight;
+    float nearest = std::numeric_limits<float>::max();
+    if (m_player != nullptr)
+    {
+        readings.height = m_player->getPosition().y;
+        readings.aimPoint = m_player->getPosition() + m_player->getForward() * AimDistance;
+    }
+    for (const CGameObject* enemy : m_enemies)
+    {
+        HudReadings::Enemy shown;
+        shown.position = enemy->getPosition();
+        readings.enemies.push_back(shown);
+        if (m_player != nullptr)
+        {
+            const float distance = glm::distance(shown.position, m_player->getPosition());
+            if (distance < nearest)
+            {
+                nearest = distance;
+                for (HudReadings::Enemy& other : readings.enemies)
+                {
+                    other.target = false;
+                }
+                readings.enemies.back().target = true;
+            }
+        }
+    }
+    if (m_camera)
+    {
+        readings.viewProjection = m_camera->getProjection() * m_camera->getView();
+    }
+    readings.sinceHit = m_sinceHit;
+    readings.sinceKill = m_sinceKill;
+    readings.time = static_cast<float>(getSimulatedSeconds());
+    return readings;
+}
+
+void CGamePlayState::drawOverlay(COverlayCanvas& canvas)
+{
+    CGameHud::draw(canvas, readHud());
+}
+
+int CGamePlayState::getRoundsFired() const
+{
+    return m_weapon ? m_weapon->getRoundsFired() : 0;
+}
+
+void CGamePlayState::onLeave()
+{
+    if (m_graphics != nullptr)
+    {
+        m_graphics->setActiveOverlay(nullptr);
+    }
+    const std::size_t pooled = m_pool ? m_pool->getSceneObjectCount() : 0;
+    logMessage(LogSource,
+               "game over: " + getNextState() + " after " + seconds(getSimulatedSeconds()) + ", " +
+                   std::to_string(m_killCount) + " of " + std::to_string(EnemyCount) + " destroyed, " +
+                   std::to_string(getRoundsFired()) + " rounds fired, " + std::to_string(pooled) +
+                   " pooled scene objects",
+               ELogLevel::Info);
+}
+
+const std::string& CGamePlayState::getNextState()
+{
+    return m_killCount == EnemyCount ? WinState : LoseState;
+}
+
+void CGamePlayState::linkSceneObject(CGameObject& object, const Looks& looks, const glm::vec3& position,
+                                     const glm::vec3& scale)
+{
+    object.setSceneProxy(m_pool->acquire(looks.mesh, looks.material, position, scale));
 }
 
 void CGamePlayState::addBody(CGameObject& object, const Box& box, int group, float givenDamage)
@@ -353,4 +592,12 @@ void CGamePlayState::addBody(CGameObject& object, const Box& box, int group, flo
     CCollisionBody* body = m_collisions->add(box, group);
     object.setBody(body);
     body->setGivenDamage(givenDamage);
+}
+
+void CGamePlayState::play(const char* sound)
+{
+    if (m_sounds != nullptr)
+    {
+        m_sounds->play(sound);
+    }
 }

@@ -5,33 +5,14 @@
 
 CHealthController::CHealthController(float health) : m_health(health) {}
 
-void CHealthController::attach(CGameObject* object)
+void CHealthController::act(CGameObject& object, float /*dt*/)
 {
-    m_object = object;
-}
-
-void CHealthController::detach()
-{
-    m_object = nullptr;
-}
-
-void CHealthController::setActive(bool active)
-{
-    m_active = active;
-}
-
-void CHealthController::update(float /*dt*/)
-{
-    if (!m_active || m_object == nullptr)
+    if (object.hasBody())
     {
-        return;
-    }
-    if (m_object->hasBody())
-    {
-        m_health -= m_object->getBody()->takeDamage();
+        m_health -= object.getBody()->takeDamage();
     }
     if (m_health <= 0.0f)
     {
-        m_object->markDead();
+        object.markDead();
     }
 }

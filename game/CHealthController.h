@@ -1,22 +1,18 @@
 #pragma once
 
-#include "game/IController.h"
+#include "game/AController.h"
 
 // Subtracts the damage the object's body has taken; marks the object dead at zero.
-class CHealthController : public IController
+class CHealthController : public AController
 {
 public:
     explicit CHealthController(float health);
 
-    void attach(CGameObject* object) override;
-    void detach() override;
-    void update(float dt) override;
-    void setActive(bool active) override;
-
     float getHealth() const { return m_health; }
 
+protected:
+    void act(CGameObject& object, float dt) override;
+
 private:
-    CGameObject* m_object = nullptr;
-    bool m_active = true;
     float m_health = 0.0f;
 };

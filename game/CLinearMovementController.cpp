@@ -7,26 +7,7 @@ CLinearMovementController::CLinearMovementController(const glm::vec3& direction,
 {
 }
 
-void CLinearMovementController::attach(CGameObject* object)
+void CLinearMovementController::act(CGameObject& object, float dt)
 {
-    m_object = object;
-}
-
-void CLinearMovementController::detach()
-{
-    m_object = nullptr;
-}
-
-void CLinearMovementController::setActive(bool active)
-{
-    m_active = active;
-}
-
-void CLinearMovementController::update(float dt)
-{
-    if (!m_active || m_object == nullptr)
-    {
-        return;
-    }
-    m_object->setPosition(m_object->getPosition() + m_direction * m_speed * dt);
+    object.setPosition(object.getPosition() + m_direction * m_speed * dt);
 }

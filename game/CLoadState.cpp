@@ -1,46 +1,29 @@
 #include "game/CLoadState.h"
 
-#include "base/Log.h"
-#include "scene/CFirstPersonCamera.h"
+#include "scene/CameraSettings.h"
 
-namespace
-{
-const std::string NextState = "title";
-const glm::vec3 CameraPosition(6.0f, 0.0f, -1.5f);
-} // namespace
-
-CLoadState::CLoadState(const std::string& sceneFile, float duration) : m_view(sceneFile), m_duration(duration)
+CLoadState::CLoadState(const std::string& sceneFile, float duration, IWindow* window)
+    : AScreenState({"load", sceneFile, glm::vec3(6.0f, 0.0f, -1.5f), "title", ""}, window, nullptr),
+      m_duration(duration)
 {
 }
 
-bool CLoadState::init(IGraphicsSystem* graphics, IInputProvider* /*input*/, IResourceManager* resources)
-{
-    const bool loaded = m_view.init(graphics, resources, CameraPosition);
-    m_view.getCamera()->getSettings().lensFlare = false;
-    return loaded;
-}
-
-void CLoadState::onEnter()
-{
-    logMessage("game", "entered state load", ELogLevel::Info);
-    m_remaining = m_duration;
-    m_view.activate();
-}
-
-bool CLoadState::update(float dt)
+bool CLoadState::isDone(float dt)
 {
     if (!(m_remaining > 0.0f))
     {
-        return false;
+        return true;
     }
     m_remaining -= dt;
-    m_view.animate(dt);
-    return true;
+    return false;
 }
 
-void CLoadState::onLeave() {}
-
-const std::string& CLoadState::getNextState()
+void CLoadState::restart()
 {
-    return NextState;
+    m_remaining = m_duration;
+}
+
+void CLoadState::configureCamera(CameraSettings& settings)
+{
+    settings.lensFlare = false;
 }

@@ -1,28 +1,24 @@
 #pragma once
 
-#include "game/CScreenView.h"
-#include "game/IGameState.h"
+#include "game/AScreenState.h"
 
 #include <string>
 
 // The loading screen, shown for a fixed time before the title.
-class CLoadState : public IGameState
+class CLoadState : public AScreenState
 {
 public:
-    CLoadState(const std::string& sceneFile, float duration);
+    CLoadState(const std::string& sceneFile, float duration, IWindow* window = nullptr);
 
-    bool init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources) override;
+protected:
+    // Done in the first update that finds the time used up.
+    bool isDone(float dt) override;
     // Restarts the timer.
-    void onEnter() override;
-    // False in the first update that finds the time used up.
-    bool update(float dt) override;
-    void onLeave() override;
-    const std::string& getNextState() override;
-
-    const CScreenView& getView() const { return m_view; }
+    void restart() override;
+    // The loading screen does without lens flare instead.
+    void configureCamera(CameraSettings& settings) override;
 
 private:
-    CScreenView m_view;
     float m_duration = 0.0f;
     float m_remaining = 0.0f;
 };

@@ -1,25 +1,13 @@
 #pragma once
 
-#include "game/CScreenView.h"
-#include "game/IGameState.h"
+#include "game/AScreenState.h"
 
 #include <string>
 
-// The lose screen; it stays until the program ends.
-class CLoseState : public IGameState
+// The lose screen; Enter (after the guard) goes back to the title for another game.
+class CLoseState : public AScreenState
 {
 public:
-    explicit CLoseState(const std::string& sceneFile);
-
-    bool init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources) override;
-    void onEnter() override;
-    // Runs the animations; never finishes.
-    bool update(float dt) override;
-    void onLeave() override;
-    const std::string& getNextState() override;
-
-    const CScreenView& getView() const { return m_view; }
-
-private:
-    CScreenView m_view;
+    explicit CLoseState(const std::string& sceneFile, IWindow* window = nullptr,
+                        ISoundPlayer* sounds = nullptr);
 };

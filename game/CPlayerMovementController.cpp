@@ -18,28 +18,13 @@ CPlayerMovementController::CPlayerMovementController(IInputProvider* input, floa
 {
 }
 
-void CPlayerMovementController::attach(CGameObject* object)
+void CPlayerMovementController::act(CGameObject& object, float dt)
 {
-    m_object = object;
-}
-
-void CPlayerMovementController::detach()
-{
-    m_object = nullptr;
-}
-
-void CPlayerMovementController::setActive(bool active)
-{
-    m_active = active;
-}
-
-void CPlayerMovementController::update(float dt)
-{
-    if (!m_active || m_object == nullptr || m_input == nullptr)
+    if (m_input == nullptr)
     {
         return;
     }
-    glm::vec3 position = m_object->getPosition();
+    glm::vec3 position = object.getPosition();
     float yaw = 0.0f;
     if (m_input->isKeyPressed(Key::W))
     {
@@ -58,8 +43,8 @@ void CPlayerMovementController::update(float dt)
     {
         yaw += TurnRate * dt;
     }
-    m_object->setRotation(m_object->getRotation() + glm::vec3(0.0f, yaw, 0.0f));
-    position += m_object->getForward() * dt * m_speed;
+    object.setRotation(object.getRotation() + glm::vec3(0.0f, yaw, 0.0f));
+    position += object.getForward() * dt * m_speed;
     position.y = glm::clamp(position.y, LowestFlight, HighestFlight);
-    m_object->setPosition(position);
+    object.setPosition(position);
 }

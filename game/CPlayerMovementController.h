@@ -1,24 +1,20 @@
 #pragma once
 
-#include "game/IController.h"
+#include "game/AController.h"
 
 class IInputProvider;
 
 // Keyboard flight: always forward, A and D turn, W and S climb and sink within the
 // flight band.
-class CPlayerMovementController : public IController
+class CPlayerMovementController : public AController
 {
 public:
     CPlayerMovementController(IInputProvider* input, float speed);
 
-    void attach(CGameObject* object) override;
-    void detach() override;
-    void update(float dt) override;
-    void setActive(bool active) override;
+protected:
+    void act(CGameObject& object, float dt) override;
 
 private:
-    CGameObject* m_object = nullptr;
-    bool m_active = true;
     IInputProvider* m_input = nullptr;
     float m_speed = 0.0f;
 };

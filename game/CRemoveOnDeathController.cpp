@@ -5,30 +5,15 @@
 
 CRemoveOnDeathController::CRemoveOnDeathController(CGamePlayState* state) : m_state(state) {}
 
-void CRemoveOnDeathController::attach(CGameObject* object)
+void CRemoveOnDeathController::act(CGameObject& object, float /*dt*/)
 {
-    m_object = object;
-}
-
-void CRemoveOnDeathController::detach()
-{
-    m_object = nullptr;
-}
-
-void CRemoveOnDeathController::setActive(bool active)
-{
-    m_active = active;
-}
-
-void CRemoveOnDeathController::update(float /*dt*/)
-{
-    if (!m_active || m_object == nullptr || !m_object->isDead() || m_object->isRemoved())
+    if (!object.isDead() || object.isRemoved())
     {
         return;
     }
     if (m_state)
     {
-        m_state->countKill();
+        m_state->countKill(object);
     }
-    m_object->remove();
+    object.remove();
 }

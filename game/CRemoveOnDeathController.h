@@ -1,22 +1,18 @@
 #pragma once
 
-#include "game/IController.h"
+#include "game/AController.h"
 
 class CGamePlayState;
 
 // Counts a dead object as a kill and removes it.
-class CRemoveOnDeathController : public IController
+class CRemoveOnDeathController : public AController
 {
 public:
     explicit CRemoveOnDeathController(CGamePlayState* state);
 
-    void attach(CGameObject* object) override;
-    void detach() override;
-    void update(float dt) override;
-    void setActive(bool active) override;
+protected:
+    void act(CGameObject& object, float dt) override;
 
 private:
-    CGameObject* m_object = nullptr;
-    bool m_active = true;
     CGamePlayState* m_state = nullptr;
 };

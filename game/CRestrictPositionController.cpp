@@ -8,28 +8,9 @@ CRestrictPositionController::CRestrictPositionController(const glm::vec2& minimu
 {
 }
 
-void CRestrictPositionController::attach(CGameObject* object)
+void CRestrictPositionController::act(CGameObject& object, float /*dt*/)
 {
-    m_object = object;
-}
-
-void CRestrictPositionController::detach()
-{
-    m_object = nullptr;
-}
-
-void CRestrictPositionController::setActive(bool active)
-{
-    m_active = active;
-}
-
-void CRestrictPositionController::update(float /*dt*/)
-{
-    if (!m_active || m_object == nullptr)
-    {
-        return;
-    }
-    glm::vec3 position = m_object->getPosition();
+    glm::vec3 position = object.getPosition();
     bool wrapped = false;
     if (position.x < m_minimum.x)
     {
@@ -53,6 +34,6 @@ void CRestrictPositionController::update(float /*dt*/)
     }
     if (wrapped)
     {
-        m_object->setPosition(position);
+        object.jumpTo(position);
     }
 }

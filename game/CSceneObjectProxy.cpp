@@ -1,10 +1,19 @@
 #include "game/CSceneObjectProxy.h"
 
+#include "game/CSceneObjectPool.h"
 #include "scene/IScene.h"
 
-CSceneObjectProxy::CSceneObjectProxy(IScene* scene, int index)
-    : m_linked(scene != nullptr && index != -1), m_scene(scene), m_index(index)
+CSceneObjectProxy::CSceneObjectProxy(IScene* scene, int index, CSceneObjectPool* pool)
+    : m_linked(scene != nullptr && index != -1), m_scene(scene), m_index(index), m_pool(pool)
 {
+}
+
+CSceneObjectProxy::~CSceneObjectProxy()
+{
+    if (m_pool != nullptr && m_linked)
+    {
+        m_pool->release(m_index);
+    }
 }
 
 void CSceneObjectProxy::setPosition(const glm::vec3& position)
@@ -32,6 +41,13 @@ void CSceneObjectProxy::setVisible(bool visible)
 {
     pull();
     m_visible = visible;
+    push();
+}
+
+void CSceneObjectProxy::setMaterial(ResourceId material)
+{
+    pull();
+    m_material = material;
     push();
 }
 

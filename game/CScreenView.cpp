@@ -1,5 +1,6 @@
 #include "game/CScreenView.h"
 
+#include "game/WindowAspect.h"
 #include "graphics/IGraphicsSystem.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CSceneLoader.h"
@@ -9,12 +10,14 @@ namespace
 {
 // Taken as radians, as every camera angle is.
 constexpr float FieldOfView = 45.0f;
-constexpr float AspectRatio = 4.0f / 3.0f;
 constexpr float NearPlane = 0.01f;
 constexpr float FarPlane = 1000.0f;
 } // namespace
 
-CScreenView::CScreenView(std::string sceneFile) : m_sceneFile(std::move(sceneFile)) {}
+CScreenView::CScreenView(std::string sceneFile, IWindow* window)
+    : m_sceneFile(std::move(sceneFile)), m_window(window)
+{
+}
 
 CScreenView::~CScreenView() = default;
 
@@ -25,7 +28,7 @@ bool CScreenView::init(IGraphicsSystem* graphics, IResourceManager* resources,
     m_resources = resources;
     m_camera =
         std::make_shared<CFirstPersonCamera>(cameraPosition, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                                             FieldOfView, AspectRatio, NearPlane, FarPlane);
+                                             FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
     if (m_graphics == nullptr)
     {
         return false;
@@ -41,6 +44,7 @@ bool CScreenView::init(IGraphicsSystem* graphics, IResourceManager* resources,
 
 void CScreenView::activate()
 {
+    fitToWindow();
     if (m_graphics != nullptr)
     {
         m_graphics->setActiveCamera(m_camera.get());
@@ -53,5 +57,14 @@ void CScreenView::animate(float dt)
     for (const auto& animation : m_animations)
     {
         animation->update(dt);
+    }
+    fitToWindow();
+}
+
+void CScreenView::fitToWindow()
+{
+    if (m_camera)
+    {
+        m_camera->setProjection(FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
     }
 }

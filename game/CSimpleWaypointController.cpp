@@ -10,28 +10,9 @@ CSimpleWaypointController::CSimpleWaypointController(const glm::vec3& target, fl
 {
 }
 
-void CSimpleWaypointController::attach(CGameObject* object)
+void CSimpleWaypointController::act(CGameObject& object, float dt)
 {
-    m_object = object;
-}
-
-void CSimpleWaypointController::detach()
-{
-    m_object = nullptr;
-}
-
-void CSimpleWaypointController::setActive(bool active)
-{
-    m_active = active;
-}
-
-void CSimpleWaypointController::update(float dt)
-{
-    if (!m_active || m_object == nullptr)
-    {
-        return;
-    }
-    glm::vec3 position = m_object->getPosition();
+    glm::vec3 position = object.getPosition();
     // Only an object resting exactly on the target waits; the snap below puts it there.
     if (position == m_target)
     {
@@ -51,5 +32,5 @@ void CSimpleWaypointController::update(float dt)
     {
         position += (m_target - position) / distance * step;
     }
-    m_object->setPosition(position);
+    object.setPosition(position);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/IController.h"
+#include "game/AController.h"
 
 #include <glm/vec3.hpp>
 
@@ -8,19 +8,20 @@ class AGameState;
 
 // Flies the object to a point; once it has rested there for the wait time the state
 // finishes with "lose".
-class CSimpleWaypointController : public IController
+class CSimpleWaypointController : public AController
 {
 public:
     CSimpleWaypointController(const glm::vec3& target, float speed, AGameState* state);
 
-    void attach(CGameObject* object) override;
-    void detach() override;
-    void update(float dt) override;
-    void setActive(bool active) override;
+    const glm::vec3& getTarget() const { return m_target; }
+    float getSpeed() const { return m_speed; }
+    // Seconds still to wait on the target before the state finishes.
+    float getWaitTimer() const { return m_waitTimer; }
+
+protected:
+    void act(CGameObject& object, float dt) override;
 
 private:
-    CGameObject* m_object = nullptr;
-    bool m_active = true;
     glm::vec3 m_target{0.0f};
     float m_speed = 0.0f;
     AGameState* m_state = nullptr;

@@ -1,43 +1,46 @@
 #pragma once
 
-#include "game/IController.h"
+#include "game/AController.h"
 
 #include "game/Box.h"
 #include "resource/ResourceId.h"
 
 class AGameState;
 class CCollisionSystem;
+class CSceneObjectPool;
 class IInputProvider;
 class IResourceManager;
-class IScene;
+class ISoundPlayer;
 
-// The gun: while space is held, fires a bullet every cooldown period, each a new game
-// object with its own body in the owner's collision group and its own scene object.
-class CWeaponController : public IController
+// The gun: while space is held, fires a round every cooldown period, each a new game
+// object with its own body in the owner's collision group and a scene object from the
+// pool. A round flies straight on until it is spent (see CRoundController).
+class CWeaponController : public AController
 {
 public:
-    CWeaponController(IInputProvider* input, AGameState* state, IScene* scene, ResourceId bulletMesh,
+    // The sound player may be null (silent).
+    CWeaponController(IInputProvider* input, AGameState* state, CSceneObjectPool* pool, ResourceId bulletMesh,
                       ResourceId bulletMaterial, IResourceManager* resources, CCollisionSystem* collisions,
-                      int group);
+                      int group, ISoundPlayer* sounds = nullptr);
 
-    void attach(CGameObject* object) override;
-    void detach() override;
-    void update(float dt) override;
-    void setActive(bool active) override;
+    // Rounds fired since the controller was made.
+    int getRoundsFired() const { return m_roundsFired; }
+
+protected:
+    void act(CGameObject& object, float dt) override;
 
 private:
-    CGameObject* m_object = nullptr;
-    bool m_active = true;
-    void fire();
+    void fire(const CGameObject& owner);
 
     IInputProvider* m_input = nullptr;
     AGameState* m_state = nullptr;
-    IScene* m_scene = nullptr;
+    CSceneObjectPool* m_pool = nullptr;
     ResourceId m_bulletMesh = InvalidResourceId;
     ResourceId m_bulletMaterial = InvalidResourceId;
-    IResourceManager* m_resources = nullptr;
     CCollisionSystem* m_collisions = nullptr;
     int m_group = 0;
+    ISoundPlayer* m_sounds = nullptr;
     float m_cooldown = 0.0f;
     Box m_bulletBox;
+    int m_roundsFired = 0;
 };

@@ -3,8 +3,10 @@
 #include "base/Log.h"
 #include "graphics/CDeferredRenderer.h"
 #include "graphics/CForwardRenderer.h"
+#include "graphics/COverlayRenderer.h"
 #include "graphics/CTextRenderer.h"
 #include "graphics/IRenderer.h"
+#include "graphics/IScreenOverlay.h"
 #include "graphics/gl/CGraphicsResourceManager.h"
 #include "resource/IResourceManager.h"
 #include "scene/CCamera.h"
@@ -68,6 +70,7 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     }
     m_currentRenderer = m_deferredRenderer.get();
     m_textRenderer = std::make_unique<CTextRenderer>(resources);
+    m_overlayRenderer = std::make_unique<COverlayRenderer>(resources);
     return true;
 }
 
@@ -106,6 +109,11 @@ ICamera* CGraphicsSystem::createCamera()
 void CGraphicsSystem::setActiveCamera(ICamera* camera)
 {
     m_activeCamera = camera;
+}
+
+void CGraphicsSystem::setActiveOverlay(IScreenOverlay* overlay)
+{
+    m_activeOverlay = overlay;
 }
 
 bool CGraphicsSystem::toggleDebugInfo()
@@ -157,6 +165,13 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
 {
     const int width = window != nullptr ? window->getWidth() : 0;
     const int height = window != nullptr ? window->getHeight() : 0;
+    // The state's own overlay (a game's heads-up display) first, under the debug display.
+    if (m_activeOverlay != nullptr && m_overlayRenderer != nullptr && window != nullptr)
+    {
+        m_overlayCanvas.begin(width, height);
+        m_activeOverlay->drawOverlay(m_overlayCanvas);
+        m_overlayRenderer->draw(m_overlayCanvas);
+    }
     if (m_debugInfoVisible)
     {
         collectDebugValues();

@@ -3,12 +3,14 @@
 #include "graphics/IGraphicsSystem.h"
 
 #include "graphics/CDebugInfo.h"
+#include "graphics/COverlayCanvas.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class CDeferredRenderer;
+class COverlayRenderer;
 class CTextRenderer;
 class IGraphicsResourceManager;
 class IRenderer;
@@ -29,6 +31,7 @@ public:
     void setActiveScene(IScene* scene) override;
     ICamera* createCamera() override;
     void setActiveCamera(ICamera* camera) override;
+    void setActiveOverlay(IScreenOverlay* overlay) override;
     bool toggleDebugInfo() override;
     bool toggleOverlayBlending() override;
     bool toggleWireframe() override;
@@ -74,6 +77,9 @@ private:
     // Frame-clock reading of the first frame that showed the notice; below 0 until drawn.
     double m_noticeStart = -1.0;
     std::unique_ptr<CTextRenderer> m_textRenderer;
+    std::unique_ptr<COverlayRenderer> m_overlayRenderer;
+    COverlayCanvas m_overlayCanvas;
+    IScreenOverlay* m_activeOverlay = nullptr;
     double m_lastFrameTime = 0.0;
     double m_fpsAccumulator = 0.0;
     int m_frameCounter = 0;

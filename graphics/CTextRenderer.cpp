@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "graphics/CDebugInfo.h"
-#include "graphics/gl/CShader.h"
+#include "graphics/OverlayProgram.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/CVertexArray.h"
@@ -43,53 +43,6 @@ constexpr unsigned char UndrawableStandIn = '?';
 
 constexpr GLuint PositionAttribute = 0;
 constexpr GLuint TexCoordAttribute = 1;
-
-std::unique_ptr<CShaderProgram> failProgram(const std::string& path, const std::string& reason)
-{
-    logMessage(LogSource, path + ": " + reason + "; the overlay skips this pass");
-    return nullptr;
-}
-
-// Only the vertex and fragment stages are used; the overlay needs nothing else.
-std::unique_ptr<CShaderProgram> loadDisplayProgram(IResourceManager* resources, const std::string& path)
-{
-    ResourceId vertex = InvalidResourceId;
-    ResourceId tessControl = InvalidResourceId;
-    ResourceId tessEvaluation = InvalidResourceId;
-    ResourceId geometry = InvalidResourceId;
-    ResourceId fragment = InvalidResourceId;
-    const ResourceId id = resources->loadShaderProgram(path);
-    if (!resources->getShaderProgram(id, vertex, tessControl, tessEvaluation, geometry, fragment))
-    {
-        return failProgram(path, "shader program file did not load");
-    }
-    std::string vertexSource;
-    std::string fragmentSource;
-    resources->getText(vertex, vertexSource);
-    resources->getText(fragment, fragmentSource);
-    if (vertexSource.empty() || fragmentSource.empty())
-    {
-        return failProgram(path, "vertex or fragment source is empty");
-    }
-    // The GL program keeps working after its shader objects are deleted with these locals.
-    const CVertexShader vertexShader(vertexSource);
-    const CFragmentShader fragmentShader(fragmentSource);
-    if (!vertexShader.isCompiled())
-    {
-        return failProgram(path, "vertex stage does not compile: " + vertexShader.getInfoLog());
-    }
-    if (!fragmentShader.isCompiled())
-    {
-        return failProgram(path, "fragment stage does not compile: " + fragmentShader.getInfoLog());
-    }
-    auto program =
-        std::make_unique<CShaderProgram>(&vertexShader, nullptr, nullptr, nullptr, &fragmentShader);
-    if (!program->isLinked())
-    {
-        return failProgram(path, "does not link: " + program->getInfoLog());
-    }
-    return program;
-}
 
 std::unique_ptr<CTexture> loadFontTexture(IResourceManager* resources)
 {
@@ -166,8 +119,8 @@ CTextRenderer::CTextRenderer(IResourceManager* resources)
 {
     if (resources != nullptr)
     {
-        m_textProgram = loadDisplayProgram(resources, TextProgramPath);
-        m_overlayProgram = loadDisplayProgram(resources, OverlayProgramPath);
+        m_textProgram = loadOverlayProgram(resources, TextProgramPath);
+        m_overlayProgram = loadOverlayProgram(resources, OverlayProgramPath);
     }
     m_vertexArray = std::make_unique<CVertexArray>();
     m_panelBuffer = std::make_unique<CVertexBuffer>(GL_STATIC_DRAW);

@@ -6,6 +6,7 @@
 class IResourceManager;
 class IScene;
 class ICamera;
+class IScreenOverlay;
 class IWindow;
 
 // The one door to rendering: owns the renderers, scenes and cameras it makes, and
@@ -26,6 +27,9 @@ public:
     virtual ICamera* createCamera() = 0;
     // The camera may be owned elsewhere; it is never deleted here.
     virtual void setActiveCamera(ICamera* camera) = 0;
+    // Drawn over the scene and under the debug display every frame; owned elsewhere, null
+    // for none.
+    virtual void setActiveOverlay(IScreenOverlay* overlay) = 0;
     // Each toggle returns the new value of its switch.
     virtual bool toggleDebugInfo() = 0;
     virtual bool toggleOverlayBlending() = 0;

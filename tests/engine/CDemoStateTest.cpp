@@ -40,6 +40,7 @@ public:
     void setActiveScene(IScene* scene) override { m_activeScene = scene; }
     ICamera* createCamera() override { return nullptr; }
     void setActiveCamera(ICamera* camera) override { m_activeCamera = camera; }
+    void setActiveOverlay(IScreenOverlay*) override {}
     bool toggleDebugInfo() override { return false; }
     bool toggleOverlayBlending() override { return false; }
     bool toggleWireframe() override { return false; }

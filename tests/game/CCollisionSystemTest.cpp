@@ -150,3 +150,68 @@ TEST(CollisionSystemTest, EachOfThreeGroupsMeetsTheOthers)
     EXPECT_EQ(bodies[1]->takeDamage(), 5.0f);
     EXPECT_EQ(bodies[2]->takeDamage(), 3.0f);
 }
+
+TEST(CollisionSystemTest, MovingBodiesMeetWhatTheyCrossedInTheStep)
+{
+    // A (half-extent 1) moves in one step from its earlier centre to its box; B (half-
+    // extent 1) likewise. They meet if their boxes touched at any moment in between.
+    struct Case
+    {
+        const char* name;
+        glm::vec3 aFrom;
+        glm::vec3 aTo;
+        glm::vec3 bFrom;
+        glm::vec3 bTo;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"a round passing right through", {-20, 0, 0}, {20, 0, 0}, {0, 0, 0}, {0, 0, 0}, true},
+        {"stopping short", {-20, 0, 0}, {-2.5f, 0, 0}, {0, 0, 0}, {0, 0, 0}, false},
+        {"just touching at the end", {-20, 0, 0}, {-2, 0, 0}, {0, 0, 0}, {0, 0, 0}, true},
+        {"passing beside", {-20, 2.5f, 0}, {20, 2.5f, 0}, {0, 0, 0}, {0, 0, 0}, false},
+        {"diagonal that misses the corner", {-4.5f, 0, 0}, {0, 4.5f, 0}, {0, 0, 0}, {0, 0, 0}, false},
+        {"diagonal through the middle", {-4, -4, 0}, {4, 4, 0}, {0, 0, 0}, {0, 0, 0}, true},
+        {"both moving, crossing", {-10, 0, 0}, {10, 0, 0}, {0, -10, 0}, {0, 10, 0}, true},
+        // Side by side in the same direction: they never close in.
+        {"flying together apart", {0, 0, 0}, {30, 0, 0}, {0, 3, 0}, {30, 3, 0}, false},
+        {"one chasing through the other", {0, 0, 0}, {30, 0, 0}, {10, 0, 0}, {15, 0, 0}, true},
+        {"still and overlapping", {0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}, {0, 0, 0}, true},
+    };
+    for (const Case& c : cases)
+    {
+        CCollisionSystem system;
+        const int left = system.addGroup();
+        const int right = system.addGroup();
+        CCollisionBody* a = system.add(unitBoxAt(c.aFrom.x, c.aFrom.y, c.aFrom.z), left);
+        CCollisionBody* b = system.add(unitBoxAt(c.bFrom.x, c.bFrom.y, c.bFrom.z), right);
+        a->setGivenDamage(50);
+        a->moveCentre(c.aTo);
+        b->moveCentre(c.bTo);
+        system.update();
+        EXPECT_EQ(b->takeDamage(), c.meet ? 50.0f : 0.0f) << c.name;
+        EXPECT_EQ(a->takeContacts(), c.meet ? 1 : 0) << c.name;
+        EXPECT_EQ(b->takeContacts(), c.meet ? 1 : 0) << c.name;
+    }
+}
+
+TEST(CollisionSystemTest, APlacedBodyIsNotSweptAndAMoveIsTestedOnce)
+{
+    CCollisionSystem system;
+    const int left = system.addGroup();
+    const int right = system.addGroup();
+    CCollisionBody* a = system.add(unitBoxAt(-50), left);
+    CCollisionBody* b = system.add(unitBoxAt(0), right);
+    a->setGivenDamage(50);
+    // A wrap round the arena edge: from one side to the other, crossing nothing.
+    a->setCentre(glm::vec3(50, 0, 0));
+    system.update();
+    EXPECT_EQ(b->takeDamage(), 0.0f);
+
+    a->moveCentre(glm::vec3(-50, 0, 0));
+    system.update();
+    EXPECT_EQ(b->takeDamage(), 50.0f);
+    // Still again: the next move starts where this one ended.
+    a->moveCentre(glm::vec3(-50, 0, 0));
+    system.update();
+    EXPECT_EQ(b->takeDamage(), 0.0f);
+}

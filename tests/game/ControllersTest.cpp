@@ -7,10 +7,13 @@
 #include "game/CGameObject.h"
 #include "game/CGamePlayState.h"
 #include "game/CHealthController.h"
+#include "game/CHitFlashController.h"
 #include "game/CLinearMovementController.h"
 #include "game/CPlayerMovementController.h"
 #include "game/CRemoveOnDeathController.h"
 #include "game/CRestrictPositionController.h"
+#include "game/CRoundController.h"
+#include "game/CSceneObjectPool.h"
 #include "game/CSceneObjectProxy.h"
 #include "game/CSimpleWaypointController.h"
 #include "game/CWeaponController.h"
@@ -42,7 +45,7 @@ TEST(GameObjectTest, UntouchedTransformIsNeverPushed)
     CCollisionSystem collisions;
     CCollisionBody* body = collisions.add(Box{glm::vec3(7.0f), glm::vec3(3.0f)}, collisions.addGroup());
     CGameObject object;
-    object.setSceneProxy(new CSceneObjectProxy(
+    object.setSceneProxy(std::make_unique<CSceneObjectProxy>(
         &scene, scene.addSceneObject(1, 2, glm::vec3(5.0f), glm::quat(), glm::vec3(2.0f))));
     object.update(0.1f);
     EXPECT_EQ(scene.m_writes, 0);
@@ -61,7 +64,7 @@ TEST(GameObjectTest, ChangedTransformIsPushedOnEveryUpdate)
     CCollisionSystem collisions;
     CCollisionBody* body = collisions.add(Box{}, collisions.addGroup());
     CGameObject object;
-    object.setSceneProxy(new CSceneObjectProxy(
+    object.setSceneProxy(std::make_unique<CSceneObjectProxy>(
         &scene, scene.addSceneObject(4, 5, glm::vec3(0.0f), glm::quat(), glm::vec3(1.0f))));
     object.setBody(body);
     object.setPosition(glm::vec3(1, 2, 3));
@@ -101,7 +104,7 @@ TEST(GameObjectTest, RemoveHidesSceneObjectAndReleasesBody)
     CCollisionSystem collisions;
     CCollisionBody* body = collisions.add(Box{}, collisions.addGroup());
     CGameObject object;
-    object.setSceneProxy(new CSceneObjectProxy(
+    object.setSceneProxy(std::make_unique<CSceneObjectProxy>(
         &scene, scene.addSceneObject(1, 1, glm::vec3(0.0f), glm::quat(), glm::vec3(1.0f))));
     object.setBody(body);
     object.remove();
@@ -343,15 +346,17 @@ protected:
         auto player = std::make_unique<CGameObject>();
         m_player = player.get();
         m_player->addController(std::make_shared<CWeaponController>(
-            &m_input, &m_state, &m_scene, m_bulletMesh, 7, m_resources.get(), &m_collisions, m_group));
+            &m_input, &m_state, &m_pool, m_bulletMesh, 7, m_resources.get(), &m_collisions, m_group));
         m_player->setPosition(glm::vec3(0, 20, 0));
         m_state.addGameObject(std::move(player));
     }
 
     CHeldKeysInput m_input;
-    AGameState m_state;
     FakeScene m_scene;
+    CSceneObjectPool m_pool{&m_scene};
     CCollisionSystem m_collisions;
+    // After the pool and the bodies, so that its objects go first.
+    AGameState m_state;
     std::shared_ptr<IResourceManager> m_resources;
     ResourceId m_bulletMesh = InvalidResourceId;
     int m_group = 0;
@@ -396,4 +401,119 @@ TEST_F(WeaponTest, BulletFliesInTheFrameItIsFired)
     CCollisionBody* target = m_collisions.add(Box{glm::vec3(8.0f, 20, 0), glm::vec3(0.5f)}, other);
     m_collisions.update();
     EXPECT_EQ(target->takeDamage(), 50.0f);
+}
+
+TEST(RoundTest, SpentWhenItStrikesFliesItsRangeOrLeavesTheArena)
+{
+    struct Case
+    {
+        const char* name;
+        glm::vec3 start;
+        glm::vec3 direction;
+        bool target;
+        // Updates of 0.1 s (5 m each) until the round is gone; 0 for never (in 40).
+        int goneAfter;
+    };
+    const Case cases[] = {
+        // Range 150 m, counted from where its first update left it: 150 m on after the
+        // 31st update, past it in the 32nd.
+        {"flies its range", {0, 30, -90}, {0, 0, 1}, false, 32},
+        {"leaves the arena", {0, 30, 80}, {0, 0, 1}, false, 5},
+        {"leaves the arena sideways", {-90, 30, 0}, {-1, 0, 0}, false, 3},
+        {"strikes what is in its way", {0, 30, -90}, {0, 0, 1}, true, 4},
+    };
+    for (const Case& c : cases)
+    {
+        CCollisionSystem collisions;
+        const int rounds = collisions.addGroup();
+        const int ships = collisions.addGroup();
+        if (c.target)
+        {
+            collisions.add(Box{c.start + c.direction * 12.0f, glm::vec3(0.5f)}, ships);
+        }
+        CGameObject round;
+        round.addController(std::make_shared<CLinearMovementController>(c.direction, 50.0f));
+        round.addController(std::make_shared<CRoundController>(150.0f));
+        round.setPosition(c.start);
+        round.setBody(collisions.add(Box{}, rounds));
+        int gone = 0;
+        for (int update = 1; update <= 40 && gone == 0; ++update)
+        {
+            collisions.update();
+            round.update(0.1f);
+            gone = round.isRemoved() ? update : 0;
+        }
+        EXPECT_EQ(gone, c.goneAfter) << c.name;
+        EXPECT_FALSE(round.hasBody()) << c.name << ": the body goes with the round";
+    }
+}
+
+TEST(SceneObjectPoolTest, HandsBackHiddenObjectsInsteadOfAddingMore)
+{
+    FakeScene scene;
+    CSceneObjectPool pool(&scene);
+    auto first = pool.acquire(1, 2, glm::vec3(1.0f), glm::vec3(2.0f));
+    auto second = pool.acquire(3, 4, glm::vec3(5.0f), glm::vec3(1.0f));
+    ASSERT_EQ(scene.m_objects.size(), 2u);
+    const int firstIndex = first->getIndex();
+    first.reset();
+    EXPECT_FALSE(scene.m_objects[firstIndex].visible) << "a released object is hidden at once";
+    EXPECT_EQ(pool.getFreeCount(), 1u);
+
+    // The next one reuses the hidden record, rewritten whole.
+    auto third = pool.acquire(7, 8, glm::vec3(9.0f), glm::vec3(3.0f));
+    EXPECT_EQ(third->getIndex(), firstIndex);
+    EXPECT_EQ(scene.m_objects.size(), 2u);
+    const FakeScene::Object& record = scene.m_objects[firstIndex];
+    EXPECT_TRUE(record.visible);
+    EXPECT_EQ(record.mesh, 7u);
+    EXPECT_EQ(record.material, 8u);
+    expectNear(record.position, glm::vec3(9.0f), "position");
+    expectNear(record.scale, glm::vec3(3.0f), "scale");
+    EXPECT_EQ(record.rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(pool.getSceneObjectCount(), 2u);
+
+    // A thousand short-lived objects need one record more, not a thousand.
+    for (int i = 0; i < 1000; ++i)
+    {
+        auto brief = pool.acquire(1, 1, glm::vec3(0.0f), glm::vec3(1.0f));
+    }
+    EXPECT_EQ(scene.m_objects.size(), 3u);
+}
+
+TEST(HitFlashTest, AContactFlashesTheObjectOnceAndTellsTheState)
+{
+    FakeScene scene;
+    CSceneObjectPool pool(&scene);
+    CCollisionSystem collisions;
+    CCollisionBody* body = collisions.add(Box{}, collisions.addGroup());
+    CGamePlayState state;
+    CGameObject enemy;
+    enemy.setSceneProxy(pool.acquire(1, 5, glm::vec3(0.0f), glm::vec3(1.0f)));
+    enemy.addController(std::make_shared<CHitFlashController>(&state, 5, 9));
+    enemy.setBody(body);
+    const ResourceId& material = scene.m_objects[0].material;
+
+    enemy.update(0.05f);
+    EXPECT_EQ(material, 5u) << "no contact, no flash";
+    EXPECT_GT(state.readHud().sinceHit, 100.0f);
+    // Contacts in three steps in a row, as a ship ramming: one hit, one flash.
+    for (int step = 0; step < 3; ++step)
+    {
+        body->addContact();
+        enemy.update(0.05f);
+        EXPECT_EQ(material, 9u) << "step " << step;
+    }
+    EXPECT_EQ(state.readHud().sinceHit, 0.0f);
+    // The flash lasts a moment after the last contact, then the own look comes back.
+    enemy.update(0.1f);
+    EXPECT_EQ(material, 9u);
+    enemy.update(0.1f);
+    EXPECT_EQ(material, 5u);
+
+    // A dead object is not flashed: its removal shows the kill.
+    enemy.markDead();
+    body->addContact();
+    enemy.update(0.05f);
+    EXPECT_EQ(material, 5u);
 }

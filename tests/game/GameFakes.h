@@ -95,6 +95,7 @@ public:
     void setActiveScene(IScene* scene) override { m_activeScene = scene; }
     ICamera* createCamera() override { return nullptr; }
     void setActiveCamera(ICamera* camera) override { m_activeCamera = camera; }
+    void setActiveOverlay(IScreenOverlay* overlay) override { m_activeOverlay = overlay; }
     bool toggleDebugInfo() override { return false; }
     bool toggleOverlayBlending() override { return false; }
     bool toggleWireframe() override { return false; }
@@ -107,4 +108,5 @@ public:
     std::vector<std::unique_ptr<FakeScene>> m_scenes;
     IScene* m_activeScene = nullptr;
     ICamera* m_activeCamera = nullptr;
+    IScreenOverlay* m_activeOverlay = nullptr;
 };

@@ -66,28 +66,45 @@ TEST_F(ScreenStatesTest, LoadingScreenShowsItsOwnCameraAndScene)
     EXPECT_EQ(m_graphics.m_activeScene, state.getView().getScene());
 }
 
-TEST_F(ScreenStatesTest, TitleIgnoresEnterDuringTheStartDelay)
+TEST_F(ScreenStatesTest, EnterLeavesOnlyAfterTheGuard)
 {
-    CTitleState state("data/world/intro_1.json");
-    ASSERT_TRUE(state.init(&m_graphics, &m_input, m_resources.get()));
-    EXPECT_FALSE(state.getView().getCamera()->getSettings().godRays);
-    state.onEnter();
-    EXPECT_TRUE(state.update(1.0f));
-    m_input.press(Key::Enter);
-    EXPECT_TRUE(state.update(1.0f)); // 2 s in: still waiting
-    EXPECT_TRUE(state.update(1.0f)); // the delay runs out here
-    EXPECT_FALSE(state.update(0.1f));
-    EXPECT_EQ(state.getNextState(), "game");
+    // The title starts a game; the end screens go back to the title for another.
+    CTitleState title("data/world/intro_1.json");
+    CWinState win("data/world/win.json");
+    CLoseState lose("data/world/lose.json");
+    struct Case
+    {
+        const char* name;
+        AScreenState* state;
+        const char* next;
+    };
+    for (const Case& c :
+         {Case{"title", &title, "game"}, Case{"win", &win, "title"}, Case{"lose", &lose, "title"}})
+    {
+        ASSERT_TRUE(c.state->init(&m_graphics, &m_input, m_resources.get())) << c.name;
+        EXPECT_FALSE(c.state->getView().getCamera()->getSettings().godRays) << c.name;
+        c.state->onEnter();
+        EXPECT_EQ(m_graphics.m_activeOverlay, c.state) << c.name;
+        EXPECT_TRUE(c.state->update(1.0f)) << c.name;
+        m_input.press(Key::Enter);
+        EXPECT_TRUE(c.state->update(1.0f)) << c.name; // 2 s in: still waiting
+        EXPECT_TRUE(c.state->update(1.0f)) << c.name; // the guard runs out here
+        EXPECT_FALSE(c.state->update(0.1f)) << c.name;
+        EXPECT_EQ(c.state->getNextState(), c.next) << c.name;
+        c.state->onLeave();
+        EXPECT_EQ(m_graphics.m_activeOverlay, nullptr) << c.name;
 
-    // Without Enter the title waits for ever; entering again restarts the delay.
-    m_input.releaseAll();
-    state.onEnter();
-    EXPECT_EQ(updatesUntilFinished(state, 1.0f, 50), 51);
-    m_input.press(Key::Enter);
-    EXPECT_FALSE(state.update(1.0f));
+        // Without Enter the screen waits for ever; entering again restarts the guard.
+        m_input.releaseAll();
+        c.state->onEnter();
+        EXPECT_EQ(updatesUntilFinished(*c.state, 1.0f, 50), 51) << c.name;
+        m_input.press(Key::Enter);
+        EXPECT_FALSE(c.state->update(1.0f)) << c.name;
+        m_input.releaseAll();
+    }
 }
 
-TEST_F(ScreenStatesTest, EndScreensAnimateForEver)
+TEST_F(ScreenStatesTest, EndScreensAnimateWhileTheyWait)
 {
     CWinState win("data/world/win.json");
     CLoseState lose("data/world/lose.json");
@@ -97,10 +114,7 @@ TEST_F(ScreenStatesTest, EndScreensAnimateForEver)
         state->onEnter();
         FakeScene& scene = *m_graphics.m_scenes.back();
         const auto before = scene.m_objects;
-        m_input.press(Key::Enter);
         EXPECT_EQ(updatesUntilFinished(*state, 0.25f, 100), 101);
-        m_input.releaseAll();
-        EXPECT_EQ(state->getNextState(), "game");
         int moved = 0;
         for (std::size_t i = 0; i < before.size(); ++i)
         {
@@ -109,8 +123,6 @@ TEST_F(ScreenStatesTest, EndScreensAnimateForEver)
         }
         EXPECT_GT(moved, 0);
     }
-    EXPECT_FALSE(win.getView().getCamera()->getSettings().godRays);
-    EXPECT_FALSE(lose.getView().getCamera()->getSettings().godRays);
 }
 
 TEST_F(ScreenStatesTest, ScreenWithABrokenWorldFailsToInitialise)

@@ -56,6 +56,8 @@ def white(folder):
     write_png(folder + "/game_white.png", 4, 4, 3, lambda x, y: (255, 255, 255))
     write_png(folder + "/game_glow_full.png", 4, 4, 1, lambda x, y: (255,))
     write_png(folder + "/game_glow_bright.png", 4, 4, 1, lambda x, y: (150,))
+    # The fireball of a destroyed enemy: hot orange, glowing in full.
+    write_png(folder + "/game_burst.png", 4, 4, 3, lambda x, y: (255, 150, 50))
 
 
 def line_metal(folder):

@@ -10,6 +10,7 @@ import random
 
 MATERIALS = {
     "white": {"base": "game_white.png", "glow": "game_glow_bright.png"},
+    "game_burst": {"base": "game_burst.png", "glow": "game_glow_full.png"},
     "line_metal": {"base": "game_line_metal.png", "specular": "game_line_metal_specular.png"},
     "mothership": {"base": "game_mothership.png", "glow": "game_mothership_glow.png"},
     "sand": {"base": "game_sand.png"},

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A sound as 16-bit PCM samples, channels interleaved.
+struct WavSound
+{
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// Sounds longer than this are refused: the game's are a second or two.
+constexpr std::size_t MaxWavDataBytes = 16u << 20;
+
+// Reads the RIFF/WAVE bytes of a 16-bit PCM sound with one or two channels. Chunks other
+// than "fmt " and "data" are skipped. False, with a short reason, for anything else or
+// for sizes the bytes do not hold.
+bool parseWav(const std::string& bytes, WavSound& sound, std::string& reason);
+
+// parseWav on a regular file of at most a little more than MaxWavDataBytes.
+bool readWavFile(const std::string& path, WavSound& sound, std::string& reason);

@@ -1,0 +1,110 @@
+#include "game/AScreenState.h"
+
+#include "audio/ISoundPlayer.h"
+#include "base/Log.h"
+#include "game/BlockText.h"
+#include "game/HudStyle.h"
+#include "graphics/COverlayCanvas.h"
+#include "graphics/IGraphicsSystem.h"
+#include "scene/CFirstPersonCamera.h"
+#include "window/IInputProvider.h"
+#include "window/Keys.h"
+
+namespace
+{
+constexpr float LineHeight = 14.0f;
+constexpr float LineGap = 10.0f;
+constexpr float BottomMargin = 18.0f;
+} // namespace
+
+AScreenState::AScreenState(Setup setup, IWindow* window, ISoundPlayer* sounds)
+    : m_setup(std::move(setup)), m_view(m_setup.sceneFile, window), m_sounds(sounds)
+{
+}
+
+AScreenState::~AScreenState() = default;
+
+bool AScreenState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)
+{
+    m_input = input;
+    m_graphics = graphics;
+    const bool loaded = m_view.init(graphics, resources, m_setup.cameraPosition);
+    configureCamera(m_view.getCamera()->getSettings());
+    return loaded;
+}
+
+void AScreenState::configureCamera(CameraSettings& settings)
+{
+    settings.godRays = false;
+}
+
+void AScreenState::onEnter()
+{
+    logMessage("game", "entered state " + m_setup.name, ELogLevel::Info);
+    m_guardLeft = EnterGuardSeconds;
+    restart();
+    m_view.activate();
+    if (m_graphics != nullptr)
+    {
+        m_graphics->setActiveOverlay(this);
+    }
+    if (m_sounds != nullptr && !m_setup.sound.empty())
+    {
+        m_sounds->play(m_setup.sound);
+    }
+}
+
+bool AScreenState::update(float dt)
+{
+    if (isDone(dt))
+    {
+        return false;
+    }
+    m_view.animate(dt);
+    return true;
+}
+
+bool AScreenState::isDone(float dt)
+{
+    if (m_guardLeft > 0.0f)
+    {
+        m_guardLeft -= dt;
+        return false;
+    }
+    return m_input != nullptr && m_input->isKeyPressed(Key::Enter);
+}
+
+void AScreenState::onLeave()
+{
+    if (m_graphics != nullptr)
+    {
+        m_graphics->setActiveOverlay(nullptr);
+    }
+}
+
+const std::string& AScreenState::getNextState()
+{
+    return m_setup.nextState;
+}
+
+void AScreenState::drawOverlay(COverlayCanvas& canvas)
+{
+    const float scale = hudScale(canvas.getWidth(), canvas.getHeight());
+    const float centre = static_cast<float>(canvas.getWidth()) * 0.5f;
+    float bottom = BottomMargin * scale;
+    const auto drawLines = [&](const std::vector<Line>& lines, bool shown)
+    {
+        // Listed top first; laid out from the bottom of the window up. A hidden line
+        // keeps its place, so that nothing moves when the prompt appears.
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        {
+            if (shown)
+            {
+                addCentredBlockText(canvas, it->text, centre, bottom, LineHeight * scale, it->colour);
+            }
+            bottom += (LineHeight + LineGap) * scale;
+        }
+    };
+    drawLines(m_prompt, m_guardLeft <= 0.0f);
+    drawLines(m_lines, true);
+}

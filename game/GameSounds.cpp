@@ -1,0 +1,13 @@
+#include "game/GameSounds.h"
+
+#include "audio/ISoundPlayer.h"
+
+#include <string>
+
+void loadGameSounds(ISoundPlayer& sounds)
+{
+    for (const char* name : {"shot", "hit", "destroyed", "warning", "win", "lose"})
+    {
+        sounds.load(name, std::string("data/sound/") + name + ".wav");
+    }
+}

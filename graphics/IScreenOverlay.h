@@ -1,0 +1,13 @@
+#pragma once
+
+class COverlayCanvas;
+
+// Something drawn over the finished image every frame (a game's heads-up display, a
+// screen's instructions), laid out anew for the window's size each time.
+class IScreenOverlay
+{
+public:
+    virtual ~IScreenOverlay() = default;
+    // Adds this frame's shapes and text to the canvas, which is already sized to the window.
+    virtual void drawOverlay(COverlayCanvas& canvas) = 0;
+};
