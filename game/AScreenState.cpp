@@ -15,6 +15,7 @@ namespace
 constexpr float LineHeight = 14.0f;
 constexpr float LineGap = 10.0f;
 constexpr float BottomMargin = 18.0f;
+constexpr float BandMargin = 16.0f;
 } // namespace
 
 AScreenState::AScreenState(Setup setup, IWindow* window, ISoundPlayer* sounds)
@@ -105,6 +106,14 @@ void AScreenState::drawOverlay(COverlayCanvas& canvas)
             bottom += (LineHeight + LineGap) * scale;
         }
     };
+    // A dark band behind the words keeps them legible over the bright parts of the scene.
+    const std::size_t lineCount = m_prompt.size() + m_lines.size();
+    if (lineCount > 0)
+    {
+        const float top = bottom + (static_cast<float>(lineCount) * (LineHeight + LineGap) + BandMargin) * scale;
+        canvas.addRectangle(glm::vec2(0.0f), glm::vec2(static_cast<float>(canvas.getWidth()), top),
+                            glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), glm::vec4(0.0f));
+    }
     drawLines(m_prompt, m_guardLeft <= 0.0f);
     drawLines(m_lines, true);
 }

@@ -4,7 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace
 {
@@ -86,26 +88,34 @@ const Glyph& findGlyph(char character)
     return *unknown;
 }
 
+// Cells are whole pixels, so that every stroke of a glyph is as sharp as the next (a
+// cell of 1.4 pixels would draw some one-cell strokes one pixel wide and others two).
+float cellSize(float height)
+{
+    return std::max(1.0f, std::round(height / BlockGlyphRows));
+}
+
 // Each lit run of a row is one rectangle, coloured by its height in the glyph: the top
 // keeps the colour, the bottom is darker, as the screens' letters are lit from above.
 void addGlyphs(COverlayCanvas& canvas, const std::string& text, const glm::vec2& origin, float height,
                const glm::vec4& colour, bool shaded)
 {
-    const float cell = height / BlockGlyphRows;
+    const float cell = cellSize(height);
     const glm::vec4 dark(glm::vec3(colour) * 0.55f, colour.a);
     const auto shade = [&](float rowFromTop)
     {
         const float t = rowFromTop / BlockGlyphRows;
         return shaded ? colour + (dark - colour) * t : colour;
     };
-    float left = origin.x;
+    float left = std::round(origin.x);
+    const float bottom = std::round(origin.y);
     for (const char character : text)
     {
         const Glyph& glyph = findGlyph(character);
         for (int row = 0; row < BlockGlyphRows; ++row)
         {
             const char* cells = glyph.rows[row];
-            const float top = origin.y + height - static_cast<float>(row) * cell;
+            const float top = bottom + static_cast<float>(BlockGlyphRows - row) * cell;
             int column = 0;
             while (column < BlockGlyphColumns)
             {
@@ -136,14 +146,13 @@ float blockTextWidth(const std::string& text, float height)
     {
         return 0.0f;
     }
-    const float cell = height / BlockGlyphRows;
-    return (static_cast<float>(text.size()) * (BlockGlyphColumns + 1) - 1.0f) * cell;
+    return (static_cast<float>(text.size()) * (BlockGlyphColumns + 1) - 1.0f) * cellSize(height);
 }
 
 void addBlockText(COverlayCanvas& canvas, const std::string& text, const glm::vec2& origin, float height,
                   const glm::vec4& colour)
 {
-    const float shadowOffset = height / BlockGlyphRows * 0.5f;
+    const float shadowOffset = std::max(1.0f, std::floor(cellSize(height) * 0.5f));
     addGlyphs(canvas, text, origin + glm::vec2(shadowOffset, -shadowOffset), height,
               glm::vec4(0.0f, 0.0f, 0.0f, 0.6f * colour.a), false);
     addGlyphs(canvas, text, origin, height, colour, true);

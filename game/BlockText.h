@@ -16,11 +16,13 @@ class COverlayCanvas;
 constexpr int BlockGlyphColumns = 5;
 constexpr int BlockGlyphRows = 7;
 
-// The width of the text with glyphs `height` pixels high.
+// Glyph cells are whole pixels: `height` is rounded to the nearest multiple of seven
+// pixels (at least seven). The width of the text with glyphs of that height.
 float blockTextWidth(const std::string& text, float height);
 
-// Draws the text with its bottom left at `origin`, each glyph `height` high, shaded from
-// the colour at the top to a darker one at the bottom, over a soft drop shadow.
+// Draws the text with its bottom left at `origin` (rounded to a whole pixel), each glyph
+// `height` high as above, shaded from the colour at the top to a darker one at the bottom,
+// over a drop shadow.
 void addBlockText(COverlayCanvas& canvas, const std::string& text, const glm::vec2& origin, float height,
                   const glm::vec4& colour);
 

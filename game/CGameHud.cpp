@@ -16,7 +16,7 @@ namespace
 {
 // Sizes in the 800 x 600 layout, scaled with the window.
 constexpr float Margin = 16.0f;
-constexpr float LabelHeight = 10.0f;
+constexpr float LabelHeight = 14.0f;
 constexpr float ValueHeight = 21.0f;
 constexpr float EdgeMarkerInset = 20.0f;
 constexpr float EdgeMarkerSize = 13.0f;
@@ -48,6 +48,13 @@ void addRightText(COverlayCanvas& canvas, const std::string& text, float right, 
     addBlockText(canvas, text, glm::vec2(right - blockTextWidth(text, height), bottom), height, colour);
 }
 
+// A dark, see-through backing for a corner readout, so that it reads over a bright sky.
+void addPanel(COverlayCanvas& canvas, const glm::vec2& low, const glm::vec2& high, float s)
+{
+    const glm::vec2 pad(8.0f * s, 6.0f * s);
+    canvas.addRectangle(low - pad, high + pad, glm::vec4(0.0f, 0.0f, 0.0f, 0.3f));
+}
+
 void addDiamond(COverlayCanvas& canvas, const glm::vec2& centre, float radius, const glm::vec4& colour)
 {
     const glm::vec2 left = centre - glm::vec2(radius, 0.0f);
@@ -60,14 +67,18 @@ void drawEnemiesLeft(COverlayCanvas& canvas, const HudReadings& readings, float 
 {
     const float top = static_cast<float>(canvas.getHeight()) - Margin * s;
     const float left = Margin * s;
-    addBlockText(canvas, "ENEMIES LEFT", glm::vec2(left, top - LabelHeight * s), LabelHeight * s, HudIce);
+    const std::string label = "ENEMIES LEFT";
     const std::string count =
         std::to_string(readings.enemiesLeft) + "/" + std::to_string(readings.enemiesTotal);
     const float valueBottom = top - (LabelHeight + 6.0f + ValueHeight) * s;
+    // One pip per enemy after the count: lit while it is still to be destroyed.
+    const float pipLeft = left + blockTextWidth(count, ValueHeight * s) + 12.0f * s;
+    const float right = std::max(left + blockTextWidth(label, LabelHeight * s),
+                                 pipLeft + (static_cast<float>(readings.enemiesTotal) * 15.0f - 3.0f) * s);
+    addPanel(canvas, glm::vec2(left, valueBottom), glm::vec2(right, top), s);
+    addBlockText(canvas, label, glm::vec2(left, top - LabelHeight * s), LabelHeight * s, HudIce);
     const glm::vec4 countColour = readings.enemiesLeft == 0 ? HudGreen : HudGold;
     addBlockText(canvas, count, glm::vec2(left, valueBottom), ValueHeight * s, countColour);
-    // One pip per enemy: lit while it is still to be destroyed.
-    const float pipLeft = left + blockTextWidth(count, ValueHeight * s) + 12.0f * s;
     for (int i = 0; i < readings.enemiesTotal; ++i)
     {
         const glm::vec2 centre(pipLeft + (static_cast<float>(i) * 15.0f + 6.0f) * s,
@@ -82,9 +93,12 @@ void drawMothership(COverlayCanvas& canvas, const HudReadings& readings, float s
     const float right = static_cast<float>(canvas.getWidth()) - Margin * s;
     const bool danger = readings.warning || readings.arrived;
     const glm::vec4 colour = danger ? HudRed : HudIce;
-    addRightText(canvas, readings.arrived ? "MOTHERSHIP LANDING" : "MOTHERSHIP ARRIVES IN", right,
-                 top - LabelHeight * s, LabelHeight * s, colour);
+    const std::string label = readings.arrived ? "MOTHERSHIP LANDING" : "MOTHERSHIP ARRIVES IN";
     const float valueBottom = top - (LabelHeight + 6.0f + ValueHeight) * s;
+    const float lowest = readings.arrived ? valueBottom : valueBottom - (LabelHeight + 6.0f) * s;
+    addPanel(canvas, glm::vec2(right - blockTextWidth(label, LabelHeight * s), lowest), glm::vec2(right, top),
+             s);
+    addRightText(canvas, label, right, top - LabelHeight * s, LabelHeight * s, colour);
     const std::string time = clockText(readings.arrived ? readings.hoverLeft : readings.secondsToArrival);
     if (!danger || blinkOn(readings.time))
     {

@@ -130,7 +130,7 @@ TEST(GameHudTest, EverythingStaysInsideTheWindowAtAnySize)
 TEST(GameHudTest, LayoutScalesUniformlyWithTheWindow)
 {
     // At 1600 x 1200 everything is the 800 x 600 layout twice as large: the same shapes,
-    // every coordinate doubled, so nothing is stretched.
+    // every coordinate doubled (to the pixel text snaps to), so nothing is stretched.
     HudReadings readings;
     readings.enemiesLeft = 2;
     readings.enemiesTotal = 6;
@@ -154,8 +154,8 @@ TEST(GameHudTest, LayoutScalesUniformlyWithTheWindow)
     const std::vector<float>& b = large.getVertices();
     for (std::size_t i = 0; i < a.size(); i += COverlayCanvas::FloatsPerVertex)
     {
-        ASSERT_NEAR(b[i], 2.0f * a[i], 1e-3f) << "vertex " << i / COverlayCanvas::FloatsPerVertex;
-        ASSERT_NEAR(b[i + 1], 2.0f * a[i + 1], 1e-3f) << "vertex " << i / COverlayCanvas::FloatsPerVertex;
+        ASSERT_NEAR(b[i], 2.0f * a[i], 1.0f) << "vertex " << i / COverlayCanvas::FloatsPerVertex;
+        ASSERT_NEAR(b[i + 1], 2.0f * a[i + 1], 1.0f) << "vertex " << i / COverlayCanvas::FloatsPerVertex;
     }
 }
 
