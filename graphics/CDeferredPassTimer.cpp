@@ -1,5 +1,32 @@
 #include "graphics/CDeferredPassTimer.h"
 
+#include "graphics/gl/CGlState.h"
+
+const char* deferredPassName(EDeferredPass pass)
+{
+    switch (pass)
+    {
+    case EDeferredPass::Geometry:
+        return "geometry";
+    case EDeferredPass::ShadowMap:
+        return "shadow map";
+    case EDeferredPass::ShadowCube:
+        return "shadow cube";
+    case EDeferredPass::PointLight:
+        return "point light";
+    case EDeferredPass::DirectionalLight:
+        return "directional light";
+    case EDeferredPass::Illumination:
+        return "illumination";
+    case EDeferredPass::PostProcess:
+        return "post-processing";
+    case EDeferredPass::Display:
+        return "display";
+    default:
+        return "deferred";
+    }
+}
+
 CDeferredPassTimer::~CDeferredPassTimer()
 {
     if (m_queries[0] != 0)
@@ -56,4 +83,17 @@ void CDeferredPassTimer::end()
         glEndQuery(GL_TIME_ELAPSED);
         m_open = false;
     }
+}
+
+CTimedPass::CTimedPass(CDeferredPassTimer& timer, CGlState& state, EDeferredPass pass)
+    : m_timer(timer), m_state(state)
+{
+    m_timer.begin(pass);
+    m_state.beginPass(deferredPassName(pass));
+}
+
+CTimedPass::~CTimedPass()
+{
+    m_state.endPass();
+    m_timer.end();
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+class CGlState;
+
 // The parts of a deferred frame that GPU timing tells apart.
 enum class EDeferredPass
 {
@@ -18,6 +20,9 @@ enum class EDeferredPass
     Count
 };
 constexpr int DeferredPassCount = static_cast<int>(EDeferredPass::Count);
+
+// The name a pass goes by in GL debug groups and driver error messages.
+const char* deferredPassName(EDeferredPass pass);
 
 // GPU milliseconds per pass of one frame; a pass that runs once per light sums them.
 using DeferredPassTimes = std::array<double, DeferredPassCount>;
@@ -48,4 +53,19 @@ private:
     int m_used = 0;
     bool m_enabled = false;
     bool m_open = false;
+};
+
+// One pass of a deferred frame from construction to destruction: timed by the timer and
+// named to the GL state.
+class CTimedPass
+{
+public:
+    CTimedPass(CDeferredPassTimer& timer, CGlState& state, EDeferredPass pass);
+    ~CTimedPass();
+    CTimedPass(const CTimedPass&) = delete;
+    CTimedPass& operator=(const CTimedPass&) = delete;
+
+private:
+    CDeferredPassTimer& m_timer;
+    CGlState& m_state;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "graphics/SceneObjectDrawing.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
@@ -23,6 +24,8 @@ constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
+// Shows only where the display pass could not draw.
+const glm::vec4 DisplayClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
 bool reportFailure(const std::string& what)
 {
@@ -123,39 +126,50 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
     scene->getVisibleObjects(*camera, query);
 
-    m_timer.begin(EDeferredPass::Geometry);
-    geometryPass(*scene, *camera, query, width, height, *resources);
-    m_timer.end();
+    CGlState& gl = resources->getGlState();
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::Geometry);
+        geometryPass(*scene, *camera, query, width, height, *resources);
+    }
     GBufferInputs gBuffer;
     gBuffer.buffer = &m_gBuffer;
     gBuffer.depth = m_depthTexture.get();
     gBuffer.normalSpecular = m_normalSpecularTexture.get();
     m_lights.draw(*scene, *camera, query, width, height, *resources, gBuffer, m_transforms, m_timer, m_stats);
-    m_timer.begin(EDeferredPass::Illumination);
-    illuminationPass(width, height, *resources);
-    m_timer.end();
-    m_timer.begin(EDeferredPass::PostProcess);
-    m_post.postProcess(*camera, width, height, *resources, *m_illuminationTexture, *m_depthTexture,
-                       m_transforms);
-    m_timer.end();
-
-    m_timer.begin(EDeferredPass::Display);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DisplaySources sources;
-    sources.diffuseGlow = m_diffuseGlowTexture.get();
-    sources.depth = m_depthTexture.get();
-    sources.normalSpecular = m_normalSpecularTexture.get();
-    sources.light = m_lights.getLightTexture().get();
-    m_post.display(*camera, width, height, *resources, sources);
-    m_timer.end();
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::Illumination);
+        illuminationPass(width, height, *resources);
+    }
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::PostProcess);
+        m_post.postProcess(*camera, width, height, *resources, *m_illuminationTexture, *m_depthTexture,
+                           m_transforms);
+    }
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::Display);
+        CFrameBuffer::unbind(GL_FRAMEBUFFER);
+        gl.setRaster(ScreenPassRaster);
+        gl.setViewport(0, 0, width, height);
+        gl.setClearColor(DisplayClearColor);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DisplaySources sources;
+        sources.diffuseGlow = m_diffuseGlowTexture.get();
+        sources.depth = m_depthTexture.get();
+        sources.normalSpecular = m_normalSpecularTexture.get();
+        sources.light = m_lights.getLightTexture().get();
+        m_post.display(*camera, width, height, *resources, sources);
+    }
     drainGlErrors();
 }
 
 void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,
                                      int height, IGraphicsResourceManager& resources)
 {
-    // Resized before binding so that the clears below already cover the new size.
+    // Resized before binding so that the clears below already cover the new size; the
+    // state before them, so that depth writes are on and no scissor box cuts them.
+    CGlState& gl = resources.getGlState();
+    gl.setRaster(gl.sceneRaster(SolidGeometryRaster));
+    gl.setViewport(0, 0, width, height);
     m_gBuffer.resize(width, height);
     m_gBuffer.bind(GL_DRAW_FRAMEBUFFER);
     const GLfloat clearDiffuseGlow[] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -171,14 +185,7 @@ void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, IScen
     CShaderProgram* program = resources.getShaderProgram(m_geometryProgram);
     if (program != nullptr)
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        glViewport(0, 0, width, height);
-
-        program->use();
+        gl.useProgram(*program);
         program->setUniform(UniformView, m_transforms.getView());
         program->setUniform(UniformProjection, m_transforms.getProjection());
         setMaterialSamplers(*program);
@@ -197,7 +204,9 @@ void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, IScen
 
 void CDeferredRenderer::illuminationPass(int width, int height, IGraphicsResourceManager& resources)
 {
-    glViewport(0, 0, width, height);
+    CGlState& gl = resources.getGlState();
+    gl.setRaster(ScreenPassRaster);
+    gl.setViewport(0, 0, width, height);
     m_illuminationBuffer.resize(width, height);
     CShaderProgram* program = resources.getShaderProgram(m_illuminationProgram);
     CMesh* quad = resources.getMesh(m_illuminationQuad);
@@ -205,7 +214,7 @@ void CDeferredRenderer::illuminationPass(int width, int height, IGraphicsResourc
     {
         return;
     }
-    program->use();
+    gl.useProgram(*program);
     m_lights.getLightTexture()->bind(0);
     program->setUniform(UniformLightTexture, 0);
     m_diffuseGlowTexture->bind(1);

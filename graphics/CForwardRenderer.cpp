@@ -2,6 +2,8 @@
 
 #include "graphics/CTransformCache.h"
 #include "graphics/SceneObjectDrawing.h"
+#include "graphics/gl/CFrameBuffer.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -22,6 +24,7 @@ constexpr const char* LogSource = "forward renderer";
 constexpr const char* ForwardProgramFile = "data/shader/forward_test_0.ini";
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
+const glm::vec4 ClearColor(0.6f, 0.6f, 0.6f, 1.0f);
 } // namespace
 
 std::unique_ptr<IRenderer> createForwardRenderer(IResourceManager* resources)
@@ -36,12 +39,6 @@ std::unique_ptr<IRenderer> createForwardRenderer(IResourceManager* resources)
 
 bool CForwardRenderer::init(IResourceManager* resources)
 {
-    glClearColor(0.6f, 0.6f, 0.6f, 1.0f);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
     if (!noGlError(LogSource, "forward renderer start") || resources == nullptr)
     {
         return false;
@@ -54,11 +51,14 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
                             IGraphicsResourceManager* resources)
 {
     window->makeContextCurrent();
+    CGlState& gl = resources->getGlState();
+    const CGlPass pass(gl, "forward");
     m_program = resources->getShaderProgram(m_programId);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    gl.setRaster(gl.sceneRaster(SolidGeometryRaster));
+    gl.setViewport(0, 0, window->getWidth(), window->getHeight());
+    gl.setClearColor(ClearColor);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, window->getWidth(), window->getHeight());
     if (m_program == nullptr)
     {
         return;
@@ -71,7 +71,7 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
 
     // Per-frame uniforms and the sampler units stay put for the whole loop, so they are
     // set once here rather than for every object.
-    m_program->use();
+    gl.useProgram(*m_program);
     m_program->setUniform(UniformView, m_view);
     m_program->setUniform(UniformProjection, m_projection);
     setMaterialSamplers(*m_program);

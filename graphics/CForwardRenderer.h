@@ -12,7 +12,9 @@ class CMesh;
 class CMaterial;
 
 // Draws every visible object in one pass with one shader program straight into the
-// default framebuffer: no lights, shadows or post-processing of its own.
+// default framebuffer: no lights, shadows or post-processing of its own. Each frame
+// states its own GL state (depth test, back-face culling, the grey clear colour, the
+// wireframe switch's polygon mode), whatever drew before it.
 class CForwardRenderer : public IRenderer
 {
 public:
@@ -21,8 +23,8 @@ public:
     CForwardRenderer(const CForwardRenderer&) = delete;
     CForwardRenderer& operator=(const CForwardRenderer&) = delete;
 
-    // Sets the fixed GL state and loads the program; false on a GL error or when the
-    // program file cannot be loaded.
+    // Loads the program; false on a pending GL error or when the program file cannot be
+    // loaded.
     bool init(IResourceManager* resources);
     void draw(IScene* scene, ICamera* camera, IWindow* window, IGraphicsResourceManager* resources) override;
 

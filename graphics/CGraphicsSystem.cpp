@@ -7,6 +7,7 @@
 #include "graphics/CTextRenderer.h"
 #include "graphics/IRenderer.h"
 #include "graphics/IScreenOverlay.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CGraphicsResourceManager.h"
 #include "resource/IResourceManager.h"
 #include "scene/CCamera.h"
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <epoxy/gl.h>
 
 namespace
 {
@@ -54,6 +54,7 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     // Registered before the renderers load anything, so their programs and meshes get
     // GPU counterparts as they are loaded.
     auto gpuResources = std::make_unique<CGraphicsResourceManager>();
+    gpuResources->getGlState().setWireframe(m_wireframe);
     resources->addResourceListener(gpuResources.get());
     m_gpuResources = std::move(gpuResources);
 
@@ -131,16 +132,11 @@ bool CGraphicsSystem::toggleOverlayBlending()
 bool CGraphicsSystem::toggleWireframe()
 {
     m_wireframe = !m_wireframe;
-    if (m_wireframe)
+    if (m_gpuResources)
     {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        setRenderer("forward");
+        m_gpuResources->getGlState().setWireframe(m_wireframe);
     }
-    else
-    {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        setRenderer("deferred");
-    }
+    setRenderer(m_wireframe ? "forward" : "deferred");
     return m_wireframe;
 }
 
@@ -170,19 +166,19 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
     {
         m_overlayCanvas.begin(width, height);
         m_activeOverlay->drawOverlay(m_overlayCanvas);
-        m_overlayRenderer->draw(m_overlayCanvas);
+        m_overlayRenderer->draw(m_gpuResources->getGlState(), m_overlayCanvas);
     }
     if (m_debugInfoVisible)
     {
         collectDebugValues();
         if (m_textRenderer)
         {
-            m_textRenderer->draw(m_debugInfo, m_overlayBlending, width, height);
+            m_textRenderer->draw(m_gpuResources->getGlState(), m_debugInfo, m_overlayBlending, width, height);
         }
     }
     if (m_helpCardShown && m_textRenderer)
     {
-        m_textRenderer->drawCard(m_helpCard, width, height);
+        m_textRenderer->drawCard(m_gpuResources->getGlState(), m_helpCard, width, height);
     }
     if (m_notice.empty())
     {
@@ -199,7 +195,7 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
     }
     if (m_textRenderer)
     {
-        m_textRenderer->drawNotice(m_notice, width, height);
+        m_textRenderer->drawNotice(m_gpuResources->getGlState(), m_notice, width, height);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "graphics/CDeferredPassTimer.h"
 #include "graphics/CTransformCache.h"
 #include "graphics/DeferredFrameStats.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CRenderBuffer.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -40,11 +41,15 @@ bool loads(ResourceId id)
     return id != InvalidResourceId;
 }
 
+// Adds light to the light buffer, the same for every light volume.
+constexpr RasterState LightRaster = RasterState().withBlend(GL_ONE, GL_ONE);
+
 // Limits drawing to the window rectangle that a box of half-size `extent` around
-// `centre` can cover, so that a light volume only runs its shader over its own pixels.
-// A box that reaches behind the camera may cover anything: no limit then.
-void scissorToBox(const glm::mat4& viewProjection, const glm::vec3& centre, float extent, int width,
-                  int height)
+// `centre` can cover, so that a light volume only runs its shader over its own pixels:
+// sets the scissor box and returns true. A box that reaches behind the camera may cover
+// anything: no limit then, and false.
+bool scissorToBox(CGlState& gl, const glm::mat4& viewProjection, const glm::vec3& centre, float extent,
+                  int width, int height)
 {
     glm::vec2 low(1.0f);
     glm::vec2 high(-1.0f);
@@ -55,8 +60,7 @@ void scissorToBox(const glm::mat4& viewProjection, const glm::vec3& centre, floa
         const glm::vec4 clip = viewProjection * glm::vec4(centre + offset, 1.0f);
         if (!(clip.w > 0.0f))
         {
-            glDisable(GL_SCISSOR_TEST);
-            return;
+            return false;
         }
         low = glm::min(low, glm::vec2(clip) / clip.w);
         high = glm::max(high, glm::vec2(clip) / clip.w);
@@ -67,8 +71,8 @@ void scissorToBox(const glm::mat4& viewProjection, const glm::vec3& centre, floa
     // A pixel of margin on each side against rounding at the edges.
     const glm::ivec2 first = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
     const glm::ivec2 last = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(first.x, first.y, std::max(last.x - first.x, 0), std::max(last.y - first.y, 0));
+    gl.setScissor(first.x, first.y, std::max(last.x - first.x, 0), std::max(last.y - first.y, 0));
+    return true;
 }
 } // namespace
 
@@ -115,38 +119,32 @@ bool CLightPass::initDirectionalLights(IResourceManager& resources)
     return loads(m_directionalLightProgram) && loads(m_directionalLightQuad);
 }
 
-void CLightPass::bindLightBuffer(int width, int height)
+void CLightPass::bindLightBuffer(CGlState& gl, int width, int height)
 {
-    glViewport(0, 0, width, height);
+    gl.setViewport(0, 0, width, height);
     m_lightBuffer.bind(GL_FRAMEBUFFER);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
 }
 
 void CLightPass::draw(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
                       IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
                       CTransformCache& transforms, CDeferredPassTimer& timer, DeferredFrameStats& stats)
 {
-    m_lightBuffer.resize(width, height);
-    glViewport(0, 0, width, height);
-    m_lightBuffer.bind(GL_FRAMEBUFFER);
-
-    // The ambient term is the start value of every pixel, not a pass of its own.
-    glm::vec3 ambient(0.0f);
-    float intensity = 0.0f;
-    scene.getAmbientLight(ambient, intensity);
-    glClearColor(ambient.r * intensity, ambient.g * intensity, ambient.b * intensity, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    CGlState& gl = resources.getGlState();
+    {
+        // The ambient term is the start value of every pixel, not a pass of its own.
+        const CGlPass pass(gl, "ambient");
+        m_lightBuffer.resize(width, height);
+        gl.setRaster(ScreenPassRaster);
+        bindLightBuffer(gl, width, height);
+        glm::vec3 ambient(0.0f);
+        float intensity = 0.0f;
+        scene.getAmbientLight(ambient, intensity);
+        gl.setClearColor(glm::vec4(ambient * intensity, 1.0f));
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     pointLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
     directionalLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
-
-    glDisable(GL_BLEND);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
@@ -155,6 +153,7 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
                              CTransformCache& transforms, CDeferredPassTimer& timer,
                              DeferredFrameStats& stats)
 {
+    CGlState& gl = resources.getGlState();
     CShaderProgram* program = resources.getShaderProgram(m_pointLightProgram);
     CMesh* sphere = resources.getMesh(m_sphereMesh);
     if (program == nullptr || sphere == nullptr)
@@ -181,23 +180,26 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
             CStaticCamera lightCamera(
                 glm::mat4(1.0f),
                 glm::perspective(CubeFieldOfView, 1.0f, CubeNearPlane, CubeReachFactor * radius), position);
-            timer.begin(EDeferredPass::ShadowCube);
+            const CTimedPass pass(timer, gl, EDeferredPass::ShadowCube);
             m_shadows.renderShadowCube(scene, lightCamera, resources);
-            timer.end();
             ++stats.shadowCubesRendered;
         }
 
-        timer.begin(EDeferredPass::PointLight);
-        bindLightBuffer(width, height);
+        const CTimedPass pass(timer, gl, EDeferredPass::PointLight);
+        bindLightBuffer(gl, width, height);
         if (!sceneDepthCopied)
         {
+            // A blit obeys the scissor test: none while the whole depth is copied.
+            gl.setRaster(ScreenPassRaster);
             copySceneDepth(*gBuffer.buffer, width, height);
             sceneDepthCopied = true;
         }
         const float volumeRadius = radius * sphere->getBoundingSphere().radius;
-        boundVolumeByScene(camera, position, volumeRadius);
+        const bool scissored =
+            scissorToBox(gl, transforms.getViewProjection(), position, volumeRadius, width, height);
+        gl.setRaster(volumeRaster(camera, position, volumeRadius).withScissor(scissored));
 
-        program->use();
+        gl.useProgram(*program);
         gBuffer.depth->bind(0);
         program->setUniform(UniformDepthTexture, 0);
         gBuffer.normalSpecular->bind(1);
@@ -219,18 +221,7 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
         program->setUniform(UniformLightRadius, radius);
         program->setUniform(UniformLightColor, color);
         program->setUniform(UniformLightIntensity, intensity);
-        scissorToBox(transforms.getViewProjection(), position, volumeRadius, width, height);
         sphere->draw();
-        glDisable(GL_SCISSOR_TEST);
-        // Undo what the volume test changed: the next light's shadow pass clears and
-        // writes depth, and a camera inside this sphere turned the test to GREATER
-        // against front faces, which would hide every surface from the next pass that
-        // depth-tests (the forward renderer after a switch, for one).
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
-        glCullFace(GL_BACK);
-        timer.end();
         ++stats.pointLightsDrawn;
     }
 }
@@ -242,7 +233,7 @@ void CLightPass::copySceneDepth(const CFrameBuffer& gBuffer, int width, int heig
     CFrameBuffer::unbind(GL_READ_FRAMEBUFFER);
 }
 
-void CLightPass::boundVolumeByScene(const ICamera& camera, const glm::vec3& position, float volumeRadius)
+RasterState CLightPass::volumeRaster(const ICamera& camera, const glm::vec3& position, float volumeRadius)
 {
     // Only scene points inside the sphere can be lit. Seen from outside, they lie behind
     // its front faces; from inside, in front of its back faces. Testing the copied scene
@@ -253,10 +244,8 @@ void CLightPass::boundVolumeByScene(const ICamera& camera, const glm::vec3& posi
     const float nearPlane = std::fabs(projection[3][2] / (projection[2][2] - 1.0f));
     const bool inside =
         glm::length(camera.getPosition() - position) < volumeRadius + 4.0f * nearPlane + 1e-3f;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(inside ? GL_GREATER : GL_LESS);
-    glCullFace(inside ? GL_FRONT : GL_BACK);
+    return LightRaster.withDepth(inside ? GL_GREATER : GL_LESS, false)
+        .withCull(inside ? ECullMode::Front : ECullMode::Back);
 }
 
 void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,
@@ -264,6 +253,7 @@ void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQ
                                    const GBufferInputs& gBuffer, const CTransformCache& transforms,
                                    CDeferredPassTimer& timer, DeferredFrameStats& stats)
 {
+    CGlState& gl = resources.getGlState();
     CShaderProgram* program = resources.getShaderProgram(m_directionalLightProgram);
     CMesh* quad = resources.getMesh(m_directionalLightQuad);
     if (program != nullptr && quad != nullptr)
@@ -288,17 +278,16 @@ void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQ
             if (castsShadow)
             {
                 CStaticCamera shadowCamera(shadowView, shadowProjection, camera.getPosition());
-                timer.begin(EDeferredPass::ShadowMap);
+                const CTimedPass pass(timer, gl, EDeferredPass::ShadowMap);
                 m_shadows.renderShadowMap(scene, shadowCamera, resources);
-                timer.end();
                 ++stats.shadowMapsRendered;
             }
 
-            timer.begin(EDeferredPass::DirectionalLight);
-            bindLightBuffer(width, height);
-            glCullFace(GL_BACK);
+            const CTimedPass pass(timer, gl, EDeferredPass::DirectionalLight);
+            gl.setRaster(LightRaster);
+            bindLightBuffer(gl, width, height);
 
-            program->use();
+            gl.useProgram(*program);
             gBuffer.depth->bind(0);
             program->setUniform(UniformDepthTexture, 0);
             gBuffer.normalSpecular->bind(1);
@@ -316,9 +305,7 @@ void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQ
             program->setUniform(UniformLightColor, color);
             program->setUniform(UniformLightIntensity, intensity);
             quad->draw();
-            timer.end();
             ++stats.directionalLightsDrawn;
         }
     }
-    glCullFace(GL_BACK);
 }

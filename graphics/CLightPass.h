@@ -2,12 +2,14 @@
 
 #include "graphics/CShadowPass.h"
 #include "graphics/gl/CFrameBuffer.h"
+#include "graphics/gl/RasterState.h"
 #include "resource/ResourceId.h"
 
 #include <glm/vec3.hpp>
 
 #include <memory>
 
+class CGlState;
 class CDeferredPassTimer;
 class CTexture;
 class CTransformCache;
@@ -63,11 +65,12 @@ private:
                            IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
                            const CTransformCache& transforms, CDeferredPassTimer& timer,
                            DeferredFrameStats& stats);
-    void bindLightBuffer(int width, int height);
+    void bindLightBuffer(CGlState& gl, int width, int height);
     // The G-buffer depth into the light buffer's depth, against which light volumes test.
     void copySceneDepth(const CFrameBuffer& gBuffer, int width, int height);
-    // Depth test and face culling that let a light volume shade only scene points inside it.
-    void boundVolumeByScene(const ICamera& camera, const glm::vec3& position, float volumeRadius);
+    // Additive blending with the depth test and face culling that let a light volume
+    // shade only scene points inside it.
+    static RasterState volumeRaster(const ICamera& camera, const glm::vec3& position, float volumeRadius);
 
     CShadowPass m_shadows;
 

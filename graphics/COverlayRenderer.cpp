@@ -2,6 +2,8 @@
 
 #include "graphics/COverlayCanvas.h"
 #include "graphics/OverlayProgram.h"
+#include "graphics/gl/CFrameBuffer.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CVertexArray.h"
 #include "graphics/gl/CVertexBuffer.h"
@@ -15,6 +17,9 @@ constexpr const char* ProgramPath = "data/shader/shader_display_hud.ini";
 
 constexpr GLuint PositionAttribute = 0;
 constexpr GLuint ColourAttribute = 1;
+
+// Shapes are filled and two-sided, blended by their alpha, over the finished frame.
+constexpr RasterState ShapeRaster = RasterState().withBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
 void enableAttribute(GLuint location, int components, int firstFloat)
 {
@@ -38,23 +43,16 @@ COverlayRenderer::COverlayRenderer(IResourceManager* resources)
 
 COverlayRenderer::~COverlayRenderer() = default;
 
-void COverlayRenderer::draw(const COverlayCanvas& canvas)
+void COverlayRenderer::draw(CGlState& state, const COverlayCanvas& canvas)
 {
     if (m_program == nullptr || canvas.isEmpty() || canvas.getWidth() <= 0 || canvas.getHeight() <= 0)
     {
         return;
     }
-    // Shapes are filled and two-sided whatever the scene's passes left: wireframe drawing
-    // and face culling are set aside for this draw and given back after it.
-    GLint polygonMode[2] = {GL_FILL, GL_FILL};
-    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDisable(GL_CULL_FACE);
-    glViewport(0, 0, canvas.getWidth(), canvas.getHeight());
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const CGlPass pass(state, "heads-up display");
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    state.setRaster(ShapeRaster);
+    state.setViewport(0, 0, canvas.getWidth(), canvas.getHeight());
 
     m_vertexArray->bind();
     m_vertices->setData(canvas.getVertices());
@@ -62,7 +60,7 @@ void COverlayRenderer::draw(const COverlayCanvas& canvas)
     enableAttribute(PositionAttribute, 2, 0);
     enableAttribute(ColourAttribute, 4, 2);
 
-    m_program->use();
+    state.useProgram(*m_program);
     m_program->setUniform(UniformScreenWidth, static_cast<float>(canvas.getWidth()));
     m_program->setUniform(UniformScreenHeight, static_cast<float>(canvas.getHeight()));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(canvas.getVertexCount()));
@@ -71,11 +69,4 @@ void COverlayRenderer::draw(const COverlayCanvas& canvas)
     glDisableVertexAttribArray(ColourAttribute);
     CVertexBuffer::unbind();
     CVertexArray::unbind();
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
-    if (culling == GL_TRUE)
-    {
-        glEnable(GL_CULL_FACE);
-    }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class CGlState;
 class COverlayCanvas;
 class CShaderProgram;
 class CVertexArray;
@@ -19,9 +20,10 @@ public:
     COverlayRenderer(const COverlayRenderer&) = delete;
     COverlayRenderer& operator=(const COverlayRenderer&) = delete;
 
-    // Sets the viewport to the canvas size. Leaves blending off, depth testing on, no
-    // vertex array bound, and the polygon mode and face culling as it found them.
-    void draw(const COverlayCanvas& canvas);
+    // Into the default framebuffer with a viewport of the canvas size: filled, two-sided
+    // and blended whatever the frame left, set through `state`. Leaves no vertex array
+    // bound.
+    void draw(CGlState& state, const COverlayCanvas& canvas);
 
     bool hasProgram() const { return m_program != nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "graphics/CTransformCache.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
@@ -126,7 +127,7 @@ CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, Target* targe
     {
         target->buffer.bind(GL_FRAMEBUFFER);
     }
-    program->use();
+    m_resources->getGlState().useProgram(*program);
     for (unsigned unit = 0; unit < inputCount; ++unit)
     {
         if (inputs[unit].texture != nullptr)
@@ -163,7 +164,7 @@ void CPostProcessChain::copy(Target* target, const CTexture& source)
     const Input inputs[] = {{UniformSceneTexture, &source}};
     if (beginPass(m_copy, target, inputs, 1) != nullptr)
     {
-        glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
+        m_resources->getGlState().setViewport(0, 0, static_cast<int>(m_width), static_cast<int>(m_height));
         drawQuad(m_copy);
     }
 }
@@ -215,7 +216,9 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
     m_passLog.clear();
     const CameraSettings& settings = camera.getSettings();
 
-    glViewport(0, 0, width, height);
+    // Every pass of the chain draws each pixel of its target once, as it is.
+    resources.getGlState().setRaster(ScreenPassRaster);
+    resources.getGlState().setViewport(0, 0, width, height);
     m_a.buffer.resize(width, height);
     m_b.buffer.resize(width, height);
     m_c.buffer.resize(width, height);
@@ -334,6 +337,8 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
     m_resources = &resources;
     m_width = static_cast<float>(width);
     m_height = static_cast<float>(height);
+    resources.getGlState().setRaster(ScreenPassRaster);
+    resources.getGlState().setViewport(0, 0, width, height);
     const CTexture* shown = m_finalImage.get();
     switch (camera.getSettings().displayMode)
     {

@@ -2,6 +2,7 @@
 
 #include "graphics/CTransformCache.h"
 #include "graphics/SceneObjectDrawing.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -226,21 +227,17 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
                 { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
     const TexelRect drawn = casterRect(camera.getProjection() * camera.getView());
 
+    CGlState& gl = resources.getGlState();
     m_mapBuffer.bind(GL_FRAMEBUFFER);
-    program->use();
+    gl.useProgram(*program);
     const TexelRect cleared = unite(drawn, m_mapDrawn);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(cleared.x0, cleared.y0, cleared.x1 - cleared.x0, cleared.y1 - cleared.y0);
+    gl.setRaster(SolidGeometryRaster.withScissor(true));
+    gl.setScissor(cleared.x0, cleared.y0, cleared.x1 - cleared.x0, cleared.y1 - cleared.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
     m_mapDrawn = drawn;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glViewport(0, 0, MapSize, MapSize);
+    gl.setRaster(SolidGeometryRaster);
+    gl.setViewport(0, 0, MapSize, MapSize);
     program->setUniform(UniformView, camera.getView());
     program->setUniform(UniformProjection, camera.getProjection());
     setMaterialSamplers(*program);
@@ -249,7 +246,6 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
 
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    glCullFace(GL_BACK);
 }
 
 CShadowPass::TexelRect CShadowPass::unite(const TexelRect& a, const TexelRect& b)
@@ -382,21 +378,19 @@ void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphic
     {
         return;
     }
-    program->use();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glDisable(GL_BLEND);
-    glFrontFace(GL_CCW);
-    glViewport(0, 0, CubeSize, CubeSize);
+    // Front faces culled: the distance stored is that of the back faces, which keeps a lit
+    // surface from shadowing itself.
+    CGlState& gl = resources.getGlState();
+    gl.useProgram(*program);
+    gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
+    gl.setViewport(0, 0, CubeSize, CubeSize);
 
     const glm::vec3 lightPosition = lightCamera.getPosition();
     const glm::mat4& projection = lightCamera.getProjection();
     program->setUniform(UniformLightPosition, lightPosition);
     program->setUniform(UniformProjection, projection);
     setMaterialSamplers(*program);
-    glClearColor(FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX);
+    gl.setClearColor(glm::vec4(FLT_MAX));
 
     // The far plane of the cube projection is the light's reach. One query with a box
     // around that reach replaces a query per face: the light camera's own view is the
@@ -425,6 +419,4 @@ void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphic
     }
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glCullFace(GL_BACK);
 }

@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "graphics/CDebugInfo.h"
 #include "graphics/OverlayProgram.h"
+#include "graphics/gl/CFrameBuffer.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/CVertexArray.h"
@@ -90,11 +92,9 @@ void enableAttribute(GLuint location, const CVertexBuffer& buffer)
     glEnableVertexAttribArray(location);
 }
 
-void enableTextBlending()
-{
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
+// Over the finished frame, never hidden by its depth; filled even in wireframe mode.
+constexpr RasterState OpaqueRaster = RasterState();
+constexpr RasterState BlendedRaster = RasterState().withBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
 // The width of one glyph box of the size.
 int advanceOf(int size)
@@ -254,7 +254,7 @@ void CTextRenderer::appendNotice(const std::string& text, const COverlayLayout& 
     layout.mapPairs(positions, firstGlyph, Anchor::Start, Anchor::End);
 }
 
-void CTextRenderer::draw(const CDebugInfo& info, bool blendPanels, int width, int height)
+void CTextRenderer::draw(CGlState& state, const CDebugInfo& info, bool blendPanels, int width, int height)
 {
     const COverlayLayout layout(width, height);
     m_panelPositions.clear();
@@ -262,49 +262,39 @@ void CTextRenderer::draw(const CDebugInfo& info, bool blendPanels, int width, in
     m_glyphTexCoords.clear();
     appendPanels(info, m_panelPositions, layout);
     appendInfoTexts(info, m_glyphPositions, m_glyphTexCoords, layout);
-    drawLayer(PanelAlpha, blendPanels);
+    drawLayer(state, width, height, PanelAlpha, blendPanels);
 }
 
-void CTextRenderer::drawCard(const std::vector<std::string>& lines, int width, int height)
+void CTextRenderer::drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height)
 {
     m_panelPositions.clear();
     m_glyphPositions.clear();
     m_glyphTexCoords.clear();
     appendCard(lines, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords);
-    drawLayer(CardAlpha, true);
+    drawLayer(state, width, height, CardAlpha, true);
 }
 
-void CTextRenderer::drawNotice(const std::string& text, int width, int height)
+void CTextRenderer::drawNotice(CGlState& state, const std::string& text, int width, int height)
 {
     m_panelPositions.clear();
     m_glyphPositions.clear();
     m_glyphTexCoords.clear();
     appendNotice(text, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords);
-    drawLayer(PanelAlpha, true);
+    drawLayer(state, width, height, PanelAlpha, true);
 }
 
-void CTextRenderer::drawLayer(float panelAlpha, bool blendPanels)
+void CTextRenderer::drawLayer(CGlState& state, int width, int height, float panelAlpha, bool blendPanels)
 {
+    const CGlPass pass(state, "overlay");
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    state.setViewport(0, 0, width, height);
     m_vertexArray->bind();
-    if (blendPanels)
-    {
-        enableTextBlending();
-    }
-    glDisable(GL_DEPTH_TEST);
-
-    drawPanels(panelAlpha);
-    if (!blendPanels)
-    {
-        enableTextBlending();
-    }
-    drawTexts();
-
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    drawPanels(state, panelAlpha, blendPanels);
+    drawTexts(state);
     CVertexArray::unbind();
 }
 
-void CTextRenderer::drawPanels(float alpha)
+void CTextRenderer::drawPanels(CGlState& state, float alpha, bool blend)
 {
     if (m_overlayProgram == nullptr || m_panelPositions.empty())
     {
@@ -312,7 +302,8 @@ void CTextRenderer::drawPanels(float alpha)
     }
     m_panelBuffer->setData(m_panelPositions);
 
-    m_overlayProgram->use();
+    state.setRaster(blend ? BlendedRaster : OpaqueRaster);
+    state.useProgram(*m_overlayProgram);
     m_overlayProgram->setUniform(UniformColor, glm::vec4(0.0f, 0.0f, 0.0f, alpha));
     enableAttribute(PositionAttribute, *m_panelBuffer);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_panelPositions.size() / 2));
@@ -320,7 +311,7 @@ void CTextRenderer::drawPanels(float alpha)
     CVertexBuffer::unbind();
 }
 
-void CTextRenderer::drawTexts()
+void CTextRenderer::drawTexts(CGlState& state)
 {
     if (m_textProgram == nullptr || m_fontTexture == nullptr || m_glyphPositions.empty())
     {
@@ -329,7 +320,8 @@ void CTextRenderer::drawTexts()
     m_glyphPositionBuffer->setData(m_glyphPositions);
     m_glyphTexCoordBuffer->setData(m_glyphTexCoords);
 
-    m_textProgram->use();
+    state.setRaster(BlendedRaster);
+    state.useProgram(*m_textProgram);
     m_fontTexture->bind(0);
     enableAttribute(PositionAttribute, *m_glyphPositionBuffer);
     enableAttribute(TexCoordAttribute, *m_glyphTexCoordBuffer);

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CDebugInfo;
+class CGlState;
 class CShaderProgram;
 class CTexture;
 class CVertexArray;
@@ -29,15 +30,17 @@ public:
     CTextRenderer(const CTextRenderer&) = delete;
     CTextRenderer& operator=(const CTextRenderer&) = delete;
 
-    // Draws panels and texts for info into a viewport of width x height pixels. With
-    // blendPanels false the panels are opaque black; the text is blended either way. Each
-    // draw leaves blending off, depth testing on and no vertex array bound.
-    void draw(const CDebugInfo& info, bool blendPanels, int width = COverlayLayout::DesignWidth,
-              int height = COverlayLayout::DesignHeight);
+    // Each draw covers the default framebuffer of width x height pixels, over whatever
+    // state the frame left, setting its own through `state`; it leaves no vertex array
+    // bound.
+    // Panels and texts for info. With blendPanels false the panels are opaque black; the
+    // text is blended either way.
+    void draw(CGlState& state, const CDebugInfo& info, bool blendPanels,
+              int width = COverlayLayout::DesignWidth, int height = COverlayLayout::DesignHeight);
     // The help card: the lines on a translucent panel in the middle of the window.
-    void drawCard(const std::vector<std::string>& lines, int width, int height);
+    void drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height);
     // One line in large type on a translucent panel in the top left corner.
-    void drawNotice(const std::string& text, int width, int height);
+    void drawNotice(CGlState& state, const std::string& text, int width, int height);
 
     // Appends two triangles per byte of text, each cell of the 16 x 16 font grid
     // stretched over a box trunc(size * 0.6) wide and size high, starting at (x, y).
@@ -75,9 +78,9 @@ private:
 
     // Draws m_panelPositions in the colour, then the glyphs of m_glyphPositions and
     // m_glyphTexCoords; panels with alpha below 1 are blended only when blendPanels.
-    void drawLayer(float panelAlpha, bool blendPanels);
-    void drawPanels(float alpha);
-    void drawTexts();
+    void drawLayer(CGlState& state, int width, int height, float panelAlpha, bool blendPanels);
+    void drawPanels(CGlState& state, float alpha, bool blend);
+    void drawTexts(CGlState& state);
 
     std::unique_ptr<CShaderProgram> m_textProgram;
     std::unique_ptr<CShaderProgram> m_overlayProgram;

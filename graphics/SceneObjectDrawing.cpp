@@ -89,7 +89,6 @@ bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CT
     transforms.setTranslation(position);
     transforms.setRotation(rotation);
     transforms.setScale(scale);
-    program.use();
     program.setUniform(UniformRotation, transforms.getRotationMatrix());
     program.setUniform(UniformModel, transforms.getModel());
     bindMaterialTexturesOnChange(*material, resources, lastMaterial);

@@ -26,7 +26,8 @@ void bindMaterialTexturesOnChange(const CMaterial& material, IGraphicsResourceMa
 // opaque, so that the shader can skip the filtered lookup.
 void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& resources);
 
-// Draws one scene object with the current program: "rotation", "model", textures, mesh.
+// Draws one scene object with `program`, which must be current: "rotation", "model",
+// textures, mesh.
 // `transforms` receives the object's translation, rotation and scale. `lastMaterial`
 // remembers the material bound last so that a run of objects sharing one binds it once.
 // False when the entry, its mesh or its material is missing.

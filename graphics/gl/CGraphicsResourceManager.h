@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CShader.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "resource/IResourceListener.h"
@@ -16,7 +17,8 @@ class CTexture;
 // Builds the GPU counterpart of every mesh, image, material and shader program a
 // resource manager stores, as the manager announces it, and files it under the same id.
 // Stage shaders are filed under the id of their source text, so programs that share a
-// source file share one compiled shader. Needs a current GL context for its whole life.
+// source file share one compiled shader. Needs a current GL context for its whole life,
+// and owns that context's GL state cache.
 class CGraphicsResourceManager : public IGraphicsResourceManager, public IResourceListener
 {
 public:
@@ -37,6 +39,8 @@ public:
     CTexture* getDefaultSpecularTexture() const override;
     CTexture* getDefaultGlowTexture() const override;
     CTexture* getDefaultAlphaTexture() const override;
+
+    CGlState& getGlState() override { return m_glState; }
 
     void onAttach(IResourceManager* manager) override;
     void onDetach(IResourceManager* manager) override;
@@ -62,6 +66,8 @@ private:
     template <typename Shader>
     bool ensureStage(Table<Shader>& table, ResourceId text, IResourceManager* manager);
 
+    // First, so that it outlives every GL object below.
+    CGlState m_glState;
     std::vector<IResourceManager*> m_managers;
 
     std::unique_ptr<CTexture> m_defaultBase;

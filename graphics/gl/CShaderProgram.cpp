@@ -8,11 +8,10 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <utility>
+
 namespace
 {
-// Mirrors GL's current program, as every switch goes through CShaderProgram.
-GLuint s_currentProgram = 0;
-
 template <typename Shader> bool givenStageCompiled(const Shader* shader)
 {
     return shader == nullptr || shader->isCompiled();
@@ -34,21 +33,40 @@ CShaderProgram::CShaderProgram(const CVertexShader* vertex, const CTessControlSh
 
 CShaderProgram::~CShaderProgram()
 {
-    if (!m_linked)
-        return;
-    // Forget the program as current, so that a later program (or a program of a later
-    // context) that gets the same name is still made current.
-    if (s_currentProgram == m_id)
-    {
-        glUseProgram(0);
-        s_currentProgram = 0;
-    }
-    glDeleteProgram(m_id);
+    release();
 }
 
-GLuint CShaderProgram::getCurrentProgram()
+CShaderProgram::CShaderProgram(CShaderProgram&& other) noexcept
+    : m_locations(std::move(other.m_locations)), m_names(std::move(other.m_names)),
+      m_infoLog(std::move(other.m_infoLog)), m_id(std::exchange(other.m_id, 0)),
+      m_linked(std::exchange(other.m_linked, false))
 {
-    return s_currentProgram;
+    other.m_locations.clear();
+    other.m_names.clear();
+}
+
+CShaderProgram& CShaderProgram::operator=(CShaderProgram&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        m_locations = std::move(other.m_locations);
+        m_names = std::move(other.m_names);
+        m_infoLog = std::move(other.m_infoLog);
+        m_id = std::exchange(other.m_id, 0);
+        m_linked = std::exchange(other.m_linked, false);
+        other.m_locations.clear();
+        other.m_names.clear();
+    }
+    return *this;
+}
+
+void CShaderProgram::release()
+{
+    if (m_linked)
+        glDeleteProgram(m_id);
+    m_linked = false;
+    m_id = 0;
 }
 
 bool CShaderProgram::link(const CVertexShader* vertex, const CTessControlShader* tessControl,
@@ -86,7 +104,7 @@ bool CShaderProgram::link(const CVertexShader* vertex, const CTessControlShader*
     }
 
     // A current program is only flagged for deletion and keeps its name until GL stops
-    // using it, so the current-program mirror stays true.
+    // using it, so the state cache's record of the current program stays true.
     if (m_linked)
         glDeleteProgram(m_id);
     m_id = program;
@@ -95,15 +113,6 @@ bool CShaderProgram::link(const CVertexShader* vertex, const CTessControlShader*
     m_names.clear();
     drainGlErrors();
     return true;
-}
-
-void CShaderProgram::use() const
-{
-    if (s_currentProgram != m_id)
-    {
-        glUseProgram(m_id);
-        s_currentProgram = m_id;
-    }
 }
 
 GLint CShaderProgram::getLocation(std::string_view name)
@@ -117,65 +126,56 @@ GLint CShaderProgram::getLocation(std::string_view name)
     return location;
 }
 
-bool CShaderProgram::useLocation(std::string_view name, GLint& location)
-{
-    location = getLocation(name);
-    if (location == -1)
-        return false;
-    use();
-    return true;
-}
-
 bool CShaderProgram::setUniform(std::string_view name, const glm::mat4& value)
 {
-    GLint location = -1;
-    if (!useLocation(name, location))
+    const GLint location = getLocation(name);
+    if (location == -1)
         return false;
-    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    glProgramUniformMatrix4fv(m_id, location, 1, GL_FALSE, glm::value_ptr(value));
     return true;
 }
 
 bool CShaderProgram::setUniform(std::string_view name, const glm::vec2& value)
 {
-    GLint location = -1;
-    if (!useLocation(name, location))
+    const GLint location = getLocation(name);
+    if (location == -1)
         return false;
-    glUniform2f(location, value.x, value.y);
+    glProgramUniform2f(m_id, location, value.x, value.y);
     return true;
 }
 
 bool CShaderProgram::setUniform(std::string_view name, const glm::vec3& value)
 {
-    GLint location = -1;
-    if (!useLocation(name, location))
+    const GLint location = getLocation(name);
+    if (location == -1)
         return false;
-    glUniform3f(location, value.x, value.y, value.z);
+    glProgramUniform3f(m_id, location, value.x, value.y, value.z);
     return true;
 }
 
 bool CShaderProgram::setUniform(std::string_view name, const glm::vec4& value)
 {
-    GLint location = -1;
-    if (!useLocation(name, location))
+    const GLint location = getLocation(name);
+    if (location == -1)
         return false;
-    glUniform4f(location, value.x, value.y, value.z, value.w);
+    glProgramUniform4f(m_id, location, value.x, value.y, value.z, value.w);
     return true;
 }
 
 bool CShaderProgram::setUniform(std::string_view name, int value)
 {
-    GLint location = -1;
-    if (!useLocation(name, location))
+    const GLint location = getLocation(name);
+    if (location == -1)
         return false;
-    glUniform1i(location, value);
+    glProgramUniform1i(m_id, location, value);
     return true;
 }
 
 bool CShaderProgram::setUniform(std::string_view name, float value)
 {
-    GLint location = -1;
-    if (!useLocation(name, location))
+    const GLint location = getLocation(name);
+    if (location == -1)
         return false;
-    glUniform1f(location, value);
+    glProgramUniform1f(m_id, location, value);
     return true;
 }

@@ -12,8 +12,9 @@
 
 // Owns one linked GL program built from up to five stages (tessellation and geometry
 // optional). The stages stay owned by the caller. Uniform locations are cached per name,
-// misses included, until the next successful link; every program switch goes through
-// this class so that it can skip glUseProgram for the program already current.
+// misses included, until the next successful link. Uniforms are set on this program
+// whichever program is current; making it current is the GL state cache's business
+// (CGlState::useProgram).
 class CShaderProgram
 {
 public:
@@ -25,15 +26,16 @@ public:
 
     CShaderProgram(const CShaderProgram&) = delete;
     CShaderProgram& operator=(const CShaderProgram&) = delete;
+    CShaderProgram(CShaderProgram&& other) noexcept;
+    CShaderProgram& operator=(CShaderProgram&& other) noexcept;
 
     // A failure keeps the program linked earlier, if any, and the linker's log.
     bool link(const CVertexShader* vertex, const CTessControlShader* tessControl,
               const CTessEvaluationShader* tessEvaluation, const CGeometryShader* geometry,
               const CFragmentShader* fragment);
 
-    void use() const;
-
     // False, with GL state untouched, when the program has no active uniform of that name.
+    // The current program stays as it was.
     bool setUniform(std::string_view name, const glm::mat4& value);
     bool setUniform(std::string_view name, const glm::vec2& value);
     bool setUniform(std::string_view name, const glm::vec3& value);
@@ -46,12 +48,9 @@ public:
     // The log of the last failed link.
     const std::string& getInfoLog() const { return m_infoLog; }
 
-    // The program last made current through this class (0 at start).
-    static GLuint getCurrentProgram();
-
 private:
     GLint getLocation(std::string_view name);
-    bool useLocation(std::string_view name, GLint& location);
+    void release();
 
     // Keys are views of m_names, whose elements never move; lookups by view cost no allocation.
     std::unordered_map<std::string_view, GLint> m_locations;

@@ -2,6 +2,7 @@
 
 #include "resource/ResourceId.h"
 
+class CGlState;
 class CMaterial;
 class CMesh;
 class CShaderProgram;
@@ -27,4 +28,8 @@ public:
     virtual CTexture* getDefaultSpecularTexture() const = 0;
     virtual CTexture* getDefaultGlowTexture() const = 0;
     virtual CTexture* getDefaultAlphaTexture() const = 0;
+
+    // The pipeline state of the context these objects live in, through which every pass
+    // sets what it draws with.
+    virtual CGlState& getGlState() = 0;
 };

@@ -32,10 +32,6 @@ TEST_F(CDeferredRendererTest, WithoutLightsEveryLightBufferPixelHoldsTheAmbientT
         ASSERT_NEAR(pixel.b, 0.3f, 1e-3f);
         ASSERT_NEAR(pixel.a, 1.0f, 1e-3f);
     }
-    // With no point light no cube reset the clear colour: it is still the ambient term.
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    EXPECT_NEAR(clear[2], 0.3f, 1e-3f);
 }
 
 TEST_F(CDeferredRendererTest, PointLightOutsideTheFrustumAddsNothingAndRendersNoCube)
@@ -235,30 +231,6 @@ TEST_F(CDeferredRendererTest, CubeTexelsThatSeeNothingKeepTheLargestFloat)
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     // The floor is drawn with its front faces culled: the cube sees its bottom, 2.5 away.
     EXPECT_NEAR(face[face.size() / 2 + CShadowPass::CubeSize / 2], 2.5f, 0.05f);
-}
-
-TEST_F(CDeferredRendererTest, FrameLeavesTheStateTheForwardRendererAndOverlayExpect)
-{
-    addFloor();
-    m_scene->setAmbientLight(glm::vec3(1.0f), 0.3f);
-    m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 6.0f, glm::vec3(1.0f), 1.0f, true);
-    m_scene->addDirectionalLight(glm::vec3(0.3f, -1.0f, 0.2f), glm::vec3(1.0f), 1.0f, true);
-    auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
-    drawFrame(*camera);
-
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    GLint value = 0;
-    glGetIntegerv(GL_CULL_FACE_MODE, &value);
-    EXPECT_EQ(value, GL_BACK);
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
-    EXPECT_EQ(value, 0);
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    EXPECT_EQ(clear[0], 0.0f);
-    EXPECT_EQ(clear[3], 0.0f);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(CDeferredRendererTest, ResizingTheWindowResizesEveryTargetOnTheNextFrame)

@@ -78,7 +78,6 @@ protected:
     void TearDown() override
     {
         setFrustumCullingEnabled(true);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         m_scene.reset();
         m_renderer.reset();
         ResourceChainGlTest::TearDown();
@@ -233,7 +232,7 @@ TEST_F(CForwardRendererTest, WireframeDrawsEdgesOnly)
 {
     addObject(m_resources->addMaterial(addImage({20, 200, 40}), InvalidResourceId, InvalidResourceId,
                                        InvalidResourceId, InvalidResourceId));
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    m_gpu->getGlState().setWireframe(true);
     draw();
     const std::vector<std::uint8_t> frame = readPixelsRgba(0, 0, WindowSize, WindowSize);
     int covered = 0;

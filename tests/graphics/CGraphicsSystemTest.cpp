@@ -1,5 +1,7 @@
 #include "graphics/CGraphicsSystem.h"
 
+#include "graphics/gl/CGlState.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
 #include "resource/CResourceManager.h"
 #include "scene/FrustumCulling.h"
 #include "scene/ICamera.h"
@@ -18,13 +20,6 @@
 namespace
 {
 constexpr int WindowSize = 64;
-
-GLint polygonMode()
-{
-    GLint mode[2] = {0, 0};
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    return mode[0];
-}
 
 std::string valueOf(const CGraphicsSystem& graphics, const std::string& key)
 {
@@ -56,6 +51,9 @@ protected:
         m_resources.reset();
         GlTest::TearDown();
     }
+
+    // Whether scene passes draw lines: the switch the state cache hands the passes.
+    bool drawsLines() const { return m_graphics->getGraphicsResourceManager()->getGlState().isWireframe(); }
 
     std::unique_ptr<CResourceManager> m_resources;
     std::unique_ptr<CGraphicsSystem> m_graphics;
@@ -96,16 +94,16 @@ TEST_F(CGraphicsSystemTest, WireframeTwiceReturnsToFilledAndDeferred)
     {
         m_graphics->setRenderer(before);
         m_graphics->toggleWireframe();
-        EXPECT_EQ(polygonMode(), GL_LINE) << before;
+        EXPECT_TRUE(drawsLines()) << before;
         EXPECT_TRUE(m_graphics->isForwardRendererCurrent()) << before;
         m_graphics->toggleWireframe();
-        EXPECT_EQ(polygonMode(), GL_FILL) << before;
+        EXPECT_FALSE(drawsLines()) << before;
         EXPECT_FALSE(m_graphics->isForwardRendererCurrent()) << before;
     }
     // Key 2 while in wireframe selects deferred but keeps the lines.
     m_graphics->toggleWireframe();
     m_graphics->setRenderer("deferred");
-    EXPECT_EQ(polygonMode(), GL_LINE);
+    EXPECT_TRUE(drawsLines());
     m_graphics->toggleWireframe();
 }
 
@@ -168,16 +166,20 @@ TEST_F(CGraphicsSystemTest, DebugValuesFollowTheCameraAndStopWhenSwitchedOff)
     EXPECT_EQ(valueOf(*m_graphics, "TimeDiff"), timeDiff) << "the last values stay";
 }
 
-TEST_F(CGraphicsSystemTest, ForwardFrameOfAnEmptySceneIsTheClearColour)
+// The forward renderer clears with its own grey, whatever clear colour a deferred frame
+// (here one with a point light, whose shadow cube clears to the largest float) used last.
+TEST_F(CGraphicsSystemTest, ForwardFrameOfAnEmptySceneIsItsOwnClearColour)
 {
-    m_graphics->setActiveScene(m_graphics->createScene());
+    IScene* scene = m_graphics->createScene();
+    scene->addPointLight(glm::vec3(0.0f), 5.0f, glm::vec3(1.0f), 1.0f, true);
+    m_graphics->setActiveScene(scene);
     m_graphics->setActiveCamera(m_graphics->createCamera());
+    m_graphics->draw(m_window.get());
     m_graphics->setRenderer("forward");
-    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     m_graphics->draw(m_window.get());
     const std::vector<std::uint8_t> p = readPixelsRgba(WindowSize / 2, WindowSize / 2, 1, 1);
-    EXPECT_NEAR(p[0], 51, 2);
-    EXPECT_NEAR(p[1], 102, 2);
+    EXPECT_NEAR(p[0], 153, 2);
+    EXPECT_NEAR(p[1], 153, 2);
     EXPECT_NEAR(p[2], 153, 2);
 }
 

@@ -1,7 +1,9 @@
 #include "graphics/COverlayRenderer.h"
 
 #include "graphics/COverlayCanvas.h"
+#include "graphics/gl/CGlState.h"
 #include "resource/CResourceManager.h"
+#include "support/CHostileGlState.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>
@@ -56,9 +58,21 @@ protected:
         }
         m_context = std::make_unique<GlTestContext>(Width, Height);
         ASSERT_TRUE(m_context->valid());
+        m_state = std::make_unique<CGlState>();
         m_renderer = std::make_unique<COverlayRenderer>(&m_resources);
         ASSERT_TRUE(m_renderer->hasProgram());
-        glViewport(0, 0, Width, Height);
+        clearToBlue();
+    }
+
+    void TearDown() override
+    {
+        m_renderer.reset();
+        m_state.reset();
+        m_context.reset();
+    }
+
+    static void clearToBlue()
+    {
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -80,6 +94,7 @@ protected:
 
     CResourceManager m_resources;
     std::unique_ptr<GlTestContext> m_context;
+    std::unique_ptr<CGlState> m_state;
     std::unique_ptr<COverlayRenderer> m_renderer;
 };
 
@@ -91,7 +106,7 @@ TEST_F(COverlayRendererGlTest, ShapesLandOnTheirPixelsBlendedByAlpha)
     canvas.addRectangle({40, 8}, {56, 24}, {0, 1, 0, 0.5f});
     // Pixel rows count from the bottom, as the canvas does.
     canvas.addTriangle({60, 40}, {76, 40}, {68, 46}, {1, 1, 0, 1});
-    m_renderer->draw(canvas);
+    m_renderer->draw(*m_state, canvas);
 
     expectPixel(16, 16, {255, 0, 0}, "opaque rectangle");
     expectPixel(48, 16, {0, 128, 128}, "half green over blue");
@@ -101,25 +116,27 @@ TEST_F(COverlayRendererGlTest, ShapesLandOnTheirPixelsBlendedByAlpha)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(COverlayRendererGlTest, FilledAndTwoSidedWhateverTheSceneLeftAndGivenBack)
+// The worst state a pass can leave, lines and culling among it; the triangle is wound
+// clockwise, the rectangle counter-clockwise.
+TEST_F(COverlayRendererGlTest, DrawsTheSameAfterTheWorstStateAPassCanLeave)
 {
-    // Wireframe drawing and back-face culling, as the forward renderer's wireframe mode
-    // leaves them; the triangle is wound clockwise.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
     COverlayCanvas canvas;
     canvas.begin(Width, Height);
     canvas.addTriangle({10, 10}, {10, 40}, {40, 10}, {1, 1, 1, 1});
-    m_renderer->draw(canvas);
-
+    canvas.addRectangle({50, 8}, {70, 30}, {0, 1, 0, 0.5f});
+    m_renderer->draw(*m_state, canvas);
+    const std::vector<std::uint8_t> expected = readPixelsRgba(0, 0, Width, Height);
     expectPixel(18, 18, {255, 255, 255}, "inside the clockwise triangle");
-    GLint mode[2] = {0, 0};
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    const CHostileGlState hostile;
+    clearToBlue();
+    hostile.leaveIn(*m_state);
+    m_renderer->draw(*m_state, canvas);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_TRUE(readPixelsRgba(0, 0, Width, Height) == expected);
+    GLint vertexArray = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    EXPECT_EQ(vertexArray, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace

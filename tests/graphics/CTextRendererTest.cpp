@@ -2,7 +2,9 @@
 
 #include "base/Log.h"
 #include "graphics/CDebugInfo.h"
+#include "graphics/gl/CGlState.h"
 #include "resource/CResourceManager.h"
+#include "support/CHostileGlState.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>
@@ -232,7 +234,13 @@ protected:
         }
         m_context = std::make_unique<GlTestContext>(Width, Height);
         ASSERT_TRUE(m_context->valid());
-        glViewport(0, 0, Width, Height);
+        m_state = std::make_unique<CGlState>();
+    }
+
+    void TearDown() override
+    {
+        m_state.reset();
+        m_context.reset();
     }
 
     static void clearTo(float r, float g, float b)
@@ -283,6 +291,7 @@ protected:
     }
 
     std::unique_ptr<GlTestContext> m_context;
+    std::unique_ptr<CGlState> m_state;
 };
 
 void expectNear(const std::array<int, 3>& actual, const std::array<int, 3>& expected, const char* what)
@@ -336,7 +345,7 @@ TEST_F(CTextRendererDrawTest, PanelsDarkenOrHideTheFrameAndTextIsBlendedEitherWa
     {
         SCOPED_TRACE(c.name);
         clearTo(0, 0, 1);
-        renderer.draw(info, c.blendPanels);
+        renderer.draw(*m_state, info, c.blendPanels);
         saveFrame(std::string("overlay_") + c.name);
 
         expectNear(pixel(790, 590), c.panel, "value box right of the values");
@@ -355,36 +364,32 @@ TEST_F(CTextRendererDrawTest, PanelsDarkenOrHideTheFrameAndTextIsBlendedEitherWa
     }
 }
 
-TEST_F(CTextRendererDrawTest, LeavesBlendingOffDepthTestOnAndNoVertexArray)
+// The overlay comes last in a frame, after whatever the renderer left.
+TEST_F(CTextRendererDrawTest, DrawsTheSameAfterTheWorstStateAPassCanLeave)
 {
     CResourceManager resources;
     CTextRenderer renderer(&resources);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    renderer.draw(displayLikeTheGraphicsSystem(), true);
+    const CHostileGlState hostile;
+    const CDebugInfo info = displayLikeTheGraphicsSystem();
+    const auto drawAll = [&]()
+    {
+        renderer.draw(*m_state, info, true);
+        renderer.drawCard(*m_state, {"Keys of the demo", "", "Escape   quit"}, Width, Height);
+        renderer.drawNotice(*m_state, "fog: linear", Width, Height);
+    };
+    clearTo(0, 0, 1);
+    drawAll();
+    const std::vector<std::uint8_t> expected = readPixelsRgba(0, 0, Width, Height);
 
+    clearTo(0, 0, 1);
+    hostile.leaveIn(*m_state);
+    drawAll();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_TRUE(readPixelsRgba(0, 0, Width, Height) == expected);
     GLint vertexArray = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(vertexArray, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-// Renderers may leave back-face culling on; every panel and glyph triangle faces the viewer.
-TEST_F(CTextRendererDrawTest, SurvivesBackFaceCullingLeftOnByARenderer)
-{
-    CResourceManager resources;
-    CTextRenderer renderer(&resources);
-    clearTo(0, 0, 1);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    renderer.draw(displayLikeTheGraphicsSystem(), false);
-    glDisable(GL_CULL_FACE);
-
-    expectNear(pixel(790, 590), {0, 0, 0}, "value box");
-    expectNear(pixel(790, 5), {0, 0, 0}, "log band");
-    EXPECT_GT(brightPixels(500, 588, 56, 12), 20) << "first key";
 }
 
 // In a viewport of another size the display keeps its design size in pixels at its
@@ -394,9 +399,7 @@ TEST_F(CTextRendererDrawTest, AnotherViewportKeepsTheDesignSizeAtTheAnchors)
     CResourceManager resources;
     CTextRenderer renderer(&resources);
     clearTo(0, 0, 1);
-    glViewport(0, 0, 400, 300);
-    renderer.draw(displayLikeTheGraphicsSystem(), false, 400, 300);
-    glViewport(0, 0, Width, Height);
+    renderer.draw(*m_state, displayLikeTheGraphicsSystem(), false, 400, 300);
     saveFrame("overlay_viewport_400x300");
 
     // Value box x 100..400, y 228..300 (six rows of 12); log band y 0..120.
@@ -417,8 +420,8 @@ TEST_F(CTextRendererDrawTest, HelpCardAndNoticeDrawOnTranslucentPanels)
     CResourceManager resources;
     CTextRenderer renderer(&resources);
     clearTo(0, 0, 1);
-    renderer.drawCard({"Keys of the demo", "", "Escape   quit"}, Width, Height);
-    renderer.drawNotice("fog: linear", Width, Height);
+    renderer.drawCard(*m_state, {"Keys of the demo", "", "Escape   quit"}, Width, Height);
+    renderer.drawNotice(*m_state, "fog: linear", Width, Height);
     saveFrame("help_card_and_notice");
 
     // Card: 16 glyphs of 7 and 3 rows of 14 with 12 around them, centred: x 332..468,
@@ -498,7 +501,7 @@ TEST_F(CTextRendererDrawTest, MissingProgramOrFontSkipsItsPassWithOneLogLineEach
         EXPECT_NE(lines[2].find("data/image/font1.png"), std::string::npos) << lines[2];
 
         clearTo(0, 0, 1);
-        renderer.draw(info, true);
+        renderer.draw(*m_state, info, true);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         expectNear(pixel(790, 590), {0, 0, 255}, "no panel without its program");
     }
@@ -518,7 +521,7 @@ TEST_F(CTextRendererDrawTest, MissingProgramOrFontSkipsItsPassWithOneLogLineEach
         EXPECT_NE(lines[0].find("fragment stage does not compile"), std::string::npos) << lines[0];
 
         clearTo(0, 0, 1);
-        renderer.draw(info, false);
+        renderer.draw(*m_state, info, false);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         expectNear(pixel(790, 590), {0, 0, 0}, "panels still drawn");
         EXPECT_EQ(brightPixels(500, 528, 300, 72), 0) << "no text";

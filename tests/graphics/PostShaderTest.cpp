@@ -156,7 +156,7 @@ protected:
         glDisable(GL_BLEND);
         glClearColor(-1.0f, -1.0f, -1.0f, -1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        program->use();
+        glUseProgram(program->getId());
         for (std::size_t unit = 0; unit < inputs.size(); ++unit)
         {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));

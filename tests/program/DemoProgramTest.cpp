@@ -30,6 +30,9 @@ std::string startup(const std::string& world, const std::string& renderer)
 
 struct Shot
 {
+    // Below the notice panel: 12 pixels of margin, 24 of type and 6 of padding on each side.
+    static constexpr unsigned NoticeRows = 60;
+
     unsigned width = 0;
     unsigned height = 0;
     std::vector<unsigned char> rgba;
@@ -41,11 +44,13 @@ struct Shot
     }
 
     // Pixels that differ clearly from the top-left corner, which shows the background.
+    // The top rows are left out: a switch's notice shows there for two seconds, over a
+    // background that is not black in every renderer.
     int covered() const
     {
         int count = 0;
         const int background = brightness(0, 0);
-        for (unsigned y = 0; y < height; ++y)
+        for (unsigned y = NoticeRows; y < height; ++y)
         {
             for (unsigned x = 0; x < width; ++x)
             {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <lodepng.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -222,8 +224,9 @@ TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
 
 namespace
 {
-// Share of pixels that are not near black; 0 when the file does not decode as 800 x 600.
-double litShare(const std::string& png)
+// Share of pixels for which `counts(r, g, b)` holds; 0 when the file does not decode as
+// 800 x 600.
+template <typename Predicate> double shareOf(const std::string& png, Predicate counts)
 {
     std::vector<unsigned char> pixels;
     unsigned width = 0;
@@ -232,12 +235,25 @@ double litShare(const std::string& png)
     {
         return 0.0;
     }
-    std::size_t lit = 0;
+    std::size_t counted = 0;
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
     {
-        lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 30 ? 1 : 0;
+        counted += counts(pixels[i], pixels[i + 1], pixels[i + 2]) ? 1 : 0;
     }
-    return static_cast<double>(lit) / (width * height);
+    return static_cast<double>(counted) / (width * height);
+}
+
+// Not near black.
+double litShare(const std::string& png)
+{
+    return shareOf(png, [](int r, int g, int b) { return r + g + b > 30; });
+}
+
+// The forward renderer's clear colour, grey 153.
+double clearGreyShare(const std::string& png)
+{
+    return shareOf(png, [](int r, int g, int b)
+                   { return std::abs(r - 153) <= 2 && std::abs(g - 153) <= 2 && std::abs(b - 153) <= 2; });
 }
 } // namespace
 
@@ -251,13 +267,14 @@ TEST_F(EngineProgramTest, F12SavesTheFrameAsDrawnAndF3SwitchesToWireframe)
     const double filledShare = litShare(filled);
     EXPECT_GT(filledShare, 0.5) << filled;
 
-    // Lines leave most of what was surface showing the black clear colour.
+    // Lines leave most of what was surface showing the forward renderer's clear colour.
     ASSERT_TRUE(run.pressHotKey("F3", "F3: wireframe on")) << run.stderrText();
     const std::string lines = run.saveScreenshot();
     ASSERT_FALSE(lines.empty());
-    const double lineShare = litShare(lines);
-    EXPECT_GT(lineShare, 0.0) << lines;
-    EXPECT_LT(lineShare, filledShare * 0.7) << lines;
+    const double background = clearGreyShare(lines);
+    EXPECT_GT(background, 1.0 - 0.7 * filledShare) << lines;
+    EXPECT_LT(background, 0.99) << lines << ": lines are drawn";
+    EXPECT_LT(clearGreyShare(filled), 0.1) << filled;
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/CDemoState.h"
 #include "game/CGamePlayState.h"
 #include "graphics/CDeferredRenderer.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
@@ -346,6 +347,8 @@ void CBenchRun::measureRawFloor()
     CGlfwWindow& window = m_host.getWindow();
     for (int block = 0; block < FloorBlocks; ++block)
     {
+        // The raw loop set GL state behind the state cache's back.
+        m_host.getGpuResources().getGlState().invalidate();
         for (int i = 0; i < blockFrames; ++i)
             forward.push_back(timeFrame(false));
         for (int i = 0; i < blockFrames; ++i)

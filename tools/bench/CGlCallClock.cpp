@@ -31,7 +31,11 @@ template <typename Visitor> bool forEachPerFrameEntry(Visitor&& visit)
            HALVORN_BENCH_ENTRY(glDepthFunc) && HALVORN_BENCH_ENTRY(glFrontFace) &&
            HALVORN_BENCH_ENTRY(glBlendFunc) && HALVORN_BENCH_ENTRY(glGetError) &&
            HALVORN_BENCH_ENTRY(glGetIntegerv) && HALVORN_BENCH_ENTRY(glTexImage2D) &&
-           HALVORN_BENCH_ENTRY(glPolygonMode) && HALVORN_BENCH_ENTRY(glGetUniformLocation);
+           HALVORN_BENCH_ENTRY(glPolygonMode) && HALVORN_BENCH_ENTRY(glGetUniformLocation) &&
+           HALVORN_BENCH_ENTRY(glProgramUniformMatrix4fv) && HALVORN_BENCH_ENTRY(glProgramUniform1i) &&
+           HALVORN_BENCH_ENTRY(glProgramUniform1f) && HALVORN_BENCH_ENTRY(glProgramUniform2f) &&
+           HALVORN_BENCH_ENTRY(glProgramUniform3f) && HALVORN_BENCH_ENTRY(glProgramUniform4f) &&
+           HALVORN_BENCH_ENTRY(glDepthMask) && HALVORN_BENCH_ENTRY(glScissor);
 #undef HALVORN_BENCH_ENTRY
 }
 } // namespace

@@ -118,15 +118,58 @@ template <auto& Entry, typename... Args> struct TwinUniformEntry<Entry, void (*)
     }
 };
 
+// The same for one glProgramUniform* entry point (program and location first): a value
+// set on a program that has a twin goes to the twin; a program without one yet keeps it,
+// and its twin copies it when it is made.
+template <auto& Entry, typename Function = std::remove_reference_t<decltype(Entry)>>
+struct TwinProgramUniformEntry;
+
+template <auto& Entry, typename... Args>
+struct TwinProgramUniformEntry<Entry, void (*)(GLuint, GLint, Args...)>
+{
+    using Function = void (*)(GLuint, GLint, Args...);
+    static inline Function s_real = nullptr;
+
+    static void call(GLuint program, GLint location, Args... args)
+    {
+        GLuint target = program;
+        const GLint twin = CTrivialShading::s_active != nullptr
+                               ? CTrivialShading::s_active->translate(program, location, target)
+                               : location;
+        if (twin >= 0)
+            s_real(target, twin, args...);
+    }
+    static bool install(const char* name)
+    {
+        if (s_real == nullptr)
+            s_real = realGlEntry<Function>(name);
+        if (s_real == nullptr)
+            return false;
+        Entry = &call;
+        return true;
+    }
+    static void remove()
+    {
+        if (s_real != nullptr)
+            Entry = s_real;
+    }
+};
+
 namespace
 {
 // The uniform setters the engine's CShaderProgram calls; one list for both directions.
 template <typename Visitor> bool forEachUniformEntry(Visitor&& visit)
 {
 #define HALVORN_TWIN_ENTRY(name) visit(TwinUniformEntry<epoxy_##name>{}, #name)
+#define HALVORN_TWIN_PROGRAM_ENTRY(name) visit(TwinProgramUniformEntry<epoxy_##name>{}, #name)
     return HALVORN_TWIN_ENTRY(glUniformMatrix4fv) && HALVORN_TWIN_ENTRY(glUniform1i) &&
            HALVORN_TWIN_ENTRY(glUniform1f) && HALVORN_TWIN_ENTRY(glUniform2f) &&
-           HALVORN_TWIN_ENTRY(glUniform3f) && HALVORN_TWIN_ENTRY(glUniform4f);
+           HALVORN_TWIN_ENTRY(glUniform3f) && HALVORN_TWIN_ENTRY(glUniform4f) &&
+           HALVORN_TWIN_PROGRAM_ENTRY(glProgramUniformMatrix4fv) &&
+           HALVORN_TWIN_PROGRAM_ENTRY(glProgramUniform1i) && HALVORN_TWIN_PROGRAM_ENTRY(glProgramUniform1f) &&
+           HALVORN_TWIN_PROGRAM_ENTRY(glProgramUniform2f) && HALVORN_TWIN_PROGRAM_ENTRY(glProgramUniform3f) &&
+           HALVORN_TWIN_PROGRAM_ENTRY(glProgramUniform4f);
+#undef HALVORN_TWIN_PROGRAM_ENTRY
 #undef HALVORN_TWIN_ENTRY
 }
 } // namespace
@@ -258,4 +301,15 @@ GLint CTrivialShading::translate(GLint location) const
         return location;
     const auto found = m_currentTwin->locations.find(location);
     return found != m_currentTwin->locations.end() ? found->second : -1;
+}
+
+GLint CTrivialShading::translate(GLuint program, GLint location, GLuint& target) const
+{
+    target = program;
+    const auto twin = m_twins.find(program);
+    if (twin == m_twins.end() || twin->second.program == 0)
+        return location;
+    target = twin->second.program;
+    const auto found = twin->second.locations.find(location);
+    return found != twin->second.locations.end() ? found->second : -1;
 }

@@ -36,10 +36,14 @@ private:
 
     static void useProgramProbe(GLuint program);
     template <auto& Entry, typename Function> friend struct TwinUniformEntry;
+    template <auto& Entry, typename Function> friend struct TwinProgramUniformEntry;
 
     const Twin* twinOf(GLuint program);
     bool buildTwin(GLuint program, Twin& twin);
     GLint translate(GLint location) const;
+    // For a uniform set on `program`: its twin and the twin's location, or the program
+    // itself and the same location while it has no twin.
+    GLint translate(GLuint program, GLint location, GLuint& target) const;
 
     static inline CTrivialShading* s_active = nullptr;
 

@@ -13,6 +13,7 @@
 
 #include "engine/CEngineServices.h"
 #include "graphics/CGraphicsSystem.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CGraphicsResourceManager.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -154,7 +155,6 @@ const std::vector<std::string>& passPrograms()
 
 void setPassUniforms(CShaderProgram& program)
 {
-    program.use();
     const char* samplers[] = {"scene_texture", "blur_texture", "godray_texture", "bloom_texture",
                               "lens_texture"};
     for (const char* sampler : samplers)
@@ -168,9 +168,9 @@ void setPassUniforms(CShaderProgram& program)
     program.setUniform("fog_type", 2);
 }
 
-double timeDraw(CShaderProgram& program, CMesh& quad)
+double timeDraw(CGlState& state, CShaderProgram& program, CMesh& quad)
 {
-    program.use();
+    state.useProgram(program);
     glFinish();
     const auto start = std::chrono::steady_clock::now();
     quad.draw();
@@ -195,7 +195,7 @@ int timePasses(const std::vector<std::string>& paths)
     glGenFramebuffers(1, &target);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
-    glViewport(0, 0, Width, Height);
+    gpu.getGlState().setViewport(0, 0, Width, Height);
 
     std::vector<CShaderProgram*> programs;
     for (const std::string& path : paths)
@@ -221,7 +221,8 @@ int timePasses(const std::vector<std::string>& paths)
             for (std::size_t i = 0; i < programs.size(); ++i)
             {
                 // Round 0 only compiles the shader variants for this state.
-                const double time = programs[i] != nullptr ? timeDraw(*programs[i], *quad) : 0.0;
+                const double time =
+                    programs[i] != nullptr ? timeDraw(gpu.getGlState(), *programs[i], *quad) : 0.0;
                 if (round > 0 && programs[i] != nullptr)
                 {
                     times[input][i].push_back(time);

@@ -249,6 +249,7 @@ TEST_F(CGraphicsResourceManagerTest, DefaultBaseTextureDrawsAsMagenta)
     ASSERT_NE(shader, nullptr);
     m_gpu->getDefaultBaseTexture()->bind(0);
     ASSERT_TRUE(shader->setUniform(UniformDiffuseTexture, 0));
+    m_gpu->getGlState().useProgram(*shader);
     m_gpu->getMesh(quad)->draw();
     const std::vector<std::uint8_t> pixels = readPixelsRgba(0, 0, 64, 64);
     int wrong = 0;

@@ -161,7 +161,7 @@ TEST_F(CMeshTest, DrawsWithTheModeOfItsPrimitive)
         const CMesh mesh(c.positions, c.indices, {}, {}, c.primitive);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        program.use();
+        glUseProgram(program.getId());
         mesh.draw();
         const std::vector<std::uint8_t> pixels = readPixelsRgba(0, 0, 64, 64);
         int lit = 0;

@@ -88,6 +88,11 @@ TEST_F(CShaderProgramTest, LinksVertexAndFragmentAndDrawsWithItsUniforms)
     EXPECT_FALSE(program.setUniform(UniformLightPositionScreen, glm::vec2(1.0f)));
     EXPECT_FALSE(program.setUniform(UniformFogType, 2));
 
+    // The values were set with no program current; they are the program's all the same.
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    glUseProgram(program.getId());
     const CMesh quad({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, {0, 1, 2, 0, 2, 3}, {}, {},
                      EPrimitiveType::Triangles);
     quad.draw();
@@ -133,7 +138,6 @@ TEST_F(CShaderProgramTest, LinkFailureKeepsTheLogAndTheEarlierProgram)
     EXPECT_EQ(failed.getId(), 0u);
     EXPECT_FALSE(failed.getInfoLog().empty());
     EXPECT_FALSE(failed.setUniform(UniformModel, glm::mat4(1.0f)));
-    failed.use();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     CShaderProgram program(m_vertex.get(), nullptr, nullptr, nullptr, m_fragment.get());
@@ -165,49 +169,53 @@ TEST_F(CShaderProgramTest, AsksGlForEachNameOnceUntilTheNextLink)
     EXPECT_EQ(lookups.count(), 1);
 }
 
-TEST_F(CShaderProgramTest, SwitchesProgramsOnlyWhenAnotherIsCurrent)
+TEST_F(CShaderProgramTest, SettingUniformsNeverChangesTheCurrentProgram)
 {
     CShaderProgram first(m_vertex.get(), nullptr, nullptr, nullptr, m_fragment.get());
     CShaderProgram second(m_vertex.get(), nullptr, nullptr, nullptr, m_fragment.get());
+    glUseProgram(first.getId());
     GlCallCounter<&epoxy_glUseProgram> switches;
-    EXPECT_TRUE(first.setUniform(UniformLightIntensity, 1.0f));
-    EXPECT_TRUE(first.setUniform(UniformModel, glm::mat4(1.0f)));
-    first.use();
-    EXPECT_EQ(switches.count(), 1);
-    EXPECT_EQ(CShaderProgram::getCurrentProgram(), first.getId());
-
     EXPECT_TRUE(second.setUniform(UniformLightIntensity, 1.0f));
-    EXPECT_TRUE(first.setUniform(UniformLightIntensity, 1.0f));
-    EXPECT_EQ(switches.count(), 3);
+    EXPECT_TRUE(second.setUniform(UniformModel, glm::mat4(1.0f)));
+    EXPECT_FALSE(second.setUniform(UniformFogType, 1));
+    EXPECT_EQ(switches.count(), 0);
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(current, static_cast<GLint>(first.getId()));
-
-    // A name without a uniform changes nothing, the current program included.
-    EXPECT_FALSE(second.setUniform(UniformFogType, 1));
-    EXPECT_EQ(switches.count(), 3);
-    EXPECT_EQ(CShaderProgram::getCurrentProgram(), first.getId());
+    glUseProgram(0);
 }
 
-TEST_F(CShaderProgramTest, DestructionDeletesTheProgramAndForgetsItAsCurrent)
+TEST_F(CShaderProgramTest, MovesItsProgramAndDeletesItOnce)
 {
-    GLuint name = 0;
+    CShaderProgram program(m_vertex.get(), nullptr, nullptr, nullptr, m_fragment.get());
+    const GLuint name = program.getId();
+    ASSERT_TRUE(program.setUniform(UniformModel, glm::mat4(1.0f)));
+    CShaderProgram moved(std::move(program));
+    EXPECT_EQ(moved.getId(), name);
+    EXPECT_TRUE(moved.isLinked());
+    EXPECT_FALSE(program.isLinked());
+    EXPECT_EQ(program.getId(), 0u);
+    // The cached names moved along: the view keys still point at live strings.
+    EXPECT_TRUE(moved.setUniform(UniformModel, glm::mat4(2.0f)));
+
+    CShaderProgram other(m_plainVertex.get(), nullptr, nullptr, nullptr, m_fragment.get());
+    const GLuint otherName = other.getId();
+    other = std::move(moved);
+    EXPECT_FALSE(glIsProgram(otherName)) << "the program assigned over is deleted";
+    EXPECT_EQ(other.getId(), name);
     {
-        CShaderProgram program(m_vertex.get(), nullptr, nullptr, nullptr, m_fragment.get());
-        name = program.getId();
-        program.use();
+        GlCallCounter<&epoxy_glDeleteProgram> deletes;
+        {
+            CShaderProgram gone(std::move(other));
+        }
+        EXPECT_EQ(deletes.count(), 1);
     }
     EXPECT_FALSE(glIsProgram(name));
-    EXPECT_EQ(CShaderProgram::getCurrentProgram(), 0u);
-    EXPECT_TRUE(m_vertex->isCompiled());
-    EXPECT_TRUE(glIsShader(m_vertex->getId())) << "the program does not own its stages";
-
-    // A program that gets the same name is still made current.
-    CShaderProgram next(m_vertex.get(), nullptr, nullptr, nullptr, m_fragment.get());
-    next.use();
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(current, static_cast<GLint>(next.getId()));
+    GlCallCounter<&epoxy_glDeleteProgram> deletes;
+    {
+        CShaderProgram empty(std::move(program));
+    }
+    EXPECT_EQ(deletes.count(), 0) << "an empty program deletes nothing";
 }
 
 TEST_F(CShaderProgramTest, AttachesEveryGivenStage)
