@@ -13,20 +13,35 @@
 
 #include <glm/vec2.hpp>
 
+#include <cmath>
+#include <string>
+
 namespace
 {
 // The chain is the deferred renderer's last stage and logs as part of it.
 constexpr const char* LogSource = "deferred renderer";
 constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
+constexpr int HalfSize = 2;
+constexpr int QuarterSize = 4;
 constexpr float BlurStrength = 2.0f;
-constexpr int DepthOfFieldBlurRounds = 4;
 constexpr int GodRayMaskDisplayMode = 5;
 // The god rays radiate from the screen centre.
 const glm::vec2 LightPositionScreen(0.5f, 0.5f);
+// The march's rounds and the taps of each (as in god_ray_2_pass.frag): together they
+// gather at RayTaps^RayRounds points, the last where RayReach of the way to the light is
+// behind.
+constexpr int RayRounds = 3;
+constexpr int RayTaps = 6;
+constexpr float RayReach = 0.7f;
 // The depth view linearises with fixed planes, not the camera's.
 constexpr float DepthViewNear = 0.01f;
 constexpr float DepthViewFar = 1000.0f;
+
+int divided(int size, int divisor)
+{
+    return (size + divisor - 1) / divisor;
+}
 } // namespace
 
 CPostProcessChain::CPostProcessChain()
@@ -35,14 +50,27 @@ CPostProcessChain::CPostProcessChain()
     m_passLog.reserve(32);
 }
 
-const std::shared_ptr<CTexture>& CPostProcessChain::getTargetTexture(int index) const
-{
-    return index == 0 ? m_a.texture : index == 1 ? m_b.texture : m_c.texture;
-}
+CPostProcessChain::~CPostProcessChain() = default;
 
 int CPostProcessChain::fogTypeUniform(int fogType)
 {
     return fogType >= 0 && fogType <= 3 ? fogType : 0;
+}
+
+std::vector<CPostProcessChain::Target*> CPostProcessChain::targets()
+{
+    return {&m_focused,     &m_vignetted, &m_toneMapped,  &m_celShaded,   &m_rayMask, &m_raysA, &m_raysB,
+            &m_bloomBright, &m_glow,      &m_flareSource, &m_flareGhosts, &m_flare,   &m_blurA, &m_blurB};
+}
+
+std::vector<const CTexture*> CPostProcessChain::getTargetTextures() const
+{
+    std::vector<const CTexture*> textures;
+    for (const Target* target : const_cast<CPostProcessChain*>(this)->targets())
+    {
+        textures.push_back(target->texture.get());
+    }
+    return textures;
 }
 
 bool CPostProcessChain::init(IResourceManager& resources)
@@ -53,19 +81,22 @@ bool CPostProcessChain::init(IResourceManager& resources)
         const char* path;
     };
     const Program required[] = {
+        {&m_blurDownsample, "data/shader/post/depth_of_field_downsample_pass.ini"},
         {&m_blurHorizontal, "data/shader/post/gauss_blur_horizontal_pass.ini"},
         {&m_blurVertical, "data/shader/post/gauss_blur_vertical_pass.ini"},
-        {&m_fxaa, "data/shader/post/fxaa_pass.ini"},
-        {&m_fog, "data/shader/post/fog_pass.ini"},
-        {&m_godRays1, "data/shader/post/god_ray_1_pass.ini"},
-        {&m_godRays2, "data/shader/post/god_ray_2_pass.ini"},
-        {&m_depthOfField, "data/shader/post/depth_of_field_pass.ini"},
+        {&m_firstPass[1][1], "data/shader/post/fxaa_fog_dof_pass.ini"},
+        {&m_firstPass[1][0], "data/shader/post/fxaa_fog_pass.ini"},
+        {&m_firstPass[0][1], "data/shader/post/fog_dof_pass.ini"},
+        {&m_firstPass[0][0], "data/shader/post/fog_pass.ini"},
+        {&m_godRayMask, "data/shader/post/god_ray_1_pass.ini"},
+        {&m_godRayMarch, "data/shader/post/god_ray_2_pass.ini"},
         {&m_vignette, "data/shader/post/vignette_blur_pass.ini"},
-        {&m_bloom1, "data/shader/post/bloom_1_pass.ini"},
-        {&m_bloom2, "data/shader/post/bloom_2_pass.ini"},
-        {&m_lensFlare1, "data/shader/post/lens_flare_pass.ini"},
-        {&m_lensFlare2, "data/shader/post/lens_flare_pass2.ini"},
-        {&m_lensFlare3, "data/shader/post/lens_flare_pass3.ini"},
+        {&m_bloomBrightPass, "data/shader/post/bloom_1_pass.ini"},
+        {&m_bloomGlowPass, "data/shader/post/bloom_2_pass.ini"},
+        {&m_lensFlareSource, "data/shader/post/lens_flare_source_pass.ini"},
+        {&m_lensFlareGhosts, "data/shader/post/lens_flare_pass.ini"},
+        {&m_lensFlareSoften, "data/shader/post/lens_flare_pass2.ini"},
+        {&m_compose, "data/shader/post/compose_pass.ini"},
         {&m_celShading, "data/shader/post/cel_pass.ini"},
     };
     for (const Program& program : required)
@@ -76,7 +107,7 @@ bool CPostProcessChain::init(IResourceManager& resources)
             return false;
         }
     }
-    // Optional: without it the chain copies in its place.
+    // Optional: without it the image is composed without the curve.
     m_toneMapping = resources.loadShaderProgram("data/shader/post/tonemap_pass.ini");
 
     m_screenQuad = resources.loadMesh("data/mesh/screen_quad.obj");
@@ -84,7 +115,16 @@ bool CPostProcessChain::init(IResourceManager& resources)
     {
         return false;
     }
-    return createTarget(m_a) && createTarget(m_b) && createTarget(m_c);
+    // After tone mapping the image is display-encoded in [0, 1] and 8 bits hold it as the
+    // window will.
+    return createTarget(m_focused, 1, GL_RGB16F) && createTarget(m_vignetted, 1, GL_RGB16F) &&
+           createTarget(m_toneMapped, 1, GL_RGBA8) && createTarget(m_celShaded, 1, GL_RGBA8) &&
+           createTarget(m_rayMask, HalfSize, GL_RGB16F) && createTarget(m_raysA, HalfSize, GL_RGB16F) &&
+           createTarget(m_raysB, HalfSize, GL_RGB16F) && createTarget(m_bloomBright, HalfSize, GL_RGB16F) &&
+           createTarget(m_glow, HalfSize, GL_RGB16F) && createTarget(m_flareSource, HalfSize, GL_RGB16F) &&
+           createTarget(m_flareGhosts, HalfSize, GL_RGB16F) && createTarget(m_flare, HalfSize, GL_RGB16F) &&
+           createTarget(m_blurA, QuarterSize, GL_RGB16F) && createTarget(m_blurB, QuarterSize, GL_RGB16F) &&
+           createBlack();
 }
 
 bool CPostProcessChain::initDisplay(IResourceManager& resources)
@@ -99,12 +139,16 @@ bool CPostProcessChain::initDepthView(IResourceManager& resources)
     return m_depthView != InvalidResourceId;
 }
 
-bool CPostProcessChain::createTarget(Target& target)
+bool CPostProcessChain::createTarget(Target& target, int divisor, GLenum format)
 {
+    target.divisor = divisor;
     target.texture = std::make_shared<CTexture>();
-    if (!target.texture->createEmpty(InitialWidth, InitialHeight, GL_RGB16F))
+    const int width = divided(InitialWidth, divisor);
+    const int height = divided(InitialHeight, divisor);
+    if (!target.texture->createEmpty(width, height, format))
     {
-        logMessage(LogSource, "post-processing target 800x600 GL_RGB16F could not be created");
+        logMessage(LogSource, "post-processing target " + std::to_string(width) + "x" +
+                                  std::to_string(height) + " could not be created");
         return false;
     }
     target.texture->setParameter(GL_TEXTURE_WRAP_R, GL_CLAMP_TO_BORDER);
@@ -115,29 +159,51 @@ bool CPostProcessChain::createTarget(Target& target)
     return true;
 }
 
-CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, Target* target, const Input* inputs,
-                                             unsigned inputCount)
+bool CPostProcessChain::createBlack()
+{
+    m_black = std::make_unique<CTexture>();
+    return m_black->create({0, 0, 0}, 1, 1, GL_RGB8, false);
+}
+
+void CPostProcessChain::resizeTargets(int width, int height)
+{
+    for (Target* target : targets())
+    {
+        target->buffer.resize(divided(width, target->divisor), divided(height, target->divisor));
+    }
+}
+
+CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, const Target* target,
+                                             std::initializer_list<Input> inputs)
 {
     CShaderProgram* program = m_resources->getShaderProgram(programId);
     if (program == nullptr || m_resources->getMesh(m_screenQuad) == nullptr)
     {
         return nullptr;
     }
+    CGlState& gl = m_resources->getGlState();
     if (target != nullptr)
     {
         target->buffer.bind(GL_FRAMEBUFFER);
+        gl.setViewport(0, 0, target->texture->getWidth(), target->texture->getHeight());
     }
-    m_resources->getGlState().useProgram(*program);
-    for (unsigned unit = 0; unit < inputCount; ++unit)
+    else
     {
-        if (inputs[unit].texture != nullptr)
-        {
-            inputs[unit].texture->bind(unit);
-        }
-        program->setUniform(inputs[unit].name, static_cast<int>(unit));
+        gl.setViewport(0, 0, m_width, m_height);
     }
-    program->setUniform(UniformScreenWidth, m_width);
-    program->setUniform(UniformScreenHeight, m_height);
+    gl.useProgram(*program);
+    int unit = 0;
+    for (const Input& input : inputs)
+    {
+        if (input.texture != nullptr)
+        {
+            input.texture->bind(static_cast<unsigned>(unit));
+        }
+        program->setUniform(input.name, unit);
+        ++unit;
+    }
+    program->setUniform(UniformScreenWidth, static_cast<float>(m_width));
+    program->setUniform(UniformScreenHeight, static_cast<float>(m_height));
     return program;
 }
 
@@ -150,60 +216,177 @@ void CPostProcessChain::drawQuad(ResourceId program)
     }
 }
 
-void CPostProcessChain::simplePass(ResourceId program, Target& target, const CTexture& scene)
+void CPostProcessChain::copy(const CTexture& source)
 {
-    const Input inputs[] = {{UniformSceneTexture, &scene}};
-    if (beginPass(program, &target, inputs, 1) != nullptr)
+    if (beginPass(m_copy, nullptr, {{UniformSceneTexture, &source}}) != nullptr)
     {
-        drawQuad(program);
-    }
-}
-
-void CPostProcessChain::copy(Target* target, const CTexture& source)
-{
-    const Input inputs[] = {{UniformSceneTexture, &source}};
-    if (beginPass(m_copy, target, inputs, 1) != nullptr)
-    {
-        m_resources->getGlState().setViewport(0, 0, static_cast<int>(m_width), static_cast<int>(m_height));
         drawQuad(m_copy);
     }
 }
 
-void CPostProcessChain::blur(ResourceId programId, Target& target, const CTexture& source)
+const CTexture& CPostProcessChain::depthOfFieldBlur(const CTexture& input)
 {
-    const Input inputs[] = {{UniformSceneTexture, &source}};
-    if (CShaderProgram* program = beginPass(programId, &target, inputs, 1))
+    if (!m_frame.settings->depthOfField)
+    {
+        return *m_black;
+    }
+    const CGlPass named(m_resources->getGlState(), "depth of field blur");
+    if (CShaderProgram* program =
+            beginPass(m_blurDownsample, &m_blurA,
+                      {{UniformSceneTexture, &input}, {UniformDepthTexture, m_frame.depth}}))
+    {
+        program->setUniform(UniformFogType, fogTypeUniform(m_frame.settings->fogType));
+        drawQuad(m_blurDownsample);
+    }
+    if (CShaderProgram* program =
+            beginPass(m_blurHorizontal, &m_blurB, {{UniformSceneTexture, m_blurA.texture.get()}}))
     {
         program->setUniform(UniformBlurStrength, BlurStrength);
-        drawQuad(programId);
+        drawQuad(m_blurHorizontal);
     }
+    if (CShaderProgram* program =
+            beginPass(m_blurVertical, &m_blurA, {{UniformSceneTexture, m_blurB.texture.get()}}))
+    {
+        program->setUniform(UniformBlurStrength, BlurStrength);
+        drawQuad(m_blurVertical);
+    }
+    return *m_blurA.texture;
 }
 
-void CPostProcessChain::depthOfField(const ICamera& camera, const CTexture& depth,
-                                     const CTransformCache& transforms)
+const CPostProcessChain::Target& CPostProcessChain::antiAliasingFogAndFocus(const CTexture& input,
+                                                                            const CTexture& blurred)
 {
-    // Four rounds of a separable blur of the fogged image in B end in C.
-    blur(m_blurVertical, m_a, *m_b.texture);
-    blur(m_blurHorizontal, m_c, *m_a.texture);
-    for (int round = 1; round < DepthOfFieldBlurRounds; ++round)
+    const CGlPass named(m_resources->getGlState(), "anti-aliasing, fog, depth of field");
+    const CameraSettings& settings = *m_frame.settings;
+    const ResourceId pass = m_firstPass[settings.fxaa ? 1 : 0][settings.depthOfField ? 1 : 0];
+    if (CShaderProgram* program = beginPass(pass, &m_focused,
+                                            {{UniformSceneTexture, &input},
+                                             {UniformDepthTexture, m_frame.depth},
+                                             {UniformBlurTexture, &blurred}}))
     {
-        blur(m_blurVertical, m_a, *m_c.texture);
-        blur(m_blurHorizontal, m_c, *m_a.texture);
-    }
-    const Input inputs[] = {{UniformSceneTexture, m_b.texture.get()},
-                            {UniformBlurTexture, m_c.texture.get()},
-                            {UniformDepthTexture, &depth}};
-    if (CShaderProgram* program = beginPass(m_depthOfField, &m_a, inputs, 3))
-    {
-        const CameraSettings& settings = camera.getSettings();
+        program->setUniform(UniformFogType, fogTypeUniform(settings.fogType));
         program->setUniform(UniformBlurNear, settings.blurNear);
         program->setUniform(UniformFocusNear, settings.focusNear);
         program->setUniform(UniformFocusFar, settings.focusFar);
         program->setUniform(UniformBlurFar, settings.blurFar);
-        program->setUniform(UniformCameraPosition, camera.getPosition());
-        program->setUniform(UniformInverseViewProjection, transforms.getInverseViewProjection());
-        drawQuad(m_depthOfField);
+        program->setUniform(UniformCameraPosition, m_frame.camera->getPosition());
+        program->setUniform(UniformInverseViewProjection, m_frame.transforms->getInverseViewProjection());
+        drawQuad(pass);
     }
+    return m_focused;
+}
+
+const CPostProcessChain::Target& CPostProcessChain::godRayMask(const CTexture& scene)
+{
+    const CGlPass named(m_resources->getGlState(), "god-ray mask");
+    if (CShaderProgram* program = beginPass(
+            m_godRayMask, &m_rayMask, {{UniformSceneTexture, &scene}, {UniformDepthTexture, m_frame.depth}}))
+    {
+        program->setUniform(UniformInverseProjection, m_frame.transforms->getInverseProjection());
+        program->setUniform(UniformLightPositionScreen, LightPositionScreen);
+        drawQuad(m_godRayMask);
+    }
+    return m_rayMask;
+}
+
+const CTexture& CPostProcessChain::godRays(const CTexture& mask)
+{
+    const CGlPass named(m_resources->getGlState(), "god rays");
+    // Round r gathers at the ratio g^(RayTaps^r); the last tap of the last round leaves
+    // g^(RayTaps^RayRounds - 1) of the way, close to 1 - RayReach.
+    const float points = std::pow(static_cast<float>(RayTaps), static_cast<float>(RayRounds));
+    float ratio = std::pow(1.0f - RayReach, 1.0f / points);
+    const CTexture* source = &mask;
+    Target* rounds[RayRounds] = {&m_raysA, &m_raysB, &m_raysA};
+    for (Target* target : rounds)
+    {
+        if (CShaderProgram* program = beginPass(m_godRayMarch, target, {{UniformGodrayTexture, source}}))
+        {
+            program->setUniform(UniformLightPositionScreen, LightPositionScreen);
+            program->setUniform(UniformRayRatio, ratio);
+            drawQuad(m_godRayMarch);
+        }
+        source = target->texture.get();
+        ratio = std::pow(ratio, static_cast<float>(RayTaps));
+    }
+    return *source;
+}
+
+const CPostProcessChain::Target& CPostProcessChain::vignette(const CTexture& scene, const CTexture& rays)
+{
+    const CGlPass named(m_resources->getGlState(), "vignette");
+    if (beginPass(m_vignette, &m_vignetted, {{UniformSceneTexture, &scene}, {UniformGodrayTexture, &rays}}))
+    {
+        drawQuad(m_vignette);
+    }
+    return m_vignetted;
+}
+
+const CTexture& CPostProcessChain::bloom(const CTexture& scene)
+{
+    const CGlPass named(m_resources->getGlState(), "bloom");
+    if (beginPass(m_bloomBrightPass, &m_bloomBright, {{UniformSceneTexture, &scene}}))
+    {
+        drawQuad(m_bloomBrightPass);
+    }
+    if (beginPass(m_bloomGlowPass, &m_glow, {{UniformBloomTexture, m_bloomBright.texture.get()}}))
+    {
+        drawQuad(m_bloomGlowPass);
+    }
+    return *m_glow.texture;
+}
+
+const CTexture& CPostProcessChain::lensFlare(const CTexture& scene, const CTexture& glow)
+{
+    if (!m_frame.settings->lensFlare)
+    {
+        return *m_black;
+    }
+    const CGlPass named(m_resources->getGlState(), "lens flare");
+    if (beginPass(m_lensFlareSource, &m_flareSource,
+                  {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}}))
+    {
+        drawQuad(m_lensFlareSource);
+    }
+    if (beginPass(m_lensFlareGhosts, &m_flareGhosts, {{UniformSceneTexture, m_flareSource.texture.get()}}))
+    {
+        drawQuad(m_lensFlareGhosts);
+    }
+    if (beginPass(m_lensFlareSoften, &m_flare, {{UniformSceneTexture, m_flareGhosts.texture.get()}}))
+    {
+        drawQuad(m_lensFlareSoften);
+    }
+    return *m_flare.texture;
+}
+
+const CPostProcessChain::Target& CPostProcessChain::toneMapping(const CTexture& scene, const CTexture& glow,
+                                                                const CTexture& flare)
+{
+    const CGlPass named(m_resources->getGlState(), "tone mapping");
+    // Without its program the image is composed all the same, only without the curve.
+    const ResourceId program =
+        m_resources->getShaderProgram(m_toneMapping) != nullptr ? m_toneMapping : m_compose;
+    if (beginPass(
+            program, &m_toneMapped,
+            {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}, {UniformLensTexture, &flare}}))
+    {
+        drawQuad(program);
+    }
+    return m_toneMapped;
+}
+
+const CPostProcessChain::Target& CPostProcessChain::celShading(const Target& image)
+{
+    if (!m_frame.settings->celShading)
+    {
+        return image;
+    }
+    const CGlPass named(m_resources->getGlState(), "cel shading");
+    if (beginPass(m_celShading, &m_celShaded, {{UniformSceneTexture, image.texture.get()}}))
+    {
+        drawQuad(m_celShading);
+    }
+    return m_celShaded;
 }
 
 void CPostProcessChain::postProcess(const ICamera& camera, int width, int height,
@@ -211,134 +394,43 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
                                     const CTexture& depth, const CTransformCache& transforms)
 {
     m_resources = &resources;
-    m_width = static_cast<float>(width);
-    m_height = static_cast<float>(height);
+    m_width = width;
+    m_height = height;
     m_passLog.clear();
     const CameraSettings& settings = camera.getSettings();
-
+    m_frame.camera = &camera;
+    m_frame.settings = &settings;
+    m_frame.depth = &depth;
+    m_frame.transforms = &transforms;
+    resizeTargets(width, height);
     // Every pass of the chain draws each pixel of its target once, as it is.
     resources.getGlState().setRaster(ScreenPassRaster);
-    resources.getGlState().setViewport(0, 0, width, height);
-    m_a.buffer.resize(width, height);
-    m_b.buffer.resize(width, height);
-    m_c.buffer.resize(width, height);
 
-    // Anti-aliasing: A.
-    if (settings.fxaa)
-    {
-        simplePass(m_fxaa, m_a, input);
-    }
-    else
-    {
-        copy(&m_a, input);
-    }
-
-    // Fog: B.
-    {
-        const Input inputs[] = {{UniformSceneTexture, m_a.texture.get()}, {UniformDepthTexture, &depth}};
-        if (CShaderProgram* program = beginPass(m_fog, &m_b, inputs, 2))
-        {
-            program->setUniform(UniformFogType, fogTypeUniform(settings.fogType));
-            drawQuad(m_fog);
-        }
-    }
-
-    // Depth of field: A.
-    if (settings.depthOfField)
-    {
-        depthOfField(camera, depth, transforms);
-    }
-    else
-    {
-        copy(&m_a, *m_b.texture);
-    }
-
-    // God rays: C, or the mask in B as the final image in display mode 5.
+    const Target& focused = antiAliasingFogAndFocus(input, depthOfFieldBlur(input));
+    const CTexture* rays = m_black.get();
     if (settings.godRays || settings.displayMode == GodRayMaskDisplayMode)
     {
-        const Input maskInputs[] = {{UniformSceneTexture, m_a.texture.get()}, {UniformDepthTexture, &depth}};
-        if (CShaderProgram* program = beginPass(m_godRays1, &m_b, maskInputs, 2))
-        {
-            program->setUniform(UniformInverseProjection, transforms.getInverseProjection());
-            program->setUniform(UniformLightPositionScreen, LightPositionScreen);
-            drawQuad(m_godRays1);
-        }
+        const Target& mask = godRayMask(*focused.texture);
         if (settings.displayMode == GodRayMaskDisplayMode)
         {
-            m_finalImage = m_b.texture;
+            m_finalImage = mask.texture;
             return;
         }
-        const Input combineInputs[] = {{UniformSceneTexture, m_a.texture.get()},
-                                       {UniformGodrayTexture, m_b.texture.get()}};
-        if (beginPass(m_godRays2, &m_c, combineInputs, 2) != nullptr)
-        {
-            drawQuad(m_godRays2);
-        }
+        rays = &godRays(*mask.texture);
     }
-    else
-    {
-        copy(&m_c, *m_a.texture);
-    }
-
-    // Vignette blur: A.
-    simplePass(m_vignette, m_a, *m_c.texture);
-
-    // Bloom: bright pass in B, combined into C.
-    simplePass(m_bloom1, m_b, *m_a.texture);
-    {
-        const Input inputs[] = {{UniformSceneTexture, m_a.texture.get()},
-                                {UniformBloomTexture, m_b.texture.get()}};
-        if (beginPass(m_bloom2, &m_c, inputs, 2) != nullptr)
-        {
-            drawQuad(m_bloom2);
-        }
-    }
-
-    // Lens flare: ghosts from C in A, blurred into B, combined with C into A.
-    const CTexture* image = m_c.texture.get();
-    if (settings.lensFlare)
-    {
-        simplePass(m_lensFlare1, m_a, *m_c.texture);
-        simplePass(m_lensFlare2, m_b, *m_a.texture);
-        const Input inputs[] = {{UniformSceneTexture, m_c.texture.get()},
-                                {UniformLensTexture, m_b.texture.get()}};
-        if (beginPass(m_lensFlare3, &m_a, inputs, 2) != nullptr)
-        {
-            drawQuad(m_lensFlare3);
-        }
-        image = m_a.texture.get();
-    }
-
-    // Tone mapping: B. Without its program a copy keeps the image flowing to the end.
-    if (resources.getShaderProgram(m_toneMapping) != nullptr)
-    {
-        simplePass(m_toneMapping, m_b, *image);
-    }
-    else
-    {
-        copy(&m_b, *image);
-    }
-
-    // Cel shading: A.
-    if (settings.celShading)
-    {
-        simplePass(m_celShading, m_a, *m_b.texture);
-    }
-    else
-    {
-        copy(&m_a, *m_b.texture);
-    }
-    m_finalImage = m_a.texture;
+    const CTexture& vignetted = *vignette(*focused.texture, *rays).texture;
+    const CTexture& glow = bloom(vignetted);
+    const CTexture& flare = lensFlare(vignetted, glow);
+    m_finalImage = celShading(toneMapping(vignetted, glow, flare)).texture;
 }
 
 void CPostProcessChain::display(const ICamera& camera, int width, int height,
                                 IGraphicsResourceManager& resources, const DisplaySources& sources)
 {
     m_resources = &resources;
-    m_width = static_cast<float>(width);
-    m_height = static_cast<float>(height);
+    m_width = width;
+    m_height = height;
     resources.getGlState().setRaster(ScreenPassRaster);
-    resources.getGlState().setViewport(0, 0, width, height);
     const CTexture* shown = m_finalImage.get();
     switch (camera.getSettings().displayMode)
     {
@@ -346,16 +438,13 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
         shown = sources.diffuseGlow;
         break;
     case 2:
-    {
-        const Input inputs[] = {{UniformDepthTexture, sources.depth}};
-        if (CShaderProgram* program = beginPass(m_depthView, nullptr, inputs, 1))
+        if (CShaderProgram* program = beginPass(m_depthView, nullptr, {{UniformDepthTexture, sources.depth}}))
         {
             program->setUniform(UniformCameraZNear, DepthViewNear);
             program->setUniform(UniformCameraZFar, DepthViewFar);
             drawQuad(m_depthView);
         }
         return;
-    }
     case 3:
         shown = sources.normalSpecular;
         break;
@@ -367,6 +456,6 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
     }
     if (shown != nullptr)
     {
-        copy(nullptr, *shown);
+        copy(*shown);
     }
 }

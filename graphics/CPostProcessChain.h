@@ -3,6 +3,7 @@
 #include "graphics/gl/CFrameBuffer.h"
 #include "resource/ResourceId.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@ class CTransformCache;
 class ICamera;
 class IGraphicsResourceManager;
 class IResourceManager;
+struct CameraSettings;
 
 // The G-buffer and light targets the display can show instead of the finished image.
 struct DisplaySources
@@ -22,14 +24,23 @@ struct DisplaySources
     const CTexture* light = nullptr;
 };
 
-// The post-processing chain of the deferred renderer: a fixed order of full-screen
-// passes over three rotating RGB16F targets (anti-aliasing, fog, depth of field, god
-// rays, vignette blur, bloom, lens flare, tone mapping, cel shading), some switched by
-// the camera's settings, and the final display of the buffer the camera asks for.
+// The post-processing chain of the deferred renderer: anti-aliasing, fog, depth of field,
+// god rays, vignette, bloom, lens flare, tone mapping and cel shading, in that order,
+// some switched by the camera's settings; then the display of the buffer the camera asks
+// for.
+//
+// Each effect is one function that draws its passes and returns the target holding its
+// result; a switched-off effect draws nothing and hands on what it was given. What needs
+// every pixel runs at the window's size: the first pass (anti-aliasing, fog and the depth
+// of field's blend, decided per pixel by its own depth), the vignette (which adds the god
+// rays), the tone mapping (which adds the glow and the flare) and the cel shading. The
+// soft effects run smaller, each from a prefiltered image: the depth of field's blur at a
+// quarter of the window's size, the god rays, bloom and lens flare at half.
 class CPostProcessChain
 {
 public:
     CPostProcessChain();
+    ~CPostProcessChain();
     CPostProcessChain(const CPostProcessChain&) = delete;
     CPostProcessChain& operator=(const CPostProcessChain&) = delete;
 
@@ -50,61 +61,110 @@ public:
     // The programs of the passes the last chain and display drew, in order; for tests
     // and benchmarks.
     const std::vector<ResourceId>& getPassLog() const { return m_passLog; }
-    // Target A, B or C (0, 1, 2).
-    const std::shared_ptr<CTexture>& getTargetTexture(int index) const;
+    // Every texture the chain draws into; for benchmarks that tell passes by their target.
+    std::vector<const CTexture*> getTargetTextures() const;
     bool hasToneMapping() const { return m_toneMapping != InvalidResourceId; }
 
     // The fog model the fog pass receives: 0 to 3, anything else becomes 0.
     static int fogTypeUniform(int fogType);
 
 private:
+    // A framebuffer with one colour texture, kept at the window's size divided by `divisor`
+    // (rounded up).
     struct Target
     {
         CFrameBuffer buffer;
         std::shared_ptr<CTexture> texture;
+        int divisor = 1;
     };
     struct Input
     {
         const char* name;
         const CTexture* texture;
     };
+    // What every pass of one frame may need.
+    struct Frame
+    {
+        const ICamera* camera = nullptr;
+        const CameraSettings* settings = nullptr;
+        const CTexture* depth = nullptr;
+        const CTransformCache* transforms = nullptr;
+    };
 
-    bool createTarget(Target& target);
-    CShaderProgram* beginPass(ResourceId program, Target* target, const Input* inputs, unsigned inputCount);
+    bool createTarget(Target& target, int divisor, GLenum format);
+    bool createBlack();
+    void resizeTargets(int width, int height);
+    std::vector<Target*> targets();
+
+    // The effects, in the order of the chain.
+    // The blurred image for the depth of field: the fogged input at a quarter of the size.
+    const CTexture& depthOfFieldBlur(const CTexture& input);
+    // Anti-aliasing, fog and the depth of field's blend of sharp and blurred.
+    const Target& antiAliasingFogAndFocus(const CTexture& input, const CTexture& blurred);
+    const Target& godRayMask(const CTexture& scene);
+    // The rays gathered from the mask, ready to add to the scene.
+    const CTexture& godRays(const CTexture& mask);
+    // The scene with its rays, through the vignette.
+    const Target& vignette(const CTexture& scene, const CTexture& rays);
+    // The glow around what is brighter than white.
+    const CTexture& bloom(const CTexture& scene);
+    // The ghosts and halo of the bright parts of the scene with its glow, softened.
+    const CTexture& lensFlare(const CTexture& scene, const CTexture& glow);
+    // The glow and the flare added to the scene, tone-mapped.
+    const Target& toneMapping(const CTexture& scene, const CTexture& glow, const CTexture& flare);
+    const Target& celShading(const Target& image);
+
+    // Binds the target (when given) at its viewport, the program and its inputs, and sets
+    // the window size; null when the program or the quad has no GPU counterpart.
+    CShaderProgram* beginPass(ResourceId program, const Target* target, std::initializer_list<Input> inputs);
     void drawQuad(ResourceId program);
-
-    // Runs a pass with one or two inputs into the target; the extra uniforms are set by
-    // the caller between begin and draw for the passes that need them.
-    void simplePass(ResourceId program, Target& target, const CTexture& scene);
-    void copy(Target* target, const CTexture& source);
-    void depthOfField(const ICamera& camera, const CTexture& depth, const CTransformCache& transforms);
-    void blur(ResourceId program, Target& target, const CTexture& source);
+    void copy(const CTexture& source);
 
     IGraphicsResourceManager* m_resources = nullptr;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
+    Frame m_frame;
+    int m_width = 0;
+    int m_height = 0;
     std::vector<ResourceId> m_passLog;
 
     ResourceId m_screenQuad = InvalidResourceId;
-    Target m_a;
-    Target m_b;
-    Target m_c;
+    // Window size.
+    Target m_focused;
+    Target m_vignetted;
+    Target m_toneMapped;
+    Target m_celShaded;
+    // Half size.
+    Target m_rayMask;
+    Target m_raysA;
+    Target m_raysB;
+    Target m_bloomBright;
+    Target m_glow;
+    Target m_flareSource;
+    Target m_flareGhosts;
+    Target m_flare;
+    // Quarter size.
+    Target m_blurA;
+    Target m_blurB;
+    // Read in place of the result of an effect that is switched off.
+    std::unique_ptr<CTexture> m_black;
     std::shared_ptr<CTexture> m_finalImage;
 
     ResourceId m_copy = InvalidResourceId;
-    ResourceId m_fxaa = InvalidResourceId;
-    ResourceId m_fog = InvalidResourceId;
+    // The first pass, one program per setting of anti-aliasing and depth of field:
+    // [fxaa][depthOfField].
+    ResourceId m_firstPass[2][2] = {{InvalidResourceId, InvalidResourceId},
+                                    {InvalidResourceId, InvalidResourceId}};
+    ResourceId m_blurDownsample = InvalidResourceId;
     ResourceId m_blurVertical = InvalidResourceId;
     ResourceId m_blurHorizontal = InvalidResourceId;
-    ResourceId m_depthOfField = InvalidResourceId;
-    ResourceId m_godRays1 = InvalidResourceId;
-    ResourceId m_godRays2 = InvalidResourceId;
+    ResourceId m_godRayMask = InvalidResourceId;
+    ResourceId m_godRayMarch = InvalidResourceId;
     ResourceId m_vignette = InvalidResourceId;
-    ResourceId m_bloom1 = InvalidResourceId;
-    ResourceId m_bloom2 = InvalidResourceId;
-    ResourceId m_lensFlare1 = InvalidResourceId;
-    ResourceId m_lensFlare2 = InvalidResourceId;
-    ResourceId m_lensFlare3 = InvalidResourceId;
+    ResourceId m_bloomBrightPass = InvalidResourceId;
+    ResourceId m_bloomGlowPass = InvalidResourceId;
+    ResourceId m_lensFlareSource = InvalidResourceId;
+    ResourceId m_lensFlareGhosts = InvalidResourceId;
+    ResourceId m_lensFlareSoften = InvalidResourceId;
+    ResourceId m_compose = InvalidResourceId;
     ResourceId m_toneMapping = InvalidResourceId;
     ResourceId m_celShading = InvalidResourceId;
     ResourceId m_depthView = InvalidResourceId;

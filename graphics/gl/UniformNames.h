@@ -37,6 +37,7 @@ constexpr const char* UniformModelViewProjection = "model_view_projection";
 constexpr const char* UniformNormalSpecularTexture = "normal_specular_texture";
 constexpr const char* UniformNormalTexture = "normal_texture";
 constexpr const char* UniformProjection = "projection";
+constexpr const char* UniformRayRatio = "ray_ratio";
 constexpr const char* UniformRotation = "rotation";
 constexpr const char* UniformScale = "scale";
 constexpr const char* UniformSceneTexture = "scene_texture";

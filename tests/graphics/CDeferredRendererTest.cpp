@@ -296,24 +296,19 @@ TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
     std::vector<ResourceId> expectedChain;
     if (initialised)
     {
-        // Without tone mapping a copy takes its place and the image still reaches the end.
+        // Without tone mapping the image is composed without the curve and still reaches the end.
         auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
         CameraSettings& settings = camera->getSettings();
         settings.fxaa = settings.depthOfField = settings.godRays = settings.lensFlare = settings.celShading =
             false;
         renderer.draw(m_scene.get(), camera.get(), m_window.get(), m_gpu.get());
         chainWithoutSwitches = renderer.getPostProcessChain().getPassLog();
-        const ResourceId copyPass = resources.loadShaderProgram("data/shader/display_pass.ini");
-        expectedChain = {copyPass,
-                         resources.loadShaderProgram("data/shader/post/fog_pass.ini"),
-                         copyPass,
-                         copyPass,
+        expectedChain = {resources.loadShaderProgram("data/shader/post/fog_pass.ini"),
                          resources.loadShaderProgram("data/shader/post/vignette_blur_pass.ini"),
                          resources.loadShaderProgram("data/shader/post/bloom_1_pass.ini"),
                          resources.loadShaderProgram("data/shader/post/bloom_2_pass.ini"),
-                         copyPass,
-                         copyPass,
-                         copyPass};
+                         resources.loadShaderProgram("data/shader/post/compose_pass.ini"),
+                         resources.loadShaderProgram("data/shader/display_pass.ini")};
     }
     fs::current_path(root);
     resources.removeResourceListener(m_gpu.get());
@@ -334,6 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingFileCase{"SharedInclude", "data/shader/include/gbuffer.glsl", false},
                       MissingFileCase{"SphereMesh", "data/mesh/sphere.obj", false},
                       MissingFileCase{"CelShadingProgram", "data/shader/post/cel_pass.ini", false},
+                      MissingFileCase{"SharedPostInclude", "data/shader/include/post.glsl", false},
                       MissingFileCase{"ComposeProgram", "data/shader/compose_screenquad.ini", false},
                       MissingFileCase{"DepthViewProgram", "data/shader/debug/visualize_depth_buffer_pass.ini",
                                       false},

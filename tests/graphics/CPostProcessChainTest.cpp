@@ -3,6 +3,7 @@
 #include "graphics/CPostProcessChain.h"
 #include "graphics/gl/CShaderProgram.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -58,38 +59,90 @@ protected:
     std::unique_ptr<CStaticCamera> m_camera;
 };
 
-TEST_F(CPostProcessChainTest, WithEverySwitchOffFogVignetteBloomAndToneMappingStillRun)
+// Which passes the chain draws for each setting of the switches: a switched-off effect
+// draws nothing (no copy in its place), fog, vignette, bloom and tone mapping always run,
+// and the display's copy of the final image comes last.
+struct SwitchCase
 {
-    setSwitches(false, false, false, false, false);
+    const char* name;
+    bool fxaa;
+    bool depthOfField;
+    bool godRays;
+    bool lensFlare;
+    bool celShading;
+    std::vector<std::string> passes;
+};
+
+class CPostProcessChainSwitchTest : public CPostProcessChainTest,
+                                    public ::testing::WithParamInterface<SwitchCase>
+{
+};
+
+TEST_P(CPostProcessChainSwitchTest, SwitchesChooseThePasses)
+{
+    const SwitchCase& c = GetParam();
+    setSwitches(c.fxaa, c.depthOfField, c.godRays, c.lensFlare, c.celShading);
     drawFrame(*m_camera);
-    // The chain, then the display's copy of the final image.
-    EXPECT_EQ(passes(),
-              programs({"display_pass.ini", "post/fog_pass.ini", "display_pass.ini", "display_pass.ini",
-                        "post/vignette_blur_pass.ini", "post/bloom_1_pass.ini", "post/bloom_2_pass.ini",
-                        "post/tonemap_pass.ini", "display_pass.ini", "display_pass.ini"}));
-    EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage(),
-              m_renderer->getPostProcessChain().getTargetTexture(0));
+    EXPECT_EQ(passes(), programs(c.passes));
 }
 
-TEST_F(CPostProcessChainTest, WithEverySwitchOnTheChainRunsEveryPassInOrder)
+const std::vector<std::string> DepthOfFieldBlur = {"post/depth_of_field_downsample_pass.ini",
+                                                   "post/gauss_blur_horizontal_pass.ini",
+                                                   "post/gauss_blur_vertical_pass.ini"};
+const std::vector<std::string> GodRays = {"post/god_ray_1_pass.ini", "post/god_ray_2_pass.ini",
+                                          "post/god_ray_2_pass.ini", "post/god_ray_2_pass.ini"};
+const std::vector<std::string> Bloom = {"post/vignette_blur_pass.ini", "post/bloom_1_pass.ini",
+                                        "post/bloom_2_pass.ini"};
+const std::vector<std::string> LensFlare = {"post/lens_flare_source_pass.ini", "post/lens_flare_pass.ini",
+                                            "post/lens_flare_pass2.ini"};
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
 {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+    {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, CPostProcessChainSwitchTest,
+    ::testing::Values(
+        SwitchCase{"AllOff", false, false, false, false, false,
+                   join({{"post/fog_pass.ini"}, Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}})},
+        SwitchCase{"AllOn", true, true, true, true, true,
+                   join({DepthOfFieldBlur,
+                         {"post/fxaa_fog_dof_pass.ini"},
+                         GodRays,
+                         Bloom,
+                         LensFlare,
+                         {"post/tonemap_pass.ini", "post/cel_pass.ini", "display_pass.ini"}})},
+        SwitchCase{"AntiAliasingOnly", true, false, false, false, false,
+                   join({{"post/fxaa_fog_pass.ini"}, Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}})},
+        SwitchCase{"DepthOfFieldOnly", false, true, false, false, false,
+                   join({DepthOfFieldBlur,
+                         {"post/fog_dof_pass.ini"},
+                         Bloom,
+                         {"post/tonemap_pass.ini", "display_pass.ini"}})},
+        SwitchCase{"GodRaysAndCelShading", false, false, true, false, true,
+                   join({{"post/fog_pass.ini"},
+                         GodRays,
+                         Bloom,
+                         {"post/tonemap_pass.ini", "post/cel_pass.ini", "display_pass.ini"}})}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CPostProcessChainTest, TheFinalImageIsTheLastEffectThatRan)
+{
+    const CPostProcessChain& chain = m_renderer->getPostProcessChain();
+    setSwitches(true, true, true, true, false);
+    drawFrame(*m_camera);
+    const CTexture* toneMapped = chain.getFinalImage().get();
+    EXPECT_EQ(toneMapped->getWidth(), m_window->getWidth());
     setSwitches(true, true, true, true, true);
     drawFrame(*m_camera);
-    std::vector<std::string> expected = {"post/fxaa_pass.ini", "post/fog_pass.ini"};
-    for (int round = 0; round < 4; ++round)
-    {
-        expected.push_back("post/gauss_blur_vertical_pass.ini");
-        expected.push_back("post/gauss_blur_horizontal_pass.ini");
-    }
-    for (const char* pass :
-         {"post/depth_of_field_pass.ini", "post/god_ray_1_pass.ini", "post/god_ray_2_pass.ini",
-          "post/vignette_blur_pass.ini", "post/bloom_1_pass.ini", "post/bloom_2_pass.ini",
-          "post/lens_flare_pass.ini", "post/lens_flare_pass2.ini", "post/lens_flare_pass3.ini",
-          "post/tonemap_pass.ini", "post/cel_pass.ini", "display_pass.ini"})
-    {
-        expected.push_back(pass);
-    }
-    EXPECT_EQ(passes(), programs(expected));
+    EXPECT_NE(chain.getFinalImage().get(), toneMapped) << "cel shading draws into a target of its own";
+    EXPECT_EQ(chain.getFinalImage()->getWidth(), m_window->getWidth());
 }
 
 TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
@@ -97,10 +150,11 @@ TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
     setSwitches(false, false, false, true, true);
     m_camera->getSettings().displayMode = 5;
     drawFrame(*m_camera);
-    EXPECT_EQ(passes(), programs({"display_pass.ini", "post/fog_pass.ini", "display_pass.ini",
-                                  "post/god_ray_1_pass.ini", "display_pass.ini"}));
-    EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage(),
-              m_renderer->getPostProcessChain().getTargetTexture(1));
+    EXPECT_EQ(passes(), programs({"post/fog_pass.ini", "post/god_ray_1_pass.ini", "display_pass.ini"}));
+    // The mask is drawn at half the window's size.
+    EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getWidth(), (m_window->getWidth() + 1) / 2);
+    EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getHeight(),
+              (m_window->getHeight() + 1) / 2);
 }
 
 // Display modes 0 and 5 and every value outside 0 to 5 show the final image; 1 to 4 the
@@ -174,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, CPostProcessChainDisplayTest,
 
 TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeReachTheShaderAsZero)
 {
+    setSwitches(false, false, false, false, false);
     CShaderProgram* fog = m_gpu->getShaderProgram(program("post/fog_pass.ini"));
     ASSERT_NE(fog, nullptr);
     const GLint location = glGetUniformLocation(fog->getId(), "fog_type");
@@ -188,22 +243,38 @@ TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeReachTheShaderAsZero)
     }
 }
 
-TEST_F(CPostProcessChainTest, TargetsFollowTheWindowSize)
+TEST_F(CPostProcessChainTest, TargetsFollowTheWindowSizeAtTheirFractionOfIt)
 {
-    const CPostProcessChain& chain = m_renderer->getPostProcessChain();
-    for (int target = 0; target < 3; ++target)
+    // Every target has the window's size, half of it or a quarter (rounded up).
+    const auto fractions = [&](int width, int height)
     {
-        EXPECT_EQ(chain.getTargetTexture(target)->getWidth(), 800);
-    }
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{64, 64}, {120, 50}})
+        std::vector<int> found;
+        for (const CTexture* target : m_renderer->getPostProcessChain().getTargetTextures())
+        {
+            int divisor = 0;
+            for (int d : {1, 2, 4})
+            {
+                if (target->getWidth() == (width + d - 1) / d && target->getHeight() == (height + d - 1) / d)
+                {
+                    divisor = d;
+                }
+            }
+            EXPECT_NE(divisor, 0) << target->getWidth() << "x" << target->getHeight() << " in a window of "
+                                  << width << "x" << height;
+            found.push_back(divisor);
+        }
+        return found;
+    };
+    drawFrame(*m_camera);
+    const std::vector<int> atStart = fractions(m_window->getWidth(), m_window->getHeight());
+    EXPECT_NE(std::find(atStart.begin(), atStart.end(), 1), atStart.end());
+    EXPECT_NE(std::find(atStart.begin(), atStart.end(), 2), atStart.end());
+    EXPECT_NE(std::find(atStart.begin(), atStart.end(), 4), atStart.end());
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{64, 64}, {121, 50}})
     {
         m_window->setSize(width, height);
         drawFrame(*m_camera);
-        for (int target = 0; target < 3; ++target)
-        {
-            EXPECT_EQ(chain.getTargetTexture(target)->getWidth(), width);
-            EXPECT_EQ(chain.getTargetTexture(target)->getHeight(), height);
-        }
+        EXPECT_EQ(fractions(width, height), atStart);
     }
 }
 

@@ -191,30 +191,48 @@ TEST_F(PostShaderTest, FlatImageStaysFlatUpToTheBorder)
     TestTexture black(flatColour(glm::vec3(0.0f)), GL_RGB16F, GL_RGB);
     TestTexture depth(flatDepth(depthAtDistance(5.0f)), GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT);
     const auto blurStrength = [](CShaderProgram& p) { p.setUniform("blur_strength", 2.0f); };
+    const auto noFog = [](CShaderProgram& p) { p.setUniform("fog_type", 0); };
     const auto focusRange = [](CShaderProgram& p)
     {
+        p.setUniform("fog_type", 0);
         p.setUniform("blur_near", 0.1f);
         p.setUniform("focus_near", 0.5f);
         p.setUniform("focus_far", 1.0f);
         p.setUniform("blur_far", 3.0f);
     };
+    const auto rayRound = [](CShaderProgram& p) { p.setUniform("ray_ratio", 0.8f); };
     struct Case
     {
         const char* program;
         std::vector<Input> inputs;
         std::function<void(CShaderProgram&)> uniforms;
+        float expected;
     };
     const Case cases[] = {
-        {"data/shader/post/fxaa_pass.ini", {{"scene_texture", &scene}}, {}},
-        {"data/shader/post/gauss_blur_vertical_pass.ini", {{"scene_texture", &scene}}, blurStrength},
-        {"data/shader/post/gauss_blur_horizontal_pass.ini", {{"scene_texture", &scene}}, blurStrength},
-        {"data/shader/post/depth_of_field_pass.ini",
-         {{"scene_texture", &scene}, {"blur_texture", &scene}, {"depth_texture", &depth}},
-         focusRange},
-        {"data/shader/post/god_ray_2_pass.ini", {{"scene_texture", &scene}, {"godray_texture", &black}}, {}},
-        {"data/shader/post/bloom_2_pass.ini", {{"scene_texture", &scene}, {"bloom_texture", &black}}, {}},
-        {"data/shader/post/lens_flare_pass2.ini", {{"scene_texture", &scene}}, {}},
-        {"data/shader/post/lens_flare_pass3.ini", {{"scene_texture", &scene}, {"lens_texture", &black}}, {}},
+        {"data/shader/post/fxaa_fog_pass.ini",
+         {{"scene_texture", &scene}, {"depth_texture", &depth}},
+         noFog,
+         0.4f},
+        {"data/shader/post/depth_of_field_downsample_pass.ini",
+         {{"scene_texture", &scene}, {"depth_texture", &depth}},
+         noFog,
+         0.4f},
+        {"data/shader/post/gauss_blur_vertical_pass.ini", {{"scene_texture", &scene}}, blurStrength, 0.4f},
+        {"data/shader/post/gauss_blur_horizontal_pass.ini", {{"scene_texture", &scene}}, blurStrength, 0.4f},
+        {"data/shader/post/fxaa_fog_dof_pass.ini",
+         {{"scene_texture", &scene}, {"depth_texture", &depth}, {"blur_texture", &scene}},
+         focusRange,
+         0.4f},
+        {"data/shader/post/god_ray_2_pass.ini", {{"godray_texture", &scene}}, rayRound, 0.4f},
+        // The glow of a flat bright image is that image times the bloom's strength.
+        {"data/shader/post/bloom_2_pass.ini", {{"bloom_texture", &scene}}, {}, 0.4f * 0.7f},
+        {"data/shader/post/lens_flare_pass2.ini", {{"scene_texture", &scene}}, {}, 0.4f},
+        // Without tone mapping the image is composed all the same: the glow (here the grey
+        // again) and the flare (none) are added to the scene.
+        {"data/shader/post/compose_pass.ini",
+         {{"scene_texture", &scene}, {"bloom_texture", &scene}, {"lens_texture", &black}},
+         {},
+         0.8f},
     };
     for (const Case& c : cases)
     {
@@ -225,7 +243,7 @@ TEST_F(PostShaderTest, FlatImageStaysFlatUpToTheBorder)
              {glm::ivec2(0, 0), glm::ivec2(Size - 1, 0), glm::ivec2(0, Size - 1),
               glm::ivec2(Size - 1, Size - 1), glm::ivec2(Size / 2, 0), glm::ivec2(32, 32)})
         {
-            EXPECT_NEAR(at(out, p.x, p.y).g, grey.g, 0.01f) << "at " << p.x << "," << p.y;
+            EXPECT_NEAR(at(out, p.x, p.y).g, c.expected, 0.01f) << "at " << p.x << "," << p.y;
         }
     }
 }
@@ -285,7 +303,11 @@ TEST_F(PostShaderTest, ToneMappingMapsAnyHdrValueIntoTheDisplayRangeInOrder)
                               return glm::vec3(values[x * 8 / Size]);
                           }),
                       GL_RGB16F, GL_RGB);
-    const Image out = runPass("data/shader/post/tonemap_pass.ini", {{"scene_texture", &scene}});
+    TestTexture black(flatColour(glm::vec3(0.0f)), GL_RGB16F, GL_RGB);
+    const Image out = runPass("data/shader/post/tonemap_pass.ini", {{"scene_texture", &scene},
+                                                                    {"godray_texture", &black},
+                                                                    {"bloom_texture", &black},
+                                                                    {"lens_texture", &black}});
     ASSERT_FALSE(out.empty());
     for (const glm::vec4& c : out)
     {
@@ -349,8 +371,10 @@ TEST_F(PostShaderTest, GaussianBlurSpreadsAcrossItsDirectionByStrengthAndKeepsTh
     }
     EXPECT_NEAR(total, 1.0f, 0.02f);
     EXPECT_NEAR(at(across, column - 3, 20).r, at(across, column + 3, 20).r, 0.01f);
-    EXPECT_GT(columnSpread(across, column, 20), 2.0f);
-    EXPECT_GT(columnSpread(wider, column, 20), 1.6f * columnSpread(across, column, 20));
+    // The blur runs on an image a quarter of the window's size; at strength 2 it spreads a
+    // texel by 1.6 texels (standard deviation), and twice as far at strength 4.
+    EXPECT_NEAR(columnSpread(across, column, 20), 1.6f, 0.1f);
+    EXPECT_NEAR(columnSpread(wider, column, 20), 3.2f, 0.2f);
     // Blurring along the line leaves it as it was.
     EXPECT_NEAR(at(along, column, 20).r, 1.0f, 0.01f);
     EXPECT_NEAR(at(along, column + 1, 20).r, 0.0f, 0.01f);
@@ -361,7 +385,10 @@ TEST_F(PostShaderTest, FxaaBlendsAStairStepEdgeAndLeavesFlatAreas)
     // A shallow dark-over-light edge drawn without anti-aliasing: one step every 8 columns.
     TestTexture scene(colourImage([](int x, int y) { return glm::vec3(y < 20 + x / 8 ? 0.9f : 0.05f); }),
                       GL_RGB16F, GL_RGB);
-    const Image out = runPass("data/shader/post/fxaa_pass.ini", {{"scene_texture", &scene}});
+    TestTexture depth(flatDepth(depthAtDistance(5.0f)), GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT);
+    const Image out =
+        runPass("data/shader/post/fxaa_fog_pass.ini", {{"scene_texture", &scene}, {"depth_texture", &depth}},
+                [](CShaderProgram& p) { p.setUniform("fog_type", 0); });
     ASSERT_FALSE(out.empty());
     int blended = 0;
     for (int x = 8; x < 56; ++x)
@@ -412,19 +439,40 @@ TEST_F(PostShaderTest, GodRayMaskKeepsSkyAndBrightSourcesAndRaysStreamAwayFromTh
     EXPECT_LT(at(mask, 56, 10).r, 0.01f) << "a dim near surface occludes";
     EXPECT_GT(at(mask, 45, 31).r, 1.0f) << "a bright source shines";
 
-    // Rays of a single source right of the centre: lit further right, dark on the left.
+    // Rays of a single source right of the centre, gathered in the chain's three rounds:
+    // lit further right, dark on the left, and smooth along the streak; a sparse march
+    // with a random start per pixel leaves neighbouring pixels far apart (speckle).
     TestTexture spot(colourImage([](int x, int y)
                                  { return glm::vec3(x >= 44 && x < 48 && y >= 30 && y < 34 ? 4.0f : 0.0f); }),
                      GL_RGB16F, GL_RGB);
-    TestTexture black(flatColour(glm::vec3(0.0f)), GL_RGB16F, GL_RGB);
-    const Image rays = runPass("data/shader/post/god_ray_2_pass.ini",
-                               {{"scene_texture", &black}, {"godray_texture", &spot}});
+    const float firstRatio = std::pow(0.3f, 1.0f / 216.0f);
+    Image rays = runPass("data/shader/post/god_ray_2_pass.ini", {{"godray_texture", &spot}},
+                         [&](CShaderProgram& p) { p.setUniform("ray_ratio", firstRatio); });
+    for (float ratio : {std::pow(firstRatio, 6.0f), std::pow(firstRatio, 36.0f)})
+    {
+        ASSERT_FALSE(rays.empty());
+        TestTexture previous(colourImage([&](int x, int y) { return glm::vec3(at(rays, x, y)); }), GL_RGB16F,
+                             GL_RGB);
+        rays = runPass("data/shader/post/god_ray_2_pass.ini", {{"godray_texture", &previous}},
+                       [&](CShaderProgram& p) { p.setUniform("ray_ratio", ratio); });
+    }
     ASSERT_FALSE(rays.empty());
     EXPECT_GT(at(rays, 56, 32).r, 0.02f);
     EXPECT_LT(at(rays, 38, 32).r, 0.005f);
     for (const glm::vec4& c : rays)
     {
         ASSERT_TRUE(finite(c));
+    }
+    // Along the streak the rays fade steadily, without the grain of a sparse march.
+    for (int y = 30; y < 34; ++y)
+    {
+        for (int x = 49; x < 63; ++x)
+        {
+            const float here = at(rays, x, y).r;
+            const float between = 0.5f * (at(rays, x - 1, y).r + at(rays, x + 1, y).r);
+            EXPECT_LT(here, at(rays, x - 1, y).r) << "at " << x << "," << y;
+            EXPECT_LT(std::abs(here - between), 0.05f * here) << "at " << x << "," << y;
+        }
     }
 }
 
@@ -441,7 +489,9 @@ TEST_F(PostShaderTest, BloomGlowsAroundBrightPixelsOnlyAndIgnoresBrokenOnes)
                               return glm::vec3(x >= 40 && x < 44 && y >= 30 && y < 34 ? 8.0f : 0.5f);
                           }),
                       GL_RGB16F, GL_RGB);
-    const Image bright = runPass("data/shader/post/bloom_1_pass.ini", {{"scene_texture", &scene}});
+    TestTexture black(flatColour(glm::vec3(0.0f)), GL_RGB16F, GL_RGB);
+    const Image bright =
+        runPass("data/shader/post/bloom_1_pass.ini", {{"scene_texture", &scene}, {"godray_texture", &black}});
     ASSERT_FALSE(bright.empty());
     EXPECT_NEAR(at(bright, 20, 50).r, 0.0f, 1e-4f) << "below the threshold nothing blooms";
     EXPECT_GT(at(bright, 41, 31).r, 1.0f);
@@ -452,12 +502,10 @@ TEST_F(PostShaderTest, BloomGlowsAroundBrightPixelsOnlyAndIgnoresBrokenOnes)
 
     TestTexture bloom(colourImage([&](int x, int y) { return glm::vec3(at(bright, x, y)); }), GL_RGB16F,
                       GL_RGB);
-    TestTexture grey(flatColour(glm::vec3(0.5f)), GL_RGB16F, GL_RGB);
-    const Image combined =
-        runPass("data/shader/post/bloom_2_pass.ini", {{"scene_texture", &grey}, {"bloom_texture", &bloom}});
-    ASSERT_FALSE(combined.empty());
-    EXPECT_GT(at(combined, 48, 32).r, 0.55f) << "glow beyond the bright square";
-    EXPECT_NEAR(at(combined, 10, 55).r, 0.5f, 1e-3f);
+    const Image glow = runPass("data/shader/post/bloom_2_pass.ini", {{"bloom_texture", &bloom}});
+    ASSERT_FALSE(glow.empty());
+    EXPECT_GT(at(glow, 48, 32).r, 0.05f) << "glow beyond the bright square";
+    EXPECT_NEAR(at(glow, 10, 55).r, 0.0f, 1e-3f);
 }
 
 TEST_F(PostShaderTest, CelShadingFlattensGradientsIntoBandsAndOutlinesEdges)
@@ -494,7 +542,9 @@ TEST_F(PostShaderTest, VignetteKeepsTheMiddleSharpAndSoftensAndDarkensTheCorners
     // A checkerboard of single pixels: any blur turns it grey, none leaves it exact.
     TestTexture scene(colourImage([](int x, int y) { return glm::vec3((x + y) % 2 == 0 ? 1.0f : 0.0f); }),
                       GL_RGB16F, GL_RGB);
-    const Image out = runPass("data/shader/post/vignette_blur_pass.ini", {{"scene_texture", &scene}});
+    TestTexture black(flatColour(glm::vec3(0.0f)), GL_RGB16F, GL_RGB);
+    const Image out = runPass("data/shader/post/vignette_blur_pass.ini",
+                              {{"scene_texture", &scene}, {"godray_texture", &black}});
     ASSERT_FALSE(out.empty());
     for (int x = 28; x < 36; ++x)
     {
@@ -518,7 +568,10 @@ TEST_F(PostShaderTest, LensFlareMirrorsABrightSpotThroughTheCentreWithoutNegativ
         colourImage([](int x, int y)
                     { return glm::vec3(x >= 44 && x < 48 && y >= 30 && y < 34 ? 4.0f : 0.0f); }),
         GL_RGB16F, GL_RGB);
-    const Image out = runPass("data/shader/post/lens_flare_pass.ini", {{"scene_texture", &scene}});
+    TestTexture black(flatColour(glm::vec3(0.0f)), GL_RGB16F, GL_RGB);
+    const Image out =
+        runPass("data/shader/post/lens_flare_pass.ini",
+                {{"scene_texture", &scene}, {"godray_texture", &black}, {"bloom_texture", &black}});
     ASSERT_FALSE(out.empty());
     // The ghost at scale -1 shows the spot mirrored through the centre, at x 16 to 19.
     const glm::vec4& ghost = at(out, 17, 31);

@@ -35,21 +35,21 @@ constexpr int FloorBlocks = 10;
 constexpr int SceneQueryRepeats = 50;
 // The chain's programs, loaded again only to learn their ids (the resource manager
 // caches by path), so that the pass log can be read as names.
-constexpr const char* PostPrograms[] = {"data/shader/post/gauss_blur_horizontal_pass.ini",
+constexpr const char* PostPrograms[] = {"data/shader/post/depth_of_field_downsample_pass.ini",
+                                        "data/shader/post/gauss_blur_horizontal_pass.ini",
                                         "data/shader/post/gauss_blur_vertical_pass.ini",
-                                        "data/shader/post/fxaa_pass.ini",
-                                        "data/shader/post/fog_pass.ini",
+                                        "data/shader/post/fxaa_fog_dof_pass.ini",
                                         "data/shader/post/god_ray_1_pass.ini",
                                         "data/shader/post/god_ray_2_pass.ini",
-                                        "data/shader/post/depth_of_field_pass.ini",
                                         "data/shader/post/vignette_blur_pass.ini",
                                         "data/shader/post/bloom_1_pass.ini",
                                         "data/shader/post/bloom_2_pass.ini",
+                                        "data/shader/post/lens_flare_source_pass.ini",
                                         "data/shader/post/lens_flare_pass.ini",
                                         "data/shader/post/lens_flare_pass2.ini",
-                                        "data/shader/post/lens_flare_pass3.ini",
-                                        "data/shader/post/cel_pass.ini",
+                                        "data/shader/post/compose_pass.ini",
                                         "data/shader/post/tonemap_pass.ini",
+                                        "data/shader/post/cel_pass.ini",
                                         "data/shader/display_pass.ini"};
 
 // "data/shader/post/lens_flare_pass2.ini" -> "lens_flare2"
@@ -197,9 +197,8 @@ void CBenchRun::nameRenderTargets()
     m_passTimer.nameTexture(renderer.getShadowPass().getShadowCube()->getId(), "shadow cube");
     m_passTimer.nameTexture(renderer.getLightTexture()->getId(), "lights");
     m_passTimer.nameTexture(renderer.getIlluminationTexture()->getId(), "illumination");
-    for (int target = 0; target < 3; ++target)
-        m_passTimer.nameTexture(renderer.getPostProcessChain().getTargetTexture(target)->getId(),
-                                "post-processing");
+    for (const CTexture* target : renderer.getPostProcessChain().getTargetTextures())
+        m_passTimer.nameTexture(target->getId(), "post-processing");
 }
 
 double CBenchRun::timeFrame(bool update)

@@ -134,19 +134,22 @@ const std::vector<std::string>& passPrograms()
 {
     static const std::vector<std::string> list = {
         "data/shader/display_pass.ini",
-        "data/shader/post/fxaa_pass.ini",
-        "data/shader/post/fog_pass.ini",
-        "data/shader/post/gauss_blur_vertical_pass.ini",
+        "data/shader/post/depth_of_field_downsample_pass.ini",
         "data/shader/post/gauss_blur_horizontal_pass.ini",
-        "data/shader/post/depth_of_field_pass.ini",
+        "data/shader/post/gauss_blur_vertical_pass.ini",
+        "data/shader/post/fxaa_fog_dof_pass.ini",
+        "data/shader/post/fxaa_fog_pass.ini",
+        "data/shader/post/fog_dof_pass.ini",
+        "data/shader/post/fog_pass.ini",
         "data/shader/post/god_ray_1_pass.ini",
         "data/shader/post/god_ray_2_pass.ini",
         "data/shader/post/vignette_blur_pass.ini",
         "data/shader/post/bloom_1_pass.ini",
         "data/shader/post/bloom_2_pass.ini",
+        "data/shader/post/lens_flare_source_pass.ini",
         "data/shader/post/lens_flare_pass.ini",
         "data/shader/post/lens_flare_pass2.ini",
-        "data/shader/post/lens_flare_pass3.ini",
+        "data/shader/post/compose_pass.ini",
         "data/shader/post/tonemap_pass.ini",
         "data/shader/post/cel_pass.ini",
     };
@@ -166,6 +169,12 @@ void setPassUniforms(CShaderProgram& program)
     program.setUniform("screen_height", static_cast<float>(Height));
     program.setUniform("blur_strength", 2.0f);
     program.setUniform("fog_type", 2);
+    // The god-ray march at its first round.
+    program.setUniform("ray_ratio", 0.9944f);
+    program.setUniform("blur_near", 0.1f);
+    program.setUniform("focus_near", 0.5f);
+    program.setUniform("focus_far", 10.0f);
+    program.setUniform("blur_far", 150.0f);
 }
 
 double timeDraw(CGlState& state, CShaderProgram& program, CMesh& quad)

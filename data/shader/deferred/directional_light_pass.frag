@@ -24,10 +24,9 @@ uniform float light_intensity;
 
 out vec4 light;
 
-// The map covers 300 units in 4096 texels and 300 units of depth.
-const float MapTexel = 1.0 / 4096.0;
-const float WorldTexel = 300.0 / 4096.0;
-const float DepthPerUnit = 1.0 / 300.0;
+// The map covers 300 units across and 300 units of depth.
+const float MapExtent = 300.0;
+const float DepthPerUnit = 1.0 / MapExtent;
 
 const int CornerTaps = 4;
 const int AllTaps = 9;
@@ -37,18 +36,22 @@ const vec2 InnerTapOffsets[AllTaps - CornerTaps] =
 
 float shadow(vec3 surface, vec3 normal, float nDotL)
 {
+    // One texel of the map in texture coordinates and in world units. A light that casts
+    // no shadow reads a 1 x 1 stand-in that passes every comparison, whatever the offsets.
+    float mapTexel = 1.0 / float(textureSize(shadow_map, 0).x);
+    float worldTexel = MapExtent * mapTexel;
     // Moving the lookup along the normal by a texel keeps a lit surface from shadowing
     // itself at grazing angles; the slope-scaled depth bias covers the rest of a texel's
     // depth range without detaching shadows from their casters.
     float slope = min(sqrt(max(1.0 - nDotL * nDotL, 0.0)) / max(nDotL, 0.05), 8.0);
-    vec3 offsetSurface = surface + normal * WorldTexel * (1.0 - nDotL);
+    vec3 offsetSurface = surface + normal * worldTexel * (1.0 - nDotL);
     vec4 coordinate = shadow_view_projection_bias * vec4(offsetSurface, 1.0);
     coordinate.xyz /= coordinate.w;
     if (any(lessThan(coordinate.xyz, vec3(0.0))) || any(greaterThan(coordinate.xyz, vec3(1.0))))
     {
         return 1.0;
     }
-    float bias = WorldTexel * DepthPerUnit * (0.5 + 1.0 * slope);
+    float bias = worldTexel * DepthPerUnit * (0.5 + 1.0 * slope);
     float reference = coordinate.z - bias;
     // 3 x 3 hardware-filtered taps, a smooth 4 x 4 texel footprint. The four corner taps
     // cover it all; where they agree the centre row and column cannot differ much and
@@ -56,14 +59,14 @@ float shadow(vec3 surface, vec3 normal, float nDotL)
     // shades together but leaves a loop once no pixel needs another round, so the
     // remaining taps run in a loop that only penumbra pixels enter.
     // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
-    float lit = textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, -1.0) * MapTexel, reference), 0.0) +
-                textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, -1.0) * MapTexel, reference), 0.0) +
-                textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, 1.0) * MapTexel, reference), 0.0) +
-                textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, 1.0) * MapTexel, reference), 0.0);
+    float lit = textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, -1.0) * mapTexel, reference), 0.0) +
+                textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, -1.0) * mapTexel, reference), 0.0) +
+                textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, 1.0) * mapTexel, reference), 0.0) +
+                textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, 1.0) * mapTexel, reference), 0.0);
     int taps = lit == 0.0 || lit == 4.0 ? CornerTaps : AllTaps;
     for (int i = CornerTaps; i < taps; ++i)
     {
-        lit += textureLod(shadow_map, vec3(coordinate.xy + InnerTapOffsets[i - CornerTaps] * MapTexel, reference), 0.0);
+        lit += textureLod(shadow_map, vec3(coordinate.xy + InnerTapOffsets[i - CornerTaps] * mapTexel, reference), 0.0);
     }
     return lit / float(taps);
 }

@@ -54,8 +54,8 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
 {
     // A light that casts no shadow reads a 1 x 1 stand-in that is lit everywhere.
     int taps = textureSize(shadow_cube, 0).x == 1 ? 0 : ProbeTaps;
-    // One cube texel spans about 2 d / 1024; the bias grows with the slope.
-    float texel = 2.0 * distanceToLight / 1024.0;
+    // One cube texel spans about 2 d / (face size); the bias grows with the slope.
+    float texel = 2.0 * distanceToLight / float(textureSize(shadow_cube, 0).x);
     float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0)) / max(nDotL, 0.05);
     float bias = texel * (1.5 + 2.0 * min(slope, 10.0));
     // A penumbra a few texels wide, widening away from the light.

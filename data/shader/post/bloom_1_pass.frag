@@ -1,9 +1,10 @@
 #version 430 core
-#include "../post/include_post.glsl"
+#include "post.glsl"
 
-// Bloom, first pass: keeps what is brighter than white and spreads it a little, so that the
-// wide gathering of the second pass starts from a smooth image. Four bilinear fetches on
-// the corners between texels each average a 2x2 block, together a 4x4 box.
+// Bloom, first pass, at half the window's size: keeps what is brighter than white and
+// spreads it a little, so that the wide gathering of the second pass starts from a smooth
+// image. Four bilinear fetches on the corners between window pixels each average a 2 x 2
+// block, together the 4 x 4 box around the texel.
 
 uniform sampler2D scene_texture;
 
@@ -19,7 +20,7 @@ vec3 brightAt(vec2 offset)
 
 void main()
 {
-    vec2 texel = texelSize();
+    vec2 texel = texelOf(scene_texture);
     color = 0.25 * (brightAt(vec2(-texel.x, -texel.y)) + brightAt(vec2(texel.x, -texel.y)) +
                     brightAt(vec2(-texel.x, texel.y)) + brightAt(texel));
 }

@@ -1,16 +1,16 @@
 #version 430 core
-#include "../post/include_post.glsl"
+#include "post.glsl"
 
-// Bloom, second pass: gathers the bright image of the first pass over a wide disc (two
-// rings of six taps, turned against each other) and adds the glow to the scene.
+// Bloom, second pass, at half the window's size: gathers the bright image of the first
+// pass over a wide disc (two rings of six taps, turned against each other, 5 and 11
+// window pixels out): the glow, which the tone mapping adds to the scene.
 
-uniform sampler2D scene_texture;
 uniform sampler2D bloom_texture;
 
 out vec3 color;
 
-const float InnerRadiusTexels = 5.0;
-const float OuterRadiusTexels = 11.0;
+const float InnerRadiusPixels = 5.0;
+const float OuterRadiusPixels = 11.0;
 const float InnerWeight = 0.6;
 const float OuterWeight = 0.3;
 const float Strength = 0.7;
@@ -19,7 +19,7 @@ const mat2 SixthTurn = mat2(0.5, 0.8660254, -0.8660254, 0.5);
 
 void main()
 {
-    vec2 texel = texelSize();
+    vec2 pixel = windowTexel();
     vec3 glow = texelHere(bloom_texture);
     float weightSum = 1.0;
     // Each tap's direction is the last one turned by a sixth, a rotation rather than a
@@ -28,11 +28,11 @@ void main()
     vec2 turned = vec2(0.8660254, 0.5);
     for (int i = 0; i < RingTaps; ++i)
     {
-        glow += sampleInside(bloom_texture, uv + direction * InnerRadiusTexels * texel) * InnerWeight;
-        glow += sampleInside(bloom_texture, uv + turned * OuterRadiusTexels * texel) * OuterWeight;
+        glow += sampleInside(bloom_texture, uv + direction * InnerRadiusPixels * pixel) * InnerWeight;
+        glow += sampleInside(bloom_texture, uv + turned * OuterRadiusPixels * pixel) * OuterWeight;
         weightSum += InnerWeight + OuterWeight;
         direction = SixthTurn * direction;
         turned = SixthTurn * turned;
     }
-    color = texelHere(scene_texture) + glow * (Strength / weightSum);
+    color = glow * (Strength / weightSum);
 }

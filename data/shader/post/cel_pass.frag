@@ -1,5 +1,5 @@
 #version 430 core
-#include "../post/include_post.glsl"
+#include "post.glsl"
 
 // Cel shading from the image alone: brightness is quantised into a few flat bands (the hue
 // is kept), and outlines are drawn where the luma changes sharply, found with a Sobel

@@ -1,6 +1,6 @@
 #version 430 core
-#include "../post/include_post.glsl"
-#include "../post/include_gauss_blur.glsl"
+#include "post.glsl"
+#include "gauss_blur.glsl"
 
 // The horizontal half of the separable Gaussian blur.
 

@@ -1,18 +1,17 @@
 #version 430 core
-#include "../post/include_post.glsl"
+#include "post.glsl"
 
-// Lens flare, first pass: the ghosts and the halo that bright areas throw through a lens.
-// Each ghost is a copy of the bright parts scaled about the screen centre (negative scales
+// Lens flare, second pass, at half the window's size: the ghosts and the halo that the
+// bright parts of the image (from the first pass) throw through a lens. Each ghost is a copy of the bright parts scaled about the screen centre (negative scales
 // mirror it through the centre, as reflections between lens elements do), tinted like a
 // lens coating. The halo is a ring around the centre, lit on the side away from a bright
 // spot near the edge, its colours split a little.
 
+// The bright parts, at half the window's size.
 uniform sampler2D scene_texture;
 
 out vec3 color;
 
-const float Threshold = 1.6;
-const float Knee = 0.4;
 // A ghost at scale s shows the image 1/s times its size, so the copies range from a large
 // faint one to small sharp ones near the centre.
 const float HaloRadius = 0.45;
@@ -27,7 +26,7 @@ vec3 brightAt(vec2 position)
 {
     vec2 inside = min(position, 1.0 - position);
     float fade = smoothstep(0.0, 0.1, min(inside.x, inside.y));
-    return brightPart(textureLod(scene_texture, position, 0.0).rgb, Threshold, Knee) * fade;
+    return textureLod(scene_texture, position, 0.0).rgb * fade;
 }
 
 // cos(2 pi x) as a sine half a turn on, from a parabola per half period with a quadratic

@@ -1,21 +1,22 @@
 #version 430 core
-#include "../post/include_post.glsl"
+#include "post.glsl"
 
-// Lens flare, second pass: softens the ghosts and the halo, which a real lens never
-// focuses sharply. A centre tap and two rings, eight taps out and four in.
+// Lens flare, third pass, at half the window's size: softens the ghosts and the halo,
+// which a real lens never focuses sharply. A centre tap and two rings, eight taps out and
+// four in, 10 and 5 window pixels from it.
 
 uniform sampler2D scene_texture;
 
 out vec3 color;
 
-const float RadiusTexels = 10.0;
+const float RadiusPixels = 10.0;
 const int InnerTaps = 4;
 const float OuterWeight = 0.5;
 const float InnerWeight = 0.8;
 
 void main()
 {
-    vec2 radius = RadiusTexels * texelSize();
+    vec2 radius = RadiusPixels * windowTexel();
     vec3 sum = texelHere(scene_texture);
     float weightSum = 1.0;
     // Per quarter turn two outer taps (on the axis and the diagonal) and one inner (on the

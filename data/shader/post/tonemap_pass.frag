@@ -1,8 +1,11 @@
 #version 430 core
-#include "../post/include_post.glsl"
+#include "post.glsl"
+#include "compose.glsl"
 
-// Tone mapping: compresses the HDR image into the display's range with the ACES filmic
-// curve (Narkowicz's fit), then encodes it with the display gamma.
+// Tone mapping, at the window's size, with the additions it is the first to read folded
+// in: the glow of the bloom and the lens flare on the vignetted scene. The finished HDR
+// image is compressed into the display's range
+// with the ACES filmic curve (Narkowicz's fit), then encoded with the display gamma.
 //
 // The lighting multiplies the textures' stored, display-encoded colours, so the image
 // arrives roughly display-encoded. It is decoded first, so that the curve works on light
@@ -10,8 +13,10 @@
 // values above one roll off into the highlights instead of clipping.
 
 uniform sampler2D scene_texture;
+uniform sampler2D bloom_texture;
+uniform sampler2D lens_texture;
 
-out vec3 color;
+out vec4 color;
 
 const float Exposure = 1.15;
 const float Gamma = 2.2;
@@ -23,12 +28,13 @@ vec3 acesFilmic(vec3 x)
 
 void main()
 {
-    vec3 scene = finiteColour(texelHere(scene_texture));
+    vec3 scene = finiteColour(composed(scene_texture, bloom_texture, lens_texture));
     vec3 light = pow(scene, vec3(Gamma)) * Exposure;
     // Beyond this the curve is flat; keeps x * x finite in half and single precision alike.
     light = min(light, vec3(1e4));
     vec3 display = pow(acesFilmic(light), vec3(1.0 / Gamma));
-    // The window keeps 8 bits; half a step of noise turns the steps of smooth gradients
-    // (fog, vignette, glow) into grain too fine to see instead of bands.
-    color = clamp(display + (pixelNoise() - 0.5) / 255.0, 0.0, 1.0);
+    // The window keeps 8 bits, and so does the target; half a step of noise turns the
+    // steps of smooth gradients (fog, vignette, glow) into grain too fine to see instead
+    // of bands.
+    color = vec4(clamp(display + (pixelNoise() - 0.5) / 255.0, 0.0, 1.0), 1.0);
 }

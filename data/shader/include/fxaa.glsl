@@ -1,14 +1,7 @@
-#version 430 core
-#include "../post/include_post.glsl"
-
 // Fast approximate anti-aliasing: finds edges by the contrast of luma between a pixel and
 // its neighbours, walks along each edge to both of its ends, and resamples the pixel
 // shifted across the edge by how far it lies from the nearer end. Stair steps so become
 // gradients, while flat areas and texture detail of low contrast are left alone.
-
-uniform sampler2D scene_texture;
-
-out vec3 color;
 
 // Contrast below the larger of these is not treated as an edge.
 const float EdgeThresholdMin = 0.0312;
@@ -32,24 +25,24 @@ float perceivedLuma(vec3 colour)
     return sqrt(clamp(luma(colour), 0.0, 1.0));
 }
 
-float lumaAt(vec2 position)
+float lumaAt(sampler2D image, vec2 position)
 {
-    return perceivedLuma(sampleInside(scene_texture, position));
+    return perceivedLuma(sampleInside(image, position));
 }
 
-float lumaNear(int x, int y)
+float lumaNear(sampler2D image, int x, int y)
 {
-    return perceivedLuma(texelNear(scene_texture, ivec2(x, y)));
+    return perceivedLuma(texelNear(image, ivec2(x, y)));
 }
 
 // Walks along the edge through the centre and resamples the pixel across it.
-vec3 blendAcrossEdge(vec2 texel, float lumaM, float lumaN, float lumaS, float lumaE, float lumaW, float range,
+vec3 blendAcrossEdge(sampler2D image, vec2 texel, float lumaM, float lumaN, float lumaS, float lumaE, float lumaW, float range,
                      int searchSteps)
 {
-    float lumaNE = lumaNear(1, 1);
-    float lumaSW = lumaNear(-1, -1);
-    float lumaNW = lumaNear(-1, 1);
-    float lumaSE = lumaNear(1, -1);
+    float lumaNE = lumaNear(image, 1, 1);
+    float lumaSW = lumaNear(image, -1, -1);
+    float lumaNW = lumaNear(image, -1, 1);
+    float lumaSE = lumaNear(image, 1, -1);
 
     // An edge runs horizontally when luma changes more from row to row than from column to
     // column; second differences, the centre column weighted double.
@@ -105,13 +98,13 @@ vec3 blendAcrossEdge(vec2 texel, float lumaM, float lumaN, float lumaS, float lu
         if (!reached1)
         {
             end1 -= along * stepScale(i);
-            delta1 = lumaAt(end1) - lumaEdge;
+            delta1 = lumaAt(image, end1) - lumaEdge;
             reached1 = abs(delta1) >= gradientScaled;
         }
         if (!reached2)
         {
             end2 += along * stepScale(i);
-            delta2 = lumaAt(end2) - lumaEdge;
+            delta2 = lumaAt(image, end2) - lumaEdge;
             reached2 = abs(delta2) >= gradientScaled;
         }
     }
@@ -144,17 +137,18 @@ vec3 blendAcrossEdge(vec2 texel, float lumaM, float lumaN, float lumaS, float lu
     {
         resampled.x += offset * stepAcross;
     }
-    return sampleInside(scene_texture, resampled);
+    return sampleInside(image, resampled);
 }
 
-void main()
+// The anti-aliased colour of this pixel of the image, whose size is the target's.
+vec3 antiAliased(sampler2D image)
 {
-    vec3 centre = texelHere(scene_texture);
+    vec3 centre = texelHere(image);
     float lumaM = perceivedLuma(centre);
-    float lumaN = lumaNear(0, 1);
-    float lumaS = lumaNear(0, -1);
-    float lumaE = lumaNear(1, 0);
-    float lumaW = lumaNear(-1, 0);
+    float lumaN = lumaNear(image, 0, 1);
+    float lumaS = lumaNear(image, 0, -1);
+    float lumaE = lumaNear(image, 1, 0);
+    float lumaW = lumaNear(image, -1, 0);
     float lumaMax = max(lumaM, max(max(lumaN, lumaS), max(lumaE, lumaW)));
     float lumaMin = min(lumaM, min(min(lumaN, lumaS), min(lumaE, lumaW)));
     float range = lumaMax - lumaMin;
@@ -164,6 +158,6 @@ void main()
     // of the block is still in it. Pixels below the threshold so walk no steps, and a block
     // without an edge pays only for the neighbourhood.
     bool edge = range >= max(EdgeThresholdMin, lumaMax * EdgeThresholdRelative);
-    vec3 blended = blendAcrossEdge(texelSize(), lumaM, lumaN, lumaS, lumaE, lumaW, range, edge ? SearchSteps : 0);
-    color = edge ? blended : centre;
+    vec3 blended = blendAcrossEdge(image, texelOf(image), lumaM, lumaN, lumaS, lumaE, lumaW, range, edge ? SearchSteps : 0);
+    return edge ? blended : centre;
 }

@@ -1,4 +1,7 @@
-// Vertex stage of every full-screen pass: the screen quad is already in clip space.
+#version 430 core
+
+// Vertex stage of every full-screen pass: the screen quad is already in clip space, and
+// its texture coordinates run over [0, 1] of whatever target the pass draws into.
 layout(location = 0) in vec3 position;
 layout(location = 2) in vec2 texture_coordinate;
 

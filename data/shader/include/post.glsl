@@ -1,34 +1,51 @@
-// Shared by the post-processing passes: every pass draws the screen quad into a target of
-// the window's size and reads its inputs at the same resolution.
+// Shared by the post-processing passes. Each pass draws the screen quad into its own
+// target: the window's size for the passes that keep detail, half or a quarter of it for
+// the soft effects. Inputs are addressed in [0, 1] texture coordinates, so an input of any
+// size lines up with the target; each image's texel comes from its own size.
 in vec2 uv;
 
+// The window's size. Distances an effect is tuned in (a blur radius, a ring of taps) are
+// window pixels, whatever the size of the target the pass draws into.
 uniform float screen_width;
 uniform float screen_height;
 
-// One texel in texture coordinates; a pass drawn without a size still samples sanely.
-vec2 texelSize()
+// One window pixel in texture coordinates; a pass drawn without a size still samples sanely.
+vec2 windowTexel()
 {
     return 1.0 / max(vec2(screen_width, screen_height), vec2(1.0));
+}
+
+// One texel of the image in texture coordinates.
+vec2 texelOf(sampler2D image)
+{
+    return 1.0 / vec2(max(textureSize(image, 0), ivec2(1)));
 }
 
 // The chain's targets clamp to a black border, so a tap that leaves the image would pull
 // black into the picture's edges. Taps are held on the outermost texel centres instead.
 vec3 sampleInside(sampler2D image, vec2 position)
 {
-    vec2 half_texel = 0.5 * texelSize();
+    vec2 halfTexel = 0.5 * texelOf(image);
     // Level 0 explicitly: the targets have no mipmaps, and the rasteriser is spared the
     // derivatives it would compute to choose one.
-    return textureLod(image, clamp(position, half_texel, 1.0 - half_texel), 0.0).rgb;
+    return textureLod(image, clamp(position, halfTexel, 1.0 - halfTexel), 0.0).rgb;
 }
 
-// The texel under this pixel. Every input has the target's size, so the exact texel is
+// The filtered value of a smaller image at this pixel: the smooth result of a pass drawn
+// at a fraction of the window's size, brought back to the pixel.
+vec3 upsampled(sampler2D image)
+{
+    return sampleInside(image, uv);
+}
+
+// The texel under this pixel, for an input of the target's own size: the exact texel is
 // the filtered sample at the pixel centre, at a fraction of the cost of filtering.
 vec3 texelHere(sampler2D image)
 {
     return texelFetch(image, ivec2(gl_FragCoord.xy), 0).rgb;
 }
 
-// The window depth under this pixel.
+// The window depth under this pixel, for a pass of the window's size.
 float depthHere(sampler2D depth)
 {
     return texelFetch(depth, ivec2(gl_FragCoord.xy), 0).r;
@@ -67,7 +84,7 @@ vec3 brightPart(vec3 colour, float threshold, float knee)
 }
 
 // Per-pixel offset in [0, 1) that decorrelates neighbouring pixels (interleaved gradient
-// noise); used to turn the steps of a sparse sampling into fine grain instead of bands.
+// noise); turns the steps of 8-bit output into grain too fine to see.
 float pixelNoise()
 {
     return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));

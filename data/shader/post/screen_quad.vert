@@ -1,2 +1,0 @@
-#version 430 core
-#include "screen_quad.vert.glsl"
