@@ -8,6 +8,7 @@
 #include "engine/HelpCard.h"
 #include "engine/HotKeys.h"
 #include "engine/StartupSettings.h"
+#include "engine/StopSignals.h"
 #include "game/CGameSystem.h"
 #include "graphics/CGraphicsSystem.h"
 #include "graphics/gl/Screenshot.h"
@@ -18,6 +19,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -26,22 +28,39 @@ namespace
 {
 const char* const LogSource = "engine";
 
-// Polled in this order every frame; each key has its own repeat guard. F12 saves a
-// screenshot of the frame about to be presented.
-constexpr int HotKeys[] = {Key::F2,     Key::F3,     Key::F8, Key::F9, Key::Digit1,
-                           Key::Digit2, Key::Digit3, Key::H,  Key::F12};
+// Polled in this order every frame. A key acts once per press, however long it is held
+// and even when pressed and released between two frames; F12, which saves a screenshot
+// of the frame about to be presented, repeats while held.
+struct HotKey
+{
+    int key;
+    bool repeats;
+};
+constexpr HotKey HotKeys[] = {{Key::F2, false},     {Key::F3, false},     {Key::F8, false},
+                              {Key::F9, false},     {Key::Digit1, false}, {Key::Digit2, false},
+                              {Key::Digit3, false}, {Key::H, false},      {Key::F12, true}};
 constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
 
+// The longest step the game states (their cameras, controllers and animations) are
+// advanced by in one frame. A stall (the window dragged, the process stopped) would
+// otherwise move everything by its whole length at once; the overlay's frame timing
+// keeps its own clock and still shows the stall.
+constexpr double MaxStateStep = 0.25;
+
 // Why the loop should end after this frame, or null to go on.
-const char* stopReason(GLFWwindow* window, bool keepRunning)
+const char* stopReason(IInputProvider& input, GLFWwindow* window, bool keepRunning)
 {
-    if (glfwGetKey(window, Key::Escape) == GLFW_PRESS)
+    if (input.isKeyPressed(Key::Escape))
     {
         return "Escape pressed";
     }
     if (glfwWindowShouldClose(window) != 0)
     {
         return "window closed";
+    }
+    if (const char* signal = receivedStopSignal())
+    {
+        return signal;
     }
     return keepRunning ? nullptr : "the game states have finished";
 }
@@ -149,7 +168,9 @@ void CEngine::run()
     CKeyRepeatGuard guards[HotKeyCount];
     double dt = 0.0;
     bool keepRunning = true;
+    CGlfwInputProvider& input = *m_services.getInputProvider();
     m_services.getWindow()->toggleMouseCapture();
+    watchStopSignals();
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");
     std::fflush(stdout);
@@ -157,12 +178,12 @@ void CEngine::run()
     {
         const double t0 = glfwGetTime();
         const bool screenshotRequested = pollHotKeys(guards, dt);
-        keepRunning = m_gameSystem->update(static_cast<float>(dt)) && keepRunning;
+        keepRunning = m_gameSystem->update(static_cast<float>(std::min(dt, MaxStateStep))) && keepRunning;
         drawFrame(screenshotRequested);
         m_services.getWindow()->swapBuffers();
-        glfwPollEvents();
+        input.pollEvents();
         dt = glfwGetTime() - t0;
-        if (const char* reason = stopReason(window, keepRunning))
+        if (const char* reason = stopReason(input, window, keepRunning))
         {
             logMessage(LogSource, std::string("main loop ended: ") + reason, ELogLevel::Info);
             break;
@@ -173,15 +194,18 @@ void CEngine::run()
 
 bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
 {
-    GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
+    IInputProvider& input = *m_services.getInputProvider();
     bool screenshot = false;
     for (std::size_t i = 0; i < HotKeyCount; ++i)
     {
+        const int key = HotKeys[i].key;
+        const bool newPress = input.wasKeyPressed(key);
         guards[i].advance(dt);
-        if (guards[i].fire(glfwGetKey(window, HotKeys[i]) == GLFW_PRESS))
+        const bool fires = HotKeys[i].repeats ? guards[i].fire(input.isKeyPressed(key), newPress) : newPress;
+        if (fires)
         {
             const HotKeyResult result =
-                runHotKey(HotKeys[i], *m_services.getGraphicsSystem(), *m_services.getWindow());
+                runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
             screenshot = result.screenshot || screenshot;
             if (!result.notice.empty())
             {

@@ -33,7 +33,8 @@ public:
 private:
     // Starts the registry filled by setupDemo or setupGame with the built services.
     bool startGameSystem(const std::string& firstState);
-    // Counts every guard down by dt and runs the keys that fire; true when F12 fired.
+    // Runs the keys pressed since the last frame (and F12 again while held, its guard
+    // counted down by dt); true when F12 fired.
     bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
     void drawFrame(bool screenshot);
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Lets a held key act once, then again each time the repeat delay has run down by
-// frame times: a key polled every frame would otherwise act every frame.
+// Lets a key act once per press and, while it is held, again each time the repeat
+// delay has run down by frame times: a key polled every frame would otherwise act
+// every frame.
 class CKeyRepeatGuard
 {
 public:
@@ -12,10 +13,11 @@ public:
 
     // Counts the guard down by the previous frame's duration.
     void advance(double dt) { m_timer -= dt; }
-    // True when the key is down and the guard has run out; re-arms the guard then.
-    bool fire(bool pressed)
+    // True for a press that began since the last frame, and for a key held down once the
+    // guard has run out; re-arms the guard then.
+    bool fire(bool held, bool newPress)
     {
-        if (!pressed || m_timer > 0.0)
+        if (!newPress && (!held || m_timer > 0.0))
         {
             return false;
         }

@@ -103,6 +103,7 @@ bool toMouseButtonEvent(int action, EMouseButtonEventType& type)
 
 CGlfwInputProvider::CGlfwInputProvider(GLFWwindow* window) : m_window(window)
 {
+    m_pressedDuringPoll.reserve(16);
     if (window == nullptr)
     {
         return;
@@ -135,7 +136,18 @@ void CGlfwInputProvider::removeInputListener(IInputListener* listener)
 
 bool CGlfwInputProvider::isKeyPressed(int key)
 {
-    return m_window != nullptr && glfwGetKey(m_window, key) == GLFW_PRESS;
+    return wasKeyPressed(key) || (m_window != nullptr && glfwGetKey(m_window, key) == GLFW_PRESS);
+}
+
+bool CGlfwInputProvider::wasKeyPressed(int key)
+{
+    return std::find(m_pressedDuringPoll.begin(), m_pressedDuringPoll.end(), key) != m_pressedDuringPoll.end();
+}
+
+void CGlfwInputProvider::pollEvents()
+{
+    m_pressedDuringPoll.clear();
+    glfwPollEvents();
 }
 
 // Listeners may add or remove listeners while handling an event (a state switch on a
@@ -159,6 +171,11 @@ void CGlfwInputProvider::keyCallback(GLFWwindow* window, int key, int /*scancode
     if (self == nullptr || !toKeyEvent(action, type))
     {
         return;
+    }
+    // Repeats are the same press going on; an unknown key has no code to ask for.
+    if (type == EKeyEventType::Pressed && key != GLFW_KEY_UNKNOWN && !self->wasKeyPressed(key))
+    {
+        self->m_pressedDuringPoll.push_back(key);
     }
     self->dispatch([&](IInputListener* listener) { listener->onKeyEvent(type, key); });
 }

@@ -21,6 +21,11 @@ public:
     void addInputListener(IInputListener* listener) override;
     void removeInputListener(IInputListener* listener) override;
     bool isKeyPressed(int key) override;
+    bool wasKeyPressed(int key) override;
+
+    // Starts a frame's input: forgets the presses the previous poll latched, then polls
+    // GLFW's events (whose callbacks latch the new ones). The engine calls it once a frame.
+    void pollEvents();
 
     // The GLFW callbacks; public so that tests can deliver events without a real device.
     static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
@@ -34,4 +39,7 @@ private:
     GLFWwindow* m_window = nullptr;
     // Reused snapshot of the listeners for one dispatch, so events do not allocate.
     std::vector<IInputListener*> m_dispatching;
+    // Keys whose press began during the last poll; a key polled only once a frame would
+    // miss a press and release that both fall between two frames.
+    std::vector<int> m_pressedDuringPoll;
 };

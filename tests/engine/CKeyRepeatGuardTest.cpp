@@ -15,7 +15,7 @@ std::vector<double> fireTimes(double dt, int frames)
     for (int frame = 0; frame < frames; ++frame)
     {
         guard.advance(previousDt);
-        if (guard.fire(true))
+        if (guard.fire(true, frame == 0))
         {
             times.push_back(frame * dt);
         }
@@ -44,18 +44,26 @@ TEST(CKeyRepeatGuard, HeldKeyFiresAtOnceThenOncePerDelay)
 TEST(CKeyRepeatGuard, ReleasedKeyNeverFiresAndLongFrameRearmsAtOnce)
 {
     CKeyRepeatGuard guard;
-    EXPECT_FALSE(guard.fire(false));
-    EXPECT_TRUE(guard.fire(true));
-    EXPECT_FALSE(guard.fire(true));
+    EXPECT_FALSE(guard.fire(false, false));
+    EXPECT_TRUE(guard.fire(true, true));
+    EXPECT_FALSE(guard.fire(true, false));
     guard.advance(0.2);
-    EXPECT_FALSE(guard.fire(true));
-    // A released key does not re-arm the guard: pressing again within the delay waits.
-    EXPECT_FALSE(guard.fire(false));
-    guard.advance(0.1);
-    EXPECT_FALSE(guard.fire(true));
+    EXPECT_FALSE(guard.fire(true, false));
+    EXPECT_FALSE(guard.fire(false, false));
     guard.advance(5.0);
-    EXPECT_TRUE(guard.fire(true));
-    EXPECT_FALSE(guard.fire(true));
+    EXPECT_TRUE(guard.fire(true, false));
+    EXPECT_FALSE(guard.fire(true, false));
+}
+
+TEST(CKeyRepeatGuard, EveryNewPressFiresWithinTheDelay)
+{
+    // Two quick presses 0.1 s apart act twice; a tap released before the next frame still acts.
+    CKeyRepeatGuard guard;
+    EXPECT_TRUE(guard.fire(true, true));
+    guard.advance(0.1);
+    EXPECT_FALSE(guard.fire(false, false));
+    guard.advance(0.1);
+    EXPECT_TRUE(guard.fire(false, true));
 }
 
 TEST(CKeyRepeatGuard, DelayIsTheFloatValueWidened)

@@ -17,11 +17,19 @@ public:
         m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
     }
     bool isKeyPressed(int key) override { return m_held.count(key) != 0; }
+    bool wasKeyPressed(int key) override { return m_newlyPressed.count(key) != 0; }
 
-    void press(int key) { m_held.insert(key); }
+    // A press counts as new until the test calls nextFrame.
+    void press(int key)
+    {
+        m_held.insert(key);
+        m_newlyPressed.insert(key);
+    }
     void release(int key) { m_held.erase(key); }
     void releaseAll() { m_held.clear(); }
+    void nextFrame() { m_newlyPressed.clear(); }
 
     std::set<int> m_held;
+    std::set<int> m_newlyPressed;
     std::vector<IInputListener*> m_listeners;
 };

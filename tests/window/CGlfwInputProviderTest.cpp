@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,51 @@ TEST_F(CGlfwInputProviderTest, EventsOfWindowsWithoutProviderAreDropped)
     EXPECT_FALSE(noWindow.isKeyPressed(GLFW_KEY_A));
 }
 
+namespace
+{
+// Key events delivered during each of a row of polls, and whether A counts as newly
+// pressed after each poll.
+struct LatchCase
+{
+    const char* name;
+    std::vector<std::vector<int>> actionsPerPoll;
+    std::vector<bool> newPressAfterPoll;
+};
+
+const LatchCase LatchCases[] = {
+    {"tap within one poll", {{GLFW_PRESS, GLFW_RELEASE}, {}}, {true, false}},
+    {"held with repeats", {{GLFW_PRESS}, {GLFW_REPEAT}, {GLFW_REPEAT}, {GLFW_RELEASE}}, {true, false, false, false}},
+    {"two taps in one poll", {{GLFW_PRESS, GLFW_RELEASE, GLFW_PRESS, GLFW_RELEASE}, {}}, {true, false}},
+    {"pressed again after a release", {{GLFW_PRESS}, {GLFW_RELEASE}, {GLFW_PRESS}}, {true, false, true}},
+    {"release alone", {{GLFW_RELEASE}}, {false}},
+};
+} // namespace
+
+TEST_F(CGlfwInputProviderTest, PressesLatchUntilTheNextPoll)
+{
+    GLFWwindow* w = context()->window();
+    for (const LatchCase& c : LatchCases)
+    {
+        CGlfwInputProvider input(w);
+        for (std::size_t poll = 0; poll < c.actionsPerPoll.size(); ++poll)
+        {
+            input.pollEvents();
+            for (const int action : c.actionsPerPoll[poll])
+            {
+                CGlfwInputProvider::keyCallback(w, GLFW_KEY_A, 38, action, 0);
+            }
+            const bool expected = c.newPressAfterPoll[poll];
+            EXPECT_EQ(input.wasKeyPressed(GLFW_KEY_A), expected) << c.name << ", poll " << poll;
+            // A press latched this poll also counts as held for this frame.
+            if (expected)
+            {
+                EXPECT_TRUE(input.isKeyPressed(GLFW_KEY_A)) << c.name << ", poll " << poll;
+            }
+            EXPECT_FALSE(input.wasKeyPressed(GLFW_KEY_B)) << c.name;
+        }
+    }
+}
+
 // Real key presses and mouse moves from the X server, through GLFW's own callbacks.
 class CGlfwInputProviderXTest : public ::testing::Test
 {
@@ -140,18 +186,26 @@ protected:
         ASSERT_TRUE(m_window.init(160, 120, m_title));
         m_id = glfwGetX11Window(m_window.getGlfwWindow());
         ASSERT_NE(m_id, 0u);
+        m_input = std::make_unique<CGlfwInputProvider>(m_window.getGlfwWindow());
+        m_input->addInputListener(&m_listener);
         // The window takes focus only once the server has mapped it.
         ASSERT_TRUE(pollUntil([&] { return focusWindow(m_id); }));
+        m_listener.events.clear();
     }
-    void TearDown() override { glfwTerminate(); }
+    void TearDown() override
+    {
+        m_input.reset();
+        glfwTerminate();
+    }
 
-    // Polls GLFW events until `done` holds or five seconds have passed.
+    // Polls events as the engine does, once a "frame", until `done` holds or five
+    // seconds have passed.
     bool pollUntil(const std::function<bool()>& done)
     {
         const auto start = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         {
-            glfwPollEvents();
+            m_input->pollEvents();
             if (done())
             {
                 return true;
@@ -164,40 +218,47 @@ protected:
     const std::string m_title = "halvorn input test";
     CGlfwWindow m_window;
     unsigned long m_id = 0;
+    std::unique_ptr<CGlfwInputProvider> m_input;
+    RecordingListener m_listener;
 };
 
-TEST_F(CGlfwInputProviderXTest, RealKeysReachListenersAndKeyState)
+TEST_F(CGlfwInputProviderXTest, HeldKeyIsPressedEveryFrameButNewOnlyInTheFirst)
 {
-    CGlfwInputProvider input(m_window.getGlfwWindow());
-    RecordingListener listener;
-    input.addInputListener(&listener);
-
     ASSERT_TRUE(keyDown(m_id, "a"));
-    ASSERT_TRUE(pollUntil([&] { return !listener.events.empty(); }));
-    EXPECT_EQ(listener.events.front(), "key 0 65");
-    EXPECT_TRUE(input.isKeyPressed(GLFW_KEY_A));
-    EXPECT_FALSE(input.isKeyPressed(GLFW_KEY_B));
+    ASSERT_TRUE(pollUntil([&] { return !m_listener.events.empty(); }));
+    EXPECT_EQ(m_listener.events.front(), "key 0 65");
+    EXPECT_TRUE(m_input->isKeyPressed(GLFW_KEY_A));
+    EXPECT_TRUE(m_input->wasKeyPressed(GLFW_KEY_A));
+    EXPECT_FALSE(m_input->isKeyPressed(GLFW_KEY_B));
+
+    // Held across later frames (the server's auto-repeat may send repeats meanwhile).
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    m_input->pollEvents();
+    EXPECT_TRUE(m_input->isKeyPressed(GLFW_KEY_A));
+    EXPECT_FALSE(m_input->wasKeyPressed(GLFW_KEY_A));
 
     ASSERT_TRUE(keyUp(m_id, "a"));
-    ASSERT_TRUE(pollUntil([&] { return listener.events.back() == "key 2 65"; }));
-    EXPECT_FALSE(input.isKeyPressed(GLFW_KEY_A));
+    ASSERT_TRUE(pollUntil([&] { return m_listener.events.back() == "key 2 65"; }));
+    EXPECT_FALSE(m_input->isKeyPressed(GLFW_KEY_A));
+    EXPECT_FALSE(m_input->wasKeyPressed(GLFW_KEY_A));
 
-    listener.events.clear();
+    m_listener.events.clear();
     ASSERT_TRUE(moveMouse(m_id, 37, 21));
     ASSERT_TRUE(
-        pollUntil([&] { return !listener.events.empty() && listener.events.back() == "move 37 21"; }));
+        pollUntil([&] { return !m_listener.events.empty() && m_listener.events.back() == "move 37 21"; }));
 }
 
-TEST_F(CGlfwInputProviderXTest, PressAndReleaseWithinOnePollGiveBothEvents)
+TEST_F(CGlfwInputProviderXTest, TapBetweenTwoFramesCountsAsPressedForOneFrame)
 {
-    CGlfwInputProvider input(m_window.getGlfwWindow());
-    RecordingListener listener;
-    input.addInputListener(&listener);
-    ASSERT_TRUE(pressKey(m_id, "Escape"));
-    // Let both X events arrive before the one poll that delivers them.
+    // Let both X events of a quick tap arrive before the one poll that delivers them.
+    ASSERT_TRUE(runCommand({"xdotool", "keydown", "Escape", "sleep", "0.015", "keyup", "Escape"}) == 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    glfwPollEvents();
-    ASSERT_TRUE(pollUntil([&] { return listener.events.size() >= 2; }));
-    EXPECT_EQ(listener.events, (Events{"key 0 256", "key 2 256"}));
-    EXPECT_FALSE(input.isKeyPressed(GLFW_KEY_ESCAPE));
+    m_input->pollEvents();
+    ASSERT_TRUE(pollUntil([&] { return m_listener.events.size() >= 2; }));
+    EXPECT_EQ(m_listener.events, (Events{"key 0 256", "key 2 256"}));
+    EXPECT_TRUE(m_input->isKeyPressed(GLFW_KEY_ESCAPE));
+    EXPECT_TRUE(m_input->wasKeyPressed(GLFW_KEY_ESCAPE));
+    m_input->pollEvents();
+    EXPECT_FALSE(m_input->isKeyPressed(GLFW_KEY_ESCAPE));
+    EXPECT_FALSE(m_input->wasKeyPressed(GLFW_KEY_ESCAPE));
 }
