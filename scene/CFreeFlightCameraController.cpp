@@ -6,6 +6,7 @@
 #include "window/IWindowEvents.h"
 #include "window/Keys.h"
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -184,10 +185,10 @@ void CFreeFlightCameraController::onKeyEvent(EKeyEventType type, int key)
 
 void CFreeFlightCameraController::onMouseMoveEvent(int x, int y)
 {
-    // Capturing the mouse moves the cursor to a new virtual position; measuring the
-    // first event after that against the old one would jerk the view.
+    // Capturing or freeing the mouse puts the cursor somewhere new; measuring the first
+    // event after that against the old place would jerk the view.
     const bool captured = m_window && m_window->isMouseCaptured();
-    if (captured && !m_wasMouseCaptured)
+    if (captured != m_wasMouseCaptured)
     {
         m_hasMouseReference = false;
     }
@@ -195,8 +196,11 @@ void CFreeFlightCameraController::onMouseMoveEvent(int x, int y)
 
     if (m_hasMouseReference && m_camera)
     {
-        m_camera->pitch(static_cast<float>(y - m_lastMouseY) * m_speed * RadiansPerPixel);
-        m_camera->yaw(static_cast<float>(m_lastMouseX - x) * m_speed * RadiansPerPixel);
+        // Captured positions run to the ends of int: their difference needs a wider type.
+        const auto dx = static_cast<std::int64_t>(m_lastMouseX) - x;
+        const auto dy = static_cast<std::int64_t>(y) - m_lastMouseY;
+        m_camera->pitch(static_cast<float>(dy) * m_speed * RadiansPerPixel);
+        m_camera->yaw(static_cast<float>(dx) * m_speed * RadiansPerPixel);
     }
     m_lastMouseX = x;
     m_lastMouseY = y;
@@ -207,6 +211,8 @@ void CFreeFlightCameraController::onMouseButtonEvent(EMouseButtonEventType, int)
 
 void CFreeFlightCameraController::onFramebufferResize(int width, int height)
 {
+    // A resize moves a captured cursor to the new centre of the window.
+    m_hasMouseReference = false;
     if (!m_camera || width <= 0 || height <= 0)
     {
         return;

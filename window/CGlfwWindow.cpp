@@ -2,6 +2,7 @@
 
 #include "window/IGlfwWindowListener.h"
 #include "window/OpenGLLoader.h"
+#include "window/X11FailureLog.h"
 
 #include <GLFW/glfw3.h>
 #include <cstdlib>
@@ -88,6 +89,7 @@ bool CGlfwWindow::init(int width, int height, const std::string& title, bool tak
         {
             windowMap()[m_handle] = this;
             glfwSetFramebufferSizeCallback(m_handle, &CGlfwWindow::framebufferSizeCallback);
+            logX11Failures();
             return true;
         }
         m_failure = "the OpenGL context it got is older than 4.3";

@@ -242,12 +242,7 @@ int ProgramRun::pressUntilExit(const std::string& key, double timeoutSeconds)
 
 bool ProgramRun::holdKey(const std::string& key, double seconds)
 {
-    if (!waitUntilRunning() || !keyDown(m_window, key))
-    {
-        return false;
-    }
-    sleepSeconds(seconds);
-    return keyUp(m_window, key);
+    return waitUntilRunning() && ::holdKey(m_window, key, seconds);
 }
 
 namespace

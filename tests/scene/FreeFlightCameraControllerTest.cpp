@@ -207,6 +207,17 @@ TEST_F(FreeFlightCameraControllerTest, FirstMouseEventIsOnlyTheReference)
     EXPECT_TRUE(second.m_listeners.empty());
 }
 
+TEST_F(FreeFlightCameraControllerTest, MovesBetweenTheEndsOfIntTurnWithoutOverflow)
+{
+    // The provider clamps captured positions to int; a swing from one end to the other
+    // is a difference that int cannot hold.
+    constexpr int Far = 2147483647;
+    m_controller.onMouseMoveEvent(Far, -Far);
+    m_controller.onMouseMoveEvent(-Far, Far);
+    const glm::vec3 forward = m_camera->getForward();
+    EXPECT_TRUE(std::isfinite(forward.x) && std::isfinite(forward.y) && std::isfinite(forward.z));
+}
+
 TEST(FreeFlightCameraControllerLifetimeTest, DestructionUnregisters)
 {
     CHeldKeysInput keys;
@@ -249,6 +260,16 @@ TEST(FreeFlightCameraControllerWindowTest, FollowsWindowSizeAndMouseCapture)
         expectNear(camera->getForward(), heading);
         controller.onMouseMoveEvent(160, 220);
         EXPECT_NEAR(camera->getPitch(), 0.1f, 1e-6f);
+
+        // A resize re-centres the captured cursor, and freeing it puts the cursor back
+        // where it was: neither jump is a movement.
+        const glm::vec3 before = camera->getForward();
+        CGlfwWindow::framebufferSizeCallback(window.getGlfwWindow(), 400, 700);
+        controller.onMouseMoveEvent(200, 350);
+        expectNear(camera->getForward(), before);
+        window.toggleMouseCapture();
+        controller.onMouseMoveEvent(5, 7);
+        expectNear(camera->getForward(), before);
     }
     glfwTerminate();
 }

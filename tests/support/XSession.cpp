@@ -144,6 +144,13 @@ bool keyDown(unsigned long window, const std::string& key)
     return focusWindow(window) && xdotool({"keydown", key});
 }
 
+bool holdKey(unsigned long window, const std::string& key, double seconds)
+{
+    // One xdotool run, so the time between press and release is the sleep alone and not
+    // the start-up of a second process.
+    return focusWindow(window) && xdotool({"keydown", key, "sleep", std::to_string(seconds), "keyup", key});
+}
+
 bool keyUp(unsigned long /*window*/, const std::string& key)
 {
     // The key goes up wherever the focus is now: the window may already be gone

@@ -8,6 +8,7 @@
 //   findWindowByPid(pid, 10.0) / findWindowByName(n)   X window id, 0 when none appeared
 //   focusWindow(id)                                    keyboard focus to the window
 //   pressKey(id, "F12"), keyDown(id, "a"), keyUp(...)  xdotool key names (X keysyms)
+//   holdKey(id, "Escape", 0.015)                       down for that long, then up
 //   moveMouse(id, x, y)                                pointer to window coordinates
 //   captureWindow(id, "/tmp/shot.png")                 PNG of what the window shows
 //
@@ -40,5 +41,6 @@ bool focusWindow(unsigned long window);
 bool pressKey(unsigned long window, const std::string& key);
 bool keyDown(unsigned long window, const std::string& key);
 bool keyUp(unsigned long window, const std::string& key);
+bool holdKey(unsigned long window, const std::string& key, double seconds);
 bool moveMouse(unsigned long window, int x, int y);
 bool captureWindow(unsigned long window, const std::string& pngPath);

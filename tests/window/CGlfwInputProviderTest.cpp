@@ -254,8 +254,7 @@ TEST_F(CGlfwInputProviderXTest, TapBetweenTwoFramesCountsAsPressedForOneFrame)
     ASSERT_TRUE(runCommand({"xdotool", "keydown", "Escape", "sleep", "0.015", "keyup", "Escape"}) == 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     m_input->pollEvents();
-    ASSERT_TRUE(pollUntil([&] { return m_listener.events.size() >= 2; }));
-    EXPECT_EQ(m_listener.events, (Events{"key 0 256", "key 2 256"}));
+    ASSERT_EQ(m_listener.events, (Events{"key 0 256", "key 2 256"}));
     EXPECT_TRUE(m_input->isKeyPressed(GLFW_KEY_ESCAPE));
     EXPECT_TRUE(m_input->wasKeyPressed(GLFW_KEY_ESCAPE));
     m_input->pollEvents();
