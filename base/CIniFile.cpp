@@ -1,8 +1,10 @@
 #include "base/CIniFile.h"
 
+#include "base/FileReading.h"
+#include "base/TextEncoding.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <utility>
 
@@ -12,21 +14,33 @@ void CIniFile::clear()
     m_lines.clear();
 }
 
-bool CIniFile::load(const std::string& path)
+bool CIniFile::load(const std::string& path, std::string* error)
 {
     clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+    std::string text;
+    std::string reason;
+    if (!readWholeFile(path, SettingsFile, text, reason))
     {
+        if (error != nullptr)
+        {
+            *error = reason;
+        }
         return false;
     }
-
+    std::size_t start = hasUtf8ByteOrderMark(text) ? Utf8ByteOrderMark.size() : 0;
     std::string section;
-    std::string line;
     int number = 0;
-    while (std::getline(file, line))
+    // A line ends at a line feed; the last one needs none.
+    while (start < text.size())
     {
         ++number;
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r')
         {
             line.pop_back();
@@ -35,32 +49,35 @@ bool CIniFile::load(const std::string& path)
         {
             continue;
         }
+        const char* problem = nullptr;
         if (line[0] == '[')
         {
             const auto close = line.find(']');
-            if (close == std::string::npos)
+            if (close != std::string::npos)
             {
-                clear();
-                return false;
+                section = line.substr(1, close - 1);
+                m_lines.push_back({number, true, section, "", ""});
+                continue;
             }
-            section = line.substr(1, close - 1);
-            m_lines.push_back({number, true, section, "", ""});
-            continue;
+            problem = "a section header without ']'";
         }
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
+        else
         {
-            clear();
-            return false;
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+            {
+                Line keyLine{number, false, section, line.substr(0, equals), line.substr(equals + 1)};
+                m_values[section][keyLine.key] = keyLine.value;
+                m_lines.push_back(std::move(keyLine));
+                continue;
+            }
+            problem = "neither [section], key=value nor #comment (no '=')";
         }
-        Line keyLine{number, false, section, line.substr(0, equals), line.substr(equals + 1)};
-        m_values[section][keyLine.key] = keyLine.value;
-        m_lines.push_back(std::move(keyLine));
-    }
-    // A read error (a directory opens but cannot be read) is no file at all.
-    if (file.bad())
-    {
         clear();
+        if (error != nullptr)
+        {
+            *error = "not a valid INI file: line " + std::to_string(number) + ": " + problem;
+        }
         return false;
     }
     return true;

@@ -21,8 +21,10 @@ public:
     };
 
     // Replaces all stored values with those of the file; false (and nothing kept)
-    // when the file cannot be opened or has a header without ']' or a key line without '='.
-    bool load(const std::string& path);
+    // when the file cannot be read (see readWholeFile; the limit is that of a settings
+    // file) or has a header without ']' or a key line without '=', with the reason in
+    // `error` when given. A UTF-8 byte-order mark before the first line is skipped.
+    bool load(const std::string& path, std::string* error = nullptr);
 
     bool hasValue(const std::string& section, const std::string& key) const;
     std::string getString(const std::string& section, const std::string& key,

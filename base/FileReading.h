@@ -1,16 +1,36 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Name used as the source of every log line of the resource readers.
 constexpr const char* ResourceLogSource = "resource";
 
-// True when the path names a regular file (not a directory, FIFO or device), which is
-// all the readers open: a FIFO would block them and a device could stream forever.
-bool isRegularFile(const std::string& path);
+// What a reader reads, with the largest file of that kind it accepts. The limits are
+// far above what real files of each kind need and far below what would exhaust memory:
+// a size is checked before anything is read, so a huge or endless file costs nothing.
+struct FileKind
+{
+    const char* name;
+    std::uint64_t maxBytes;
+};
 
-// Reads a whole regular file; false with a short reason when it is not one or cannot be read.
-bool readWholeFile(const std::string& path, std::string& content, std::string& reason);
+constexpr std::uint64_t MiB = 1024 * 1024;
+// Startup, material, model and shader program files.
+constexpr FileKind SettingsFile{"settings file", 4 * MiB};
+constexpr FileKind WorldFile{"world file", 64 * MiB};
+// A GLSL stage source, each file it includes, and the source with its includes expanded.
+constexpr FileKind ShaderSource{"shader source", 32 * MiB};
+constexpr FileKind MeshFile{"mesh file", 256 * MiB};
+constexpr FileKind ImageFile{"image file", 256 * MiB};
+
+// Reads a whole file, which must be a regular file (a FIFO would block the reader, a
+// device could stream forever) no larger than the kind allows. False with a short
+// reason naming the cause (the system's own for a file that cannot be opened) otherwise.
+bool readWholeFile(const std::string& path, const FileKind& kind, std::string& content, std::string& reason);
+
+// "33554432 bytes (32 MiB) a shader source may have", for messages about a limit.
+std::string describeLimit(const FileKind& kind);
 
 // logMessage under ResourceLogSource as "<path>: <reason>".
 void logLoadFailure(const std::string& path, const std::string& reason);

@@ -1,24 +1,67 @@
 #include "base/JsonRead.h"
 
 #include <cmath>
-#include <fstream>
 #include <json/reader.h>
 #include <limits>
-#include <sstream>
+#include <memory>
 
 namespace
 {
 constexpr int MaxJsonNesting = 256;
+
+// jsoncpp's messages read "* Line 3, Column 5\n  Syntax error: ...\n", one block per
+// error; the first block, on one line, says where and what.
+std::string firstParseError(const std::string& messages)
+{
+    std::string where;
+    std::string what;
+    std::size_t start = 0;
+    while (start < messages.size() && what.empty())
+    {
+        std::size_t end = messages.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = messages.size();
+        }
+        std::string line = messages.substr(start, end - start);
+        start = end + 1;
+        const std::size_t text = line.find_first_not_of(" *");
+        if (text == std::string::npos)
+        {
+            continue;
+        }
+        line.erase(0, text);
+        if (where.empty() && line.compare(0, 5, "Line ") == 0)
+        {
+            where = "line" + line.substr(4);
+            const std::size_t column = where.find(", Column");
+            if (column != std::string::npos)
+            {
+                where.replace(column, 8, ", column");
+            }
+        }
+        else
+        {
+            what = line;
+        }
+    }
+    if (what.empty())
+    {
+        return "not valid JSON";
+    }
+    return where.empty() ? "not valid JSON: " + what : "not valid JSON at " + where + ": " + what;
+}
 } // namespace
 
-bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error)
+bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error, const FileKind& kind)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+    std::string text;
+    std::string reason;
+    if (!readWholeFile(path, kind, text, reason))
     {
         if (error != nullptr)
         {
-            *error = "cannot open file";
+            *error = reason;
         }
         return false;
     }
@@ -32,7 +75,8 @@ bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error
     bool parsedOk = false;
     try
     {
-        parsedOk = Json::parseFromStream(builder, file, &parsed, &errors);
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        parsedOk = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
     }
     catch (const std::exception& e)
     {
@@ -42,7 +86,7 @@ bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error
     {
         if (error != nullptr)
         {
-            *error = errors.empty() ? std::string("not valid JSON") : errors;
+            *error = firstParseError(errors);
         }
         return false;
     }
@@ -89,6 +133,12 @@ bool readFloat(const Json::Value& value, float& out)
     }
     out = static_cast<float>(number);
     return true;
+}
+
+bool isBeyondFloatRange(const Json::Value& value)
+{
+    float ignored = 0.0f;
+    return isNumber(value) && !readFloat(value, ignored);
 }
 
 bool readBool(const Json::Value& value, bool& out)

@@ -21,6 +21,8 @@ void removeLogListener(ILogListener* listener);
 // once) and passes the message to every listener in registration order. Messages
 // report failures unless told otherwise; errors and warnings also go to standard error.
 // The source names the subsystem in lower-case words, one constant per file: engine,
-// settings, game, scene, resource, graphics, deferred renderer, forward renderer, overlay,
-// screenshot.
+// settings, window, game, scene, resource, graphics, deferred renderer, forward renderer,
+// overlay, screenshot. Source and text are written as one line whatever they hold:
+// control characters become escapes (\n, \x00, ...), and a text longer than 2 KiB keeps
+// its start and end around a note of how much was left out.
 void logMessage(const std::string& source, const std::string& text, ELogLevel level = ELogLevel::Error);

@@ -99,6 +99,7 @@ bool CEngine::init(const char* configFile)
     }
     StartupSettings settings = readStartupSettings(configFile != nullptr ? configFile : "");
     applyCommandLine(m_commandLine, settings);
+    checkStartupSettings(settings);
     logMessage(LogSource,
                "starting with a " + std::to_string(settings.windowWidth) + "x" +
                    std::to_string(settings.windowHeight) + " window and the " +

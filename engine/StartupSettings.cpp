@@ -4,10 +4,12 @@
 #include "base/FileUtils.h"
 #include "base/JsonRead.h"
 #include "base/Log.h"
+#include "window/WindowLimits.h"
 
 #include <json/value.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +17,22 @@
 namespace
 {
 constexpr const char* LogSource = "settings";
+
+void warn(const std::string& text)
+{
+    logMessage(LogSource, text, ELogLevel::Warning);
+}
+
+// A startup file that is not there is the normal case of a bare installation; one that
+// is there and cannot be used says why.
+void reportUnreadable(const std::string& path, const std::string& reason)
+{
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    {
+        warn(path + ": " + reason + "; using the default settings");
+    }
+}
 
 // The sections and keys a startup file may hold; anything else is ignored with a warning.
 struct KnownSection
@@ -127,8 +145,10 @@ void warnAboutIgnoredLines(const std::string& path, const CIniFile& ini)
 void readIniSettings(const std::string& path, StartupSettings& settings)
 {
     CIniFile ini;
-    if (!ini.load(path))
+    std::string error;
+    if (!ini.load(path, &error))
     {
+        reportUnreadable(path, error);
         return;
     }
     warnAboutIgnoredLines(path, ini);
@@ -137,7 +157,7 @@ void readIniSettings(const std::string& path, StartupSettings& settings)
     settings.windowWidth = ini.getInt("window", "width", settings.windowWidth);
     settings.windowHeight = ini.getInt("window", "height", settings.windowHeight);
     settings.windowTitle = ini.getString("window", "title", settings.windowTitle);
-    settings.rendererName = ini.getString("renderer", "type", "forward");
+    settings.rendererName = ini.getString("renderer", "type", settings.rendererName);
     settings.gameFile = ini.getString("game", "file", settings.gameFile);
 }
 
@@ -146,8 +166,10 @@ void readIniSettings(const std::string& path, StartupSettings& settings)
 void readJsonSettings(const std::string& path, StartupSettings& settings)
 {
     Json::Value root;
-    if (!loadJsonFile(path, root))
+    std::string error;
+    if (!loadJsonFile(path, root, &error))
     {
+        reportUnreadable(path, error);
         return;
     }
     settings.mode = "game";
@@ -159,7 +181,54 @@ void readJsonSettings(const std::string& path, StartupSettings& settings)
     readString(jsonMember(jsonMember(root, "renderer"), "type"), settings.rendererName);
     readString(jsonMember(jsonMember(root, "game"), "file"), settings.gameFile);
 }
+// A side outside 1 to MaxWindowSize would abort inside GLFW or X, or ask for render
+// targets beyond memory or the driver: such a value keeps the default.
+void checkWindowSide(const char* name, int& value, int defaultValue)
+{
+    if (value >= 1 && value <= MaxWindowSize)
+    {
+        return;
+    }
+    warn(std::string("window ") + name + " " + std::to_string(value) + " is outside 1 to " +
+         std::to_string(MaxWindowSize) + "; using " + std::to_string(defaultValue));
+    value = defaultValue;
+}
+
+void checkWindowTitle(std::string& title)
+{
+    if (title.size() <= MaxWindowTitleBytes)
+    {
+        return;
+    }
+    std::size_t cut = MaxWindowTitleBytes;
+    // Not inside a UTF-8 sequence: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
+    {
+        --cut;
+    }
+    warn("window title of " + std::to_string(title.size()) + " bytes cut to its first " + std::to_string(cut));
+    title.resize(cut);
+}
+
+void checkRenderer(std::string& name, const std::string& defaultName)
+{
+    if (name == "deferred" || name == "forward")
+    {
+        return;
+    }
+    warn("renderer type \"" + name + "\" is unknown (deferred or forward); using " + defaultName);
+    name = defaultName;
+}
 } // namespace
+
+void checkStartupSettings(StartupSettings& settings)
+{
+    const StartupSettings defaults;
+    checkWindowSide("width", settings.windowWidth, defaults.windowWidth);
+    checkWindowSide("height", settings.windowHeight, defaults.windowHeight);
+    checkWindowTitle(settings.windowTitle);
+    checkRenderer(settings.rendererName, defaults.rendererName);
+}
 
 StartupSettings readStartupSettings(const std::string& configFile)
 {

@@ -11,13 +11,19 @@ struct StartupSettings
     int windowWidth = 800;
     int windowHeight = 600;
     std::string windowTitle = "Halvorn";
-    // The renderer to start with: "forward" selects the forward renderer, anything
-    // else the deferred one.
+    // The renderer to start with, "deferred" or "forward" (checkStartupSettings turns
+    // any other name into "deferred"); also what a file without the setting gives.
     std::string rendererName = "deferred";
     // Handed to game-mode setup, which builds the game from fixed world files.
     std::string gameFile = "data/game/vexmoor/game.json";
 };
 
 // Reads an INI or JSON startup file, chosen by its extension. Never fails: whatever
-// cannot be read keeps its default.
+// cannot be read keeps its default; a file that is there but cannot be read logs why.
 StartupSettings readStartupSettings(const std::string& configFile);
+
+// Makes the settings safe to start with, once the file and the command line have had
+// their say: a window side outside 1 to MaxWindowSize and an unknown renderer name each
+// log one warning and take the default; a title longer than MaxWindowTitleBytes is cut,
+// also with a warning.
+void checkStartupSettings(StartupSettings& settings);

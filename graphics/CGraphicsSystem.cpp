@@ -9,12 +9,15 @@
 #include "graphics/IScreenOverlay.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/CGraphicsResourceManager.h"
+#include "graphics/gl/GlLimits.h"
 #include "resource/IResourceManager.h"
 #include "scene/CCamera.h"
 #include "scene/CScene.h"
 #include "scene/FrustumCulling.h"
 #include "window/IWindow.h"
+#include "window/WindowLimits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -51,6 +54,7 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     {
         return false;
     }
+    m_renderSize.setMaxSide(std::min(MaxWindowSize, maxRenderTargetSide()));
     // Registered before the renderers load anything, so their programs and meshes get
     // GPU counterparts as they are loaded.
     auto gpuResources = std::make_unique<CGraphicsResourceManager>();
@@ -149,12 +153,15 @@ bool CGraphicsSystem::toggleFrustumCulling()
 void CGraphicsSystem::draw(IWindow* window)
 {
     advanceFrameTiming();
+    // Scene and overlays draw within the size render targets may have.
+    m_renderSize.setWindow(window);
+    IWindow* limited = window != nullptr ? &m_renderSize : nullptr;
     if (m_activeScene != nullptr && m_activeCamera != nullptr && m_currentRenderer != nullptr &&
-        window != nullptr)
+        limited != nullptr)
     {
-        m_currentRenderer->draw(m_activeScene, m_activeCamera, window, m_gpuResources.get());
+        m_currentRenderer->draw(m_activeScene, m_activeCamera, limited, m_gpuResources.get());
     }
-    drawOverlays(window);
+    drawOverlays(limited);
 }
 
 void CGraphicsSystem::drawOverlays(IWindow* window)

@@ -4,6 +4,7 @@
 
 #include "graphics/CDebugInfo.h"
 #include "graphics/COverlayCanvas.h"
+#include "graphics/CRenderSizeLimit.h"
 
 #include <functional>
 #include <memory>
@@ -76,6 +77,9 @@ private:
     std::string m_notice;
     // Frame-clock reading of the first frame that showed the notice; below 0 until drawn.
     double m_noticeStart = -1.0;
+    // What the renderers are given as the window: its size held within what render
+    // targets may have (the driver's limits and MaxWindowSize).
+    CRenderSizeLimit m_renderSize;
     std::unique_ptr<CTextRenderer> m_textRenderer;
     std::unique_ptr<COverlayRenderer> m_overlayRenderer;
     COverlayCanvas m_overlayCanvas;

@@ -74,11 +74,15 @@ CResourceManager::~CResourceManager()
 
 void CResourceManager::notifyCreated(EResourceType type, ResourceId id)
 {
-    // A listener may register or unregister others while being told; walk a snapshot.
+    // A listener may register or unregister others (and delete them) while being told:
+    // walk a snapshot and skip whoever has left the list meanwhile.
     const std::vector<IResourceListener*> listeners = m_listeners;
     for (IResourceListener* listener : listeners)
     {
-        listener->notify(type, id, EResourceEventType::Created, this);
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        {
+            listener->notify(type, id, EResourceEventType::Created, this);
+        }
     }
 }
 
@@ -293,7 +297,7 @@ ResourceId CResourceManager::loadText(const std::string& path, bool expandInclud
         return id;
     }
     std::string text, reason;
-    if (!readWholeFile(path, text, reason))
+    if (!readWholeFile(path, ShaderSource, text, reason))
     {
         logLoadFailure(path, reason);
         return InvalidResourceId;
@@ -302,10 +306,9 @@ ResourceId CResourceManager::loadText(const std::string& path, bool expandInclud
     {
         std::string expanded;
         std::string failedInclude;
-        if (!::expandIncludes(text, expanded, failedInclude))
+        if (!::expandIncludes(text, expanded, failedInclude, reason))
         {
-            logLoadFailure(path, "included file \"" + std::string(ShaderIncludeFolder) + failedInclude +
-                                     "\" cannot be opened");
+            logLoadFailure(path, reason);
             return InvalidResourceId;
         }
         text = std::move(expanded);

@@ -9,12 +9,22 @@ namespace
 constexpr const char DirectivePrefix[] = "#include \"";
 constexpr std::size_t DirectivePrefixLength = sizeof(DirectivePrefix) - 1;
 
-bool appendInclude(const std::string& name, std::string& output, std::string& failedName)
+bool appendInclude(const std::string& name, std::string& output, std::string& failedName, std::string& reason)
 {
-    std::string content, reason;
-    if (!readWholeFile(std::string(ShaderIncludeFolder) + name, content, reason))
+    std::string content;
+    const std::string path = std::string(ShaderIncludeFolder) + name;
+    if (!readWholeFile(path, ShaderSource, content, reason))
     {
         failedName = name;
+        reason = "included file \"" + path + "\" " + reason;
+        return false;
+    }
+    // Every include may be within the limit and the sum far beyond it (one file
+    // included a thousand times).
+    if (output.size() + content.size() > ShaderSource.maxBytes)
+    {
+        failedName = name;
+        reason = "with its includes expanded is more than the " + describeLimit(ShaderSource);
         return false;
     }
     output += content;
@@ -24,11 +34,12 @@ bool appendInclude(const std::string& name, std::string& output, std::string& fa
 
 bool expandIncludes(const std::string& source, std::string& output)
 {
-    std::string failedName;
-    return expandIncludes(source, output, failedName);
+    std::string failedName, reason;
+    return expandIncludes(source, output, failedName, reason);
 }
 
-bool expandIncludes(const std::string& source, std::string& output, std::string& failedName)
+bool expandIncludes(const std::string& source, std::string& output, std::string& failedName,
+                    std::string& reason)
 {
     output.clear();
     output.reserve(source.size());
@@ -43,7 +54,7 @@ bool expandIncludes(const std::string& source, std::string& output, std::string&
                 name += c;
                 continue;
             }
-            if (!appendInclude(name, output, failedName))
+            if (!appendInclude(name, output, failedName, reason))
             {
                 return false;
             }

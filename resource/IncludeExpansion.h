@@ -7,8 +7,11 @@ constexpr const char* ShaderIncludeFolder = "data/shader/include/";
 
 // Replaces each `#include "name"` (exactly one space, double quotes) with the content
 // of ShaderIncludeFolder + name; included text is inserted as it is, not expanded again.
-// False when an included file cannot be opened; `output` then holds only part of the text.
+// False when an included file cannot be read (each is read as a shader source) or the
+// expanded text grows beyond what a shader source may have; `output` then holds only
+// part of the text.
 bool expandIncludes(const std::string& source, std::string& output);
 
-// The same, naming the include that could not be opened in `failedName`.
-bool expandIncludes(const std::string& source, std::string& output, std::string& failedName);
+// The same, naming the include that failed in `failedName` and saying why in `reason`.
+bool expandIncludes(const std::string& source, std::string& output, std::string& failedName,
+                    std::string& reason);

@@ -16,10 +16,10 @@ bool contains(const std::string& text, const char* part)
 bool readIniMaterial(const std::string& path, std::string* slots[5])
 {
     CIniFile ini;
-    if (!ini.load(path))
+    std::string error;
+    if (!ini.load(path, &error))
     {
-        logLoadFailure(path,
-                       "not a valid INI material file (every line must be [section], key=value or #comment)");
+        logLoadFailure(path, error);
         return false;
     }
     for (int slot = 0; slot < 5; ++slot)
@@ -32,9 +32,10 @@ bool readIniMaterial(const std::string& path, std::string* slots[5])
 bool readJsonMaterial(const std::string& path, std::string* slots[5])
 {
     Json::Value root;
-    if (!loadJsonFile(path, root))
+    std::string error;
+    if (!loadJsonFile(path, root, &error))
     {
-        logLoadFailure(path, "does not parse as JSON");
+        logLoadFailure(path, error);
         return false;
     }
     if (!root.isObject())
@@ -60,11 +61,6 @@ bool readMaterialFile(const std::string& path, std::string& base, std::string& n
     if (!ini && !contains(path, ".json"))
     {
         logLoadFailure(path, "a material file name must contain \".ini\" or \".json\"");
-        return false;
-    }
-    if (!isRegularFile(path))
-    {
-        logLoadFailure(path, "no such file (or not a regular file)");
         return false;
     }
     return ini ? readIniMaterial(path, slots) : readJsonMaterial(path, slots);

@@ -5,15 +5,11 @@
 
 bool readModelFile(const std::string& path, std::string& mesh, std::string& material)
 {
-    if (!isRegularFile(path))
-    {
-        logLoadFailure(path, "no such file (or not a regular file)");
-        return false;
-    }
     Json::Value root;
-    if (!loadJsonFile(path, root))
+    std::string error;
+    if (!loadJsonFile(path, root, &error))
     {
-        logLoadFailure(path, "does not parse as JSON");
+        logLoadFailure(path, error);
         return false;
     }
     std::string meshPath, materialPath;

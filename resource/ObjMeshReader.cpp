@@ -1,6 +1,7 @@
 #include "resource/ObjMeshReader.h"
 
 #include "base/FileReading.h"
+#include "base/TextEncoding.h"
 #include "resource/MeshResource.h"
 
 #include <tiny_obj_loader.h>
@@ -188,7 +189,8 @@ struct ParsedObj
 
 bool parse(const std::string& text, const std::string& name, ParsedObj& obj)
 {
-    std::string safeText = text;
+    // An editor's byte-order mark would otherwise stick to the first keyword.
+    std::string safeText = text.substr(hasUtf8ByteOrderMark(text) ? Utf8ByteOrderMark.size() : 0);
     commentOutSkinWeights(safeText);
     std::istringstream stream(std::move(safeText));
     CIgnoreMaterials materialReader;
@@ -300,6 +302,11 @@ bool readObjMeshFromText(const std::string& text, const std::string& name, MeshR
     {
         return false;
     }
+    if (result.indices.empty())
+    {
+        logLoadFailure(name, "has no triangles (no face of three or more corners); points and lines are not drawn");
+        return false;
+    }
     mesh = std::move(result);
     return true;
 }
@@ -307,7 +314,7 @@ bool readObjMeshFromText(const std::string& text, const std::string& name, MeshR
 bool readObjMesh(const std::string& path, MeshResource& mesh)
 {
     std::string text, reason;
-    if (!readWholeFile(path, text, reason))
+    if (!readWholeFile(path, MeshFile, text, reason))
     {
         logLoadFailure(path, reason);
         return false;

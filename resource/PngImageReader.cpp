@@ -115,7 +115,7 @@ bool readPngImage(const std::string& path, unsigned channels, ImageResource& ima
                       "an image can be loaded with 1, 3 or 4 channels, not " + std::to_string(channels));
     }
     std::string bytes, reason;
-    if (!readWholeFile(path, bytes, reason))
+    if (!readWholeFile(path, ImageFile, bytes, reason))
     {
         return refuse(path, reason);
     }

@@ -11,15 +11,11 @@ bool readShaderProgramFile(const std::string& path, std::string& vertex, std::st
         logLoadFailure(path, "a shader program file name must contain \".ini\"");
         return false;
     }
-    if (!isRegularFile(path))
-    {
-        logLoadFailure(path, "no such file (or not a regular file)");
-        return false;
-    }
     CIniFile ini;
-    if (!ini.load(path))
+    std::string error;
+    if (!ini.load(path, &error))
     {
-        logLoadFailure(path, "not a valid INI file (every line must be [section], key=value or #comment)");
+        logLoadFailure(path, error);
         return false;
     }
     const std::string vertexFile = ini.getString("vertex", "file", "");

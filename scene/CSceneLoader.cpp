@@ -8,7 +8,6 @@
 #include "scene/CSineTranslationController.h"
 #include "scene/IScene.h"
 
-#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 
 namespace
@@ -16,6 +15,8 @@ namespace
 constexpr const char* LogSource = "scene";
 
 using AnimationList = std::vector<std::shared_ptr<IAnimationController>>;
+
+constexpr const char* BeyondFloatRange = "a number too large for a float (at most about 3.4e38)";
 
 // Walks one world document. Every step returns false at the first fault after
 // writing into m_error what failed, named by its place in the file, e.g.
@@ -99,13 +100,32 @@ bool WorldReader::string(const Json::Value& entry, const char* key, const std::s
 
 bool WorldReader::vec3(const Json::Value& entry, const char* key, const std::string& where, glm::vec3& out)
 {
-    return readVec3(jsonMember(entry, key), out) ||
-           fail(where + "." + key, "missing or not an array of three numbers");
+    const Json::Value& value = jsonMember(entry, key);
+    if (readVec3(value, out))
+    {
+        return true;
+    }
+    if (value.isArray() && value.size() == 3)
+    {
+        for (Json::ArrayIndex i = 0; i < 3; ++i)
+        {
+            if (isBeyondFloatRange(value[i]))
+            {
+                return fail(where + "." + key + "[" + std::to_string(i) + "]", BeyondFloatRange);
+            }
+        }
+    }
+    return fail(where + "." + key, "missing or not an array of three numbers");
 }
 
 bool WorldReader::number(const Json::Value& entry, const char* key, const std::string& where, float& out)
 {
-    return readFloat(jsonMember(entry, key), out) || fail(where + "." + key, "missing or not a number");
+    const Json::Value& value = jsonMember(entry, key);
+    if (readFloat(value, out))
+    {
+        return true;
+    }
+    return fail(where + "." + key, isBeyondFloatRange(value) ? BeyondFloatRange : "missing or not a number");
 }
 
 bool WorldReader::boolean(const Json::Value& entry, const char* key, const std::string& where, bool& out)
@@ -292,10 +312,10 @@ bool CSceneLoader::load(const std::string& path, IScene* scene, AnimationList& a
         return false;
     }
     Json::Value root;
-    if (!loadJsonFile(path, root))
+    std::string error;
+    if (!loadJsonFile(path, root, &error, WorldFile))
     {
-        const bool opens = std::ifstream(path).is_open();
-        logFailure(path, opens ? "not valid JSON" : "the file cannot be opened");
+        logFailure(path, error);
         return false;
     }
     WorldReader reader(m_resources, *scene, animations);

@@ -2,6 +2,7 @@
 
 #include "window/IGlfwWindowListener.h"
 #include "window/OpenGLLoader.h"
+#include "window/WindowLimits.h"
 #include "window/X11FailureLog.h"
 
 #include <GLFW/glfw3.h>
@@ -65,6 +66,13 @@ bool CGlfwWindow::init(int width, int height, const std::string& title, bool tak
 {
     m_failure.clear();
     lastGlfwError().clear();
+    // GLFW asserts on a negative size, and X fails on sides beyond its 16-bit range.
+    if (width < 1 || height < 1 || width > MaxWindowSize || height > MaxWindowSize)
+    {
+        m_failure = "a " + std::to_string(width) + "x" + std::to_string(height) +
+                    " window is not opened: each side must be 1 to " + std::to_string(MaxWindowSize);
+        return false;
+    }
     glfwSetErrorCallback(&keepGlfwError);
     if (!glfwInit())
     {
@@ -74,7 +82,7 @@ bool CGlfwWindow::init(int width, int height, const std::string& title, bool tak
     }
     setWindowHints();
     glfwWindowHint(GLFW_FOCUSED, takeFocus ? GLFW_TRUE : GLFW_FALSE);
-    m_handle = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
+    m_handle = glfwCreateWindow(width, height, title.substr(0, MaxWindowTitleBytes).c_str(), nullptr, nullptr);
     if (m_handle == nullptr)
     {
         m_failure = "no " + std::to_string(width) + "x" + std::to_string(height) +

@@ -20,7 +20,8 @@ public:
     CGlfwWindow& operator=(const CGlfwWindow&) = delete;
 
     // Initialises GLFW, opens the window, makes its context current and loads GL;
-    // on failure GLFW is terminated again and getFailure() says why. Without takeFocus
+    // on failure GLFW is terminated again and getFailure() says why. A side outside 1 to
+    // MaxWindowSize fails at once; a title is cut to MaxWindowTitleBytes. Without takeFocus
     // the new window leaves the keyboard focus where it is (a capture beside tests that
     // type into their window).
     bool init(int width, int height, const std::string& title, bool takeFocus = true);

@@ -50,20 +50,40 @@ TEST(CIniFile, ListsHeadersAndKeyLinesWithTheirLineNumbers)
     expect(4, 7, false, "w", "b", "");
 }
 
-TEST(CIniFile, InvalidLineDropsEverything)
+TEST(CIniFile, InvalidLineDropsEverythingAndSaysWhichLine)
 {
-    const char* invalid[] = {"[a]\nx=1\nwidth\n", "[a]\nx=1\n[broken\n", "; comment\n"};
-    for (const char* text : invalid)
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    } invalid[] = {
+        {"[a]\nx=1\nwidth\n", "not a valid INI file: line 3: neither [section], key=value nor #comment (no '=')"},
+        {"[a]\r\nx=1\r\n\r\n[broken\r\n", "not a valid INI file: line 4: a section header without ']'"},
+        {"; comment\n", "not a valid INI file: line 1: neither [section], key=value nor #comment (no '=')"},
+    };
+    for (const Case& c : invalid)
     {
         CIniFile ini;
-        EXPECT_FALSE(ini.load(writeTemp("invalid.ini", text))) << text;
-        EXPECT_FALSE(ini.hasValue("a", "x")) << text;
-        EXPECT_TRUE(ini.getLines().empty()) << text;
+        std::string error;
+        EXPECT_FALSE(ini.load(writeTemp("invalid.ini", c.text), &error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(ini.hasValue("a", "x")) << c.text;
+        EXPECT_TRUE(ini.getLines().empty()) << c.text;
     }
     CIniFile missing;
-    EXPECT_FALSE(missing.load("/nonexistent/startup.ini"));
+    std::string error;
+    EXPECT_FALSE(missing.load("/nonexistent/startup.ini", &error));
+    EXPECT_EQ(error, "cannot be opened (No such file or directory)");
     CIniFile folder;
-    EXPECT_FALSE(folder.load(::testing::TempDir()));
+    EXPECT_FALSE(folder.load(::testing::TempDir(), &error));
+    EXPECT_EQ(error, "is a directory, not a regular file");
+}
+
+TEST(CIniFile, ByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    CIniFile ini;
+    ASSERT_TRUE(ini.load(writeTemp("bom.ini", "\xEF\xBB\xBF[mode]\ntype=game\n")));
+    EXPECT_EQ(ini.getString("mode", "type", "demo"), "game");
 }
 
 TEST(CIniFile, MergesRepeatedSectionsLaterWins)

@@ -140,27 +140,39 @@ TEST(JsonRead, LoadFileParsesCommentsAndRefusesBadInput)
     ASSERT_TRUE(loadJsonFile(writeTemp("ok.json", "// note\n{\"a\": /* inline */ 1}\n"), root));
     EXPECT_EQ(root["a"].asInt(), 1);
 
+    // Where parsing stopped, as jsoncpp says it, on one line.
     struct Case
     {
         const char* name;
         std::string text;
-    } bad[] = {{"truncated.json", "{\"a\": 1"},
-               {"garbage.json", "not json"},
-               {"empty.json", ""},
-               {"deep.json", std::string(300, '[') + std::string(300, ']')},
-               {"very_deep.json", std::string(100000, '[')}};
+        const char* error;
+    } bad[] = {{"truncated.json", "{\"a\": 1", "not valid JSON at line 1, column 8: Missing ',' or '}' in object declaration"},
+               {"garbage.json", "not json", "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
+               {"second_line.json", "{\n  \"a\": ]\n}",
+                "not valid JSON at line 2, column 8: Syntax error: value, object or array expected."},
+               {"empty.json", "", "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
+               {"deep.json", std::string(300, '[') + std::string(300, ']'), "not valid JSON: Exceeded stackLimit in readValue()."},
+               {"very_deep.json", std::string(100000, '['), "not valid JSON: Exceeded stackLimit in readValue()."}};
     for (const Case& c : bad)
     {
         Json::Value untouched(17);
         std::string error;
         EXPECT_FALSE(loadJsonFile(writeTemp(c.name, c.text), untouched, &error)) << c.name;
-        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(untouched.asInt(), 17) << c.name;
     }
 
     std::string error;
     EXPECT_FALSE(loadJsonFile("/nonexistent/none.json", root, &error));
-    EXPECT_EQ(error, "cannot open file");
+    EXPECT_EQ(error, "cannot be opened (No such file or directory)");
+    // The limit is that of the kind of file asked for.
+    const std::string eightBytes = writeTemp("eight.json", "[1, 2.5]");
+    EXPECT_FALSE(loadJsonFile(eightBytes, root, &error, FileKind{"tiny file", 7}));
+    EXPECT_EQ(error, "is 8 bytes, more than the 7 bytes a tiny file may have");
+    EXPECT_TRUE(loadJsonFile(eightBytes, root, &error, FileKind{"tiny file", 8}));
+    // An editor's byte-order mark before the document is no error.
+    ASSERT_TRUE(loadJsonFile(writeTemp("bom.json", "\xEF\xBB\xBF{\"a\": 2}"), root, &error)) << error;
+    EXPECT_EQ(root["a"].asInt(), 2);
 }
 
 TEST(JsonRead, ModerateNestingStillParses)

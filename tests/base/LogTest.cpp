@@ -129,3 +129,71 @@ TEST(Log, ErrorsAndWarningsAlsoGoToStandardError)
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.expectedOnStderr) << static_cast<int>(c.level);
     }
 }
+
+namespace
+{
+struct EscapeCase
+{
+    const char* name;
+    std::string text;
+    std::string logged;
+};
+
+const EscapeCase EscapeCases[] = {
+    {"plain", "data/mesh/a.obj: fine", "data/mesh/a.obj: fine"},
+    // A newline in a path would start a line of its own that looks like the program's.
+    {"newline", "data/x\n12:00:00 [engine] main loop ended", "data/x\\n12:00:00 [engine] main loop ended"},
+    {"NUL", std::string("before\0after", 12), "before\\x00after"},
+    {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+    {"terminal escape", "\x1b[2Jcleared", "\\x1b[2Jcleared"},
+    {"delete", "a\x7f", "a\\x7f"},
+    {"C1 control in UTF-8", "a\xC2\x9b" "b", "a\\x9bb"},
+    {"UTF-8 letters stay", "caf\xC3\xA9", "caf\xC3\xA9"},
+};
+} // namespace
+
+TEST(Log, ControlCharactersAreEscapedSoEachMessageIsOneLine)
+{
+    for (const EscapeCase& c : EscapeCases)
+    {
+        std::vector<std::string> seen;
+        Recorder recorder(seen, "r");
+        addLogListener(&recorder);
+        testing::internal::CaptureStderr();
+        logMessage("src\n", c.text);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        removeLogListener(&recorder);
+        ASSERT_EQ(seen.size(), 1u) << c.name;
+        EXPECT_EQ(seen[0], "r:src\\n:" + c.logged + ":100") << c.name;
+        EXPECT_EQ(stderrText, "[src\\n] " + c.logged + "\n") << c.name;
+    }
+}
+
+TEST(Log, VeryLongTextKeepsItsStartAndEnd)
+{
+    // A 50 MB path used to be written whole, to the log and to standard error.
+    const std::string path = "data/" + std::string(50u << 20, 'p') + ".obj";
+    std::vector<std::string> seen;
+    Recorder recorder(seen, "r");
+    addLogListener(&recorder);
+    const std::string end = ".obj: cannot be opened (No such file or directory)";
+    const std::string text = path + ": cannot be opened (No such file or directory)";
+    logMessage("resource", text, ELogLevel::Info);
+    // The cut falls inside the two bytes of an "é": the whole character goes.
+    std::string accents;
+    for (int i = 0; i < 1000; ++i)
+    {
+        accents += "\xC3\xA9";
+    }
+    logMessage("resource", std::string(1535, 'x') + accents, ELogLevel::Info);
+    removeLogListener(&recorder);
+    ASSERT_EQ(seen.size(), 2u);
+    const auto logged = [&](std::size_t i) { return seen[i].substr(11, seen[i].size() - 11 - 4); };
+    EXPECT_LT(logged(0).size(), 2100u);
+    EXPECT_EQ(logged(0).substr(0, 10), "data/ppppp");
+    // 1.5 KiB of the start and 384 bytes of the end are kept.
+    const std::string marker = "pppp[... " + std::to_string(text.size() - 1536 - 384) + " bytes left out ...]pppp";
+    EXPECT_NE(logged(0).find(marker), std::string::npos) << logged(0);
+    EXPECT_EQ(logged(0).substr(logged(0).size() - end.size()), end);
+    EXPECT_EQ(logged(1).substr(0, 1540), std::string(1535, 'x') + "[... ");
+}

@@ -1,9 +1,12 @@
 #include "engine/StartupSettings.h"
 #include "support/CLogCapture.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -63,23 +66,24 @@ TEST(StartupSettings, IniFiles)
          "# all set\n[mode]\ntype=game\n[scene]\nfile=data/world/x.json\n[window]\nwidth=1280\nheight=720\n"
          "title=Space\n[renderer]\ntype=deferred\n[game]\nfile=data/game/g.json\n",
          {"game", "data/world/x.json", 1280, 720, "Space", "deferred", "data/game/g.json"}},
-        // A readable INI file without a renderer line names the forward renderer.
-        {"empty.ini", "", {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}},
+        // Without a renderer line, as with no file at all, the deferred renderer.
+        {"empty.ini", "", {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"blanks.ini",
          "[mode]\ntype = game\n",
-         {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}},
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"case.ini",
          "[mode]\ntype=Demo\n",
-         {"Demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}},
+         {"Demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
+        // Read as written; checkStartupSettings refuses such a size.
         {"numbers.ini",
          "[window]\nwidth=abc\nheight=-5\n",
-         {"demo", DefaultScene, 800, -5, "Halvorn", "forward", DefaultGame}},
+         {"demo", DefaultScene, 800, -5, "Halvorn", "deferred", DefaultGame}},
         {"huge.ini",
          "[window]\nwidth=99999999999\nheight=768px\n",
-         {"demo", DefaultScene, 800, 768, "Halvorn", "forward", DefaultGame}},
+         {"demo", DefaultScene, 800, 768, "Halvorn", "deferred", DefaultGame}},
         {"merged.ini",
          "[window]\nwidth=1\n[mode]\ntype=game\n[window]\nwidth=2\nheight=3\n",
-         {"game", DefaultScene, 2, 3, "Halvorn", "forward", DefaultGame}},
+         {"game", DefaultScene, 2, 3, "Halvorn", "deferred", DefaultGame}},
         // One bad line throws away the valid lines before it as well.
         {"invalid.ini",
          "[window]\nwidth=1024\nheight\n",
@@ -89,7 +93,7 @@ TEST(StartupSettings, IniFiles)
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"crlf.ini",
          "[window]\r\nwidth=640\r\ntitle=T\r\n",
-         {"demo", DefaultScene, 640, 600, "T", "forward", DefaultGame}},
+         {"demo", DefaultScene, 640, 600, "T", "deferred", DefaultGame}},
     };
     for (const Case& c : cases)
     {
@@ -148,7 +152,7 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
     {
         const char* name;
         const char* text;
-        std::vector<std::string> warnings; // after "[settings] <path> "
+        std::vector<std::string> warnings; // after "[settings] <path>"
     } cases[] = {
         {"known.ini",
          "# ok\n[mode]\ntype=demo\n[window]\nwidth=1\nheight=2\ntitle=T\n[renderer]\ntype=forward\n"
@@ -156,28 +160,30 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
          {}},
         {"blanks.ini",
          "[mode]\ntype = game\n",
-         {"line 2: 'type = game' is ignored: keys take no blanks around '='; expected 'type=game'"}},
+         {" line 2: 'type = game' is ignored: keys take no blanks around '='; expected 'type=game'"}},
         {"value_blank.ini",
          "[mode]\ntype= demo\n[window]\ntitle=Halvorn \n",
-         {"line 2: 'type= demo' keeps the blanks around its value; expected 'type=demo'",
-          "line 4: 'title=Halvorn ' keeps the blanks around its value; expected 'title=Halvorn'"}},
+         {" line 2: 'type= demo' keeps the blanks around its value; expected 'type=demo'",
+          " line 4: 'title=Halvorn ' keeps the blanks around its value; expected 'title=Halvorn'"}},
         {"unknown_key.ini",
          "[window]\nwidht=1024\n",
-         {"line 2: 'widht=1024' is ignored: unknown key in [window]; expected width, height or title"}},
+         {" line 2: 'widht=1024' is ignored: unknown key in [window]; expected width, height or title"}},
         // Said once at the header, not again for each key below it.
         {"unknown_section.ini",
          "[windows]\nwidth=1024\nheight=700\n[mode]\ntype=game\n",
-         {"line 1: '[windows]' is ignored: unknown section; expected [mode], [scene], [window], [renderer] "
+         {" line 1: '[windows]' is ignored: unknown section; expected [mode], [scene], [window], [renderer] "
           "or [game] (its keys are ignored too)"}},
         {"section_blanks.ini",
          "[ window ]\nwidth=1024\n",
-         {"line 1: '[ window ]' is ignored: section names take no blanks; expected [window]"}},
+         {" line 1: '[ window ]' is ignored: section names take no blanks; expected [window]"}},
         {"no_section.ini",
          "type=game\n[mode]\n",
-         {"line 1: 'type=game' is ignored: it comes before any section; expected a line such as [mode] above "
+         {" line 1: 'type=game' is ignored: it comes before any section; expected a line such as [mode] above "
           "it"}},
-        // An invalid file is dropped whole, without a word per line.
-        {"invalid.ini", "[windows]\nwidth\n", {}},
+        // An invalid file is dropped whole, with one line saying why instead of a word per line.
+        {"invalid.ini", "[windows]\nwidth\n",
+         {": not a valid INI file: line 2: neither [section], key=value nor #comment (no '='); using the default "
+          "settings"}},
     };
     for (const auto& c : cases)
     {
@@ -187,8 +193,95 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
         std::vector<std::string> expected;
         for (const std::string& warning : c.warnings)
         {
-            expected.push_back("[settings] " + path + " " + warning);
+            expected.push_back("[settings] " + path + warning);
         }
         EXPECT_EQ(log.m_lines, expected) << c.name;
     }
+}
+
+namespace
+{
+struct CheckCase
+{
+    const char* name;
+    std::string text;
+    Expected expected;
+    std::string warning; // the one line logged, empty for none
+};
+
+std::string longTitle()
+{
+    // 300 bytes: "é" (two bytes) repeated, so byte 256 falls inside a character.
+    std::string title = "x";
+    while (title.size() < 300)
+    {
+        title += "\xC3\xA9";
+    }
+    return title;
+}
+} // namespace
+
+TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
+{
+    const std::string title = longTitle();
+    const CheckCase cases[] = {
+        {"negative width.ini", "[window]\nwidth=-5\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
+         "[settings] window width -5 is outside 1 to 8192; using 800"},
+        {"zero height.ini", "[window]\nheight=0\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
+         "[settings] window height 0 is outside 1 to 8192; using 600"},
+        {"largest int.ini", "[window]\nwidth=2147483647\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
+         "[settings] window width 2147483647 is outside 1 to 8192; using 800"},
+        {"beyond driver.json", R"({"window": {"width": 17000, "height": 100}})",
+         {"game", "", 800, 100, "Halvorn", "deferred", DefaultGame},
+         "[settings] window width 17000 is outside 1 to 8192; using 800"},
+        {"largest allowed.ini", "[window]\nwidth=8192\nheight=1\n",
+         {"demo", DefaultScene, 8192, 1, "Halvorn", "deferred", DefaultGame}, ""},
+        {"unknown renderer.ini", "[renderer]\ntype=vulkan\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
+         "[settings] renderer type \"vulkan\" is unknown (deferred or forward); using deferred"},
+        {"unknown renderer.json", R"({"renderer": {"type": "Forward"}})",
+         {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame},
+         "[settings] renderer type \"Forward\" is unknown (deferred or forward); using deferred"},
+        {"forward.ini", "[renderer]\ntype=forward\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}, ""},
+        {"long title.ini", "[window]\ntitle=" + title + "\n",
+         {"demo", DefaultScene, 800, 600, title.substr(0, 255), "deferred", DefaultGame},
+         "[settings] window title of 301 bytes cut to its first 255"},
+    };
+    for (const CheckCase& c : cases)
+    {
+        StartupSettings settings = readStartupSettings(writeTemp(c.name, c.text));
+        CLogCapture log;
+        checkStartupSettings(settings);
+        expectSettings(settings, c.expected, c.name);
+        EXPECT_EQ(log.m_lines, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+            << c.name;
+    }
+}
+
+TEST(StartupSettings, FileThatIsThereButCannotBeReadSaysWhy)
+{
+    const std::string fifo = ::testing::TempDir() + "startup_fifo.ini";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = ::testing::TempDir() + "startup_folder.json";
+    std::filesystem::create_directories(folder);
+    const std::pair<std::string, std::string> cases[] = {
+        // A FIFO would hang the program before its window opens.
+        {fifo, fifo + ": is a FIFO, not a regular file; using the default settings"},
+        {folder, folder + ": is a directory, not a regular file; using the default settings"},
+        {"/nonexistent/startup.ini", ""},
+    };
+    for (const auto& [path, warning] : cases)
+    {
+        CLogCapture log;
+        expectSettings(readStartupSettings(path), {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
+                       path.c_str());
+        EXPECT_EQ(log.m_lines,
+                  warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"[settings] " + warning});
+    }
+    std::remove(fifo.c_str());
 }

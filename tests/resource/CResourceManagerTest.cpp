@@ -230,6 +230,88 @@ TEST_F(CResourceManagerTest, ListenerMayUnregisterWhileDetached)
     EXPECT_GE(listener.m_detached.size(), 1u);
 }
 
+namespace
+{
+// While told about a record, changes the listener list: removes `other` (deleting it, as
+// an owner tearing down a group of listeners would), or adds it.
+class CMeddlingListener : public CRecordingListener
+{
+public:
+    enum EAction
+    {
+        RemoveOther,
+        RemoveAndDeleteOther,
+        RemoveSelf,
+        AddOther
+    };
+    CMeddlingListener(EAction action, std::unique_ptr<CRecordingListener>& other)
+        : m_action(action), m_other(other)
+    {
+    }
+    void notify(EResourceType type, ResourceId id, EResourceEventType event, IResourceManager* manager) override
+    {
+        CRecordingListener::notify(type, id, event, manager);
+        switch (m_action)
+        {
+        case RemoveOther:
+            manager->removeResourceListener(m_other.get());
+            break;
+        case RemoveAndDeleteOther:
+            manager->removeResourceListener(m_other.get());
+            m_other.reset();
+            break;
+        case RemoveSelf:
+            manager->removeResourceListener(this);
+            break;
+        case AddOther:
+            manager->addResourceListener(m_other.get());
+            break;
+        }
+    }
+
+private:
+    EAction m_action;
+    std::unique_ptr<CRecordingListener>& m_other;
+};
+} // namespace
+
+TEST_F(CResourceManagerTest, ListenersChangedDuringANotificationAreWalkedSafely)
+{
+    struct Case
+    {
+        const char* name;
+        CMeddlingListener::EAction action;
+        bool otherRegistered;   // before the record is added
+        std::size_t otherHears; // events of that record the other gets
+    };
+    const Case cases[] = {
+        {"removed later listener is not told", CMeddlingListener::RemoveOther, true, 0},
+        // Would call the deleted listener (a use after free).
+        {"removed and deleted later listener is not called", CMeddlingListener::RemoveAndDeleteOther, true, 0},
+        {"listener removing itself leaves the next one told", CMeddlingListener::RemoveSelf, true, 1},
+        {"listener added meanwhile hears from the next record on", CMeddlingListener::AddOther, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CResourceManager manager;
+        auto other = std::make_unique<CRecordingListener>();
+        CMeddlingListener meddler(c.action, other);
+        manager.addResourceListener(&meddler);
+        if (c.otherRegistered)
+        {
+            manager.addResourceListener(other.get());
+        }
+        manager.addText("told");
+        EXPECT_EQ(meddler.m_events.size(), 1u) << c.name;
+        if (other)
+        {
+            EXPECT_EQ(other->m_events.size(), c.otherHears) << c.name;
+            manager.removeResourceListener(other.get());
+        }
+        manager.removeResourceListener(&meddler);
+    }
+}
+
 TEST_F(CResourceManagerTest, ModelLoadsMeshAndMaterial)
 {
     writeFile("tri.obj", Triangle);

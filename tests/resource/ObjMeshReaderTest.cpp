@@ -106,6 +106,9 @@ TEST(ObjMeshReader, RefusesBadFilesWithOneLogLine)
         {"two shapes", std::string(Square) + "o a\nf 1 2 3\no b\nf 1 3 4\n"},
         {"no faces", Square},
         {"empty", ""},
+        // Objects using such a mesh would silently draw nothing.
+        {"lines only", std::string(Square) + "l 1 2 3 4\n"},
+        {"points only", std::string(Square) + "p 1 2 3\n"},
         {"face above the vertex cap", polygon(MaxObjFaceVertices + 1)},
         {"huge face", polygon(20000)},
     };
@@ -119,6 +122,13 @@ TEST(ObjMeshReader, RefusesBadFilesWithOneLogLine)
         ASSERT_EQ(log.m_lines.size(), 1u) << c.what;
         EXPECT_NE(log.m_lines[0].find("bad.obj"), std::string::npos) << log.m_lines[0];
     }
+}
+
+TEST(ObjMeshReader, ByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    MeshResource mesh;
+    ASSERT_TRUE(readObjMeshFromText("\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "bom.obj", mesh));
+    EXPECT_EQ(mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
 }
 
 TEST(ObjMeshReader, SkinWeightsAreIgnored)

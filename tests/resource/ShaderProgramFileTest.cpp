@@ -66,9 +66,10 @@ TEST(IncludeExpansion, MatchesOnlyTheExactDirective)
         ASSERT_TRUE(expandIncludes(c.source, output)) << c.source;
         EXPECT_EQ(output, c.expanded) << c.source;
     }
-    std::string output, failed;
-    EXPECT_FALSE(expandIncludes("#include \"none.glsl\"", output, failed));
+    std::string output, failed, reason;
+    EXPECT_FALSE(expandIncludes("#include \"none.glsl\"", output, failed, reason));
     EXPECT_EQ(failed, "none.glsl");
+    EXPECT_EQ(reason, "included file \"data/shader/include/none.glsl\" cannot be opened (No such file or directory)");
     // A name spanning lines is still one name, and here names no file.
     EXPECT_FALSE(expandIncludes("#include \"a.glsl\n\"", output));
 }

@@ -1,4 +1,5 @@
 #include "SceneTestSupport.h"
+#include "base/FileReading.h"
 #include "scene/CMovementController.h"
 #include "scene/CRotationController.h"
 #include "scene/CScene.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -165,7 +167,13 @@ TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
         std::string reason;
     };
     const Case cases[] = {
-        {"not JSON", "{ \"scene_objects\": [", "not valid JSON"},
+        {"not JSON", "{ \"scene_objects\": [", "not valid JSON at line 1, column 21: "},
+        {"not JSON on a later line", "{\n  \"scene_objects\": [\n    {,\n  ]\n}",
+         "not valid JSON at line 3, column 6: "},
+        {"position beyond float", objects(object({{"position", "[1, 1e39, 3]"}})),
+         "scene_objects[0].position[1]: a number too large for a float"},
+        {"radius beyond float", world(R"("point_lights": [)" + pointLight({{"radius", "-1e300"}}) + "]"),
+         "point_lights[0].radius: a number too large for a float"},
         {"array document", "[]", "top level: not an object"},
         {"number document", "5", "top level: not an object"},
         {"objects as an object", world(R"("scene_objects": {"mesh": "a.obj"})"),
@@ -233,12 +241,29 @@ TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
     }
 }
 
-TEST_F(SceneLoaderTest, MissingFileSaysItCannotBeOpened)
+TEST_F(SceneLoaderTest, UnreadableFilesSayWhy)
 {
-    EXPECT_FALSE(load(m_folder + "/absent.json"));
-    ASSERT_EQ(loaderLines().size(), 1u);
-    EXPECT_NE(loaderLines()[0].find(m_folder + "/absent.json: the file cannot be opened"), std::string::npos)
-        << loaderLines()[0];
+    const std::string fifo = m_folder + "/fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = m_folder + "/huge.json";
+    writeTextFile(huge, "");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(WorldFile.maxBytes + 1)), 0);
+    const std::string zero = m_folder + "/zero.json";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {m_folder + "/absent.json", "cannot be opened (No such file or directory)"},
+        // A FIFO would block the loader until something writes to it; /dev/zero never ends.
+        {fifo, "is a FIFO, not a regular file"},
+        {zero, "is a character device, not a regular file"},
+        {huge, "is 67108865 bytes, more than the 67108864 bytes (64 MiB) a world file may have"},
+    };
+    for (const auto& [path, reason] : cases)
+    {
+        m_log.m_lines.clear();
+        EXPECT_FALSE(load(path)) << path;
+        ASSERT_EQ(loaderLines().size(), 1u) << path;
+        EXPECT_EQ(loaderLines()[0], "[CSceneLoader] cannot load world " + path + ": " + reason);
+    }
 }
 
 TEST_F(SceneLoaderTest, LoadsEveryRecordWithItsValues)

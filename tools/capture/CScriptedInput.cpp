@@ -21,6 +21,11 @@ bool CScriptedInput::isKeyPressed(int key)
     return m_held.count(key) != 0;
 }
 
+bool CScriptedInput::wasKeyPressed(int key)
+{
+    return m_newlyPressed.count(key) != 0;
+}
+
 void CScriptedInput::advanceTo(float time)
 {
     std::set<int> held;
@@ -32,6 +37,7 @@ void CScriptedInput::advanceTo(float time)
         }
     }
     std::vector<std::pair<EKeyEventType, int>> changes;
+    m_newlyPressed.clear();
     for (const int key : m_held)
     {
         if (held.count(key) == 0)
@@ -44,6 +50,7 @@ void CScriptedInput::advanceTo(float time)
         if (m_held.count(key) == 0)
         {
             changes.emplace_back(EKeyEventType::Pressed, key);
+            m_newlyPressed.insert(key);
         }
     }
     m_held = std::move(held);

@@ -17,6 +17,8 @@ public:
     void addInputListener(IInputListener* listener) override;
     void removeInputListener(IInputListener* listener) override;
     bool isKeyPressed(int key) override;
+    // A key the script put down in the last advanceTo.
+    bool wasKeyPressed(int key) override;
 
     // Holds exactly the keys the script holds at `time` (from <= time < to), telling the
     // listeners of every key that went down or up since the last call.
@@ -25,5 +27,6 @@ public:
 private:
     std::vector<HeldKey> m_script;
     std::set<int> m_held;
+    std::set<int> m_newlyPressed;
     std::vector<IInputListener*> m_listeners;
 };

@@ -1,0 +1,5 @@
+#pragma once
+
+// The largest side, in pixels, a render target of the current context may have: the
+// smallest of the driver's texture, render buffer and viewport limits.
+int maxRenderTargetSide();
