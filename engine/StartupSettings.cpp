@@ -206,7 +206,8 @@ void checkWindowTitle(std::string& title)
     {
         --cut;
     }
-    warn("window title of " + std::to_string(title.size()) + " bytes cut to its first " + std::to_string(cut));
+    warn("window title of " + std::to_string(title.size()) + " bytes cut to its first " +
+         std::to_string(cut));
     title.resize(cut);
 }
 

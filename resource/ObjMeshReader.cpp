@@ -304,7 +304,8 @@ bool readObjMeshFromText(const std::string& text, const std::string& name, MeshR
     }
     if (result.indices.empty())
     {
-        logLoadFailure(name, "has no triangles (no face of three or more corners); points and lines are not drawn");
+        logLoadFailure(name,
+                       "has no triangles (no face of three or more corners); points and lines are not drawn");
         return false;
     }
     mesh = std::move(result);

@@ -141,7 +141,8 @@ bool CGlfwInputProvider::isKeyPressed(int key)
 
 bool CGlfwInputProvider::wasKeyPressed(int key)
 {
-    return std::find(m_pressedDuringPoll.begin(), m_pressedDuringPoll.end(), key) != m_pressedDuringPoll.end();
+    return std::find(m_pressedDuringPoll.begin(), m_pressedDuringPoll.end(), key) !=
+           m_pressedDuringPoll.end();
 }
 
 void CGlfwInputProvider::pollEvents()

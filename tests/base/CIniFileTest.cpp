@@ -57,7 +57,8 @@ TEST(CIniFile, InvalidLineDropsEverythingAndSaysWhichLine)
         const char* text;
         const char* error;
     } invalid[] = {
-        {"[a]\nx=1\nwidth\n", "not a valid INI file: line 3: neither [section], key=value nor #comment (no '=')"},
+        {"[a]\nx=1\nwidth\n",
+         "not a valid INI file: line 3: neither [section], key=value nor #comment (no '=')"},
         {"[a]\r\nx=1\r\n\r\n[broken\r\n", "not a valid INI file: line 4: a section header without ']'"},
         {"; comment\n", "not a valid INI file: line 1: neither [section], key=value nor #comment (no '=')"},
     };

@@ -40,12 +40,14 @@ bool makeSparse(const std::string& path, std::uint64_t size)
 }
 
 const ReadCase ReadCases[] = {
-    {"regular file", [](const std::string& p) { return writeBytes(p, "hello"); }, SixteenBytes, true, "hello"},
+    {"regular file", [](const std::string& p) { return writeBytes(p, "hello"); }, SixteenBytes, true,
+     "hello"},
     {"empty file", [](const std::string& p) { return writeBytes(p, ""); }, SixteenBytes, true, ""},
     {"exactly the limit", [](const std::string& p) { return writeBytes(p, std::string(16, 'x')); },
      SixteenBytes, true, std::string(16, 'x')},
     {"symlink to a file",
-     [](const std::string& p) { return writeBytes(p + ".target", "via link") && symlink((p + ".target").c_str(), p.c_str()) == 0; },
+     [](const std::string& p)
+     { return writeBytes(p + ".target", "via link") && symlink((p + ".target").c_str(), p.c_str()) == 0; },
      SixteenBytes, true, "via link"},
     {"one byte over the limit", [](const std::string& p) { return writeBytes(p, std::string(17, 'x')); },
      SixteenBytes, false, "is 17 bytes, more than the 16 bytes a test file may have"},
@@ -61,11 +63,12 @@ const ReadCase ReadCases[] = {
     // Reads forever: no size to check, only the type.
     {"/dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }, WorldFile, false,
      "is a character device, not a regular file"},
-    {"symlink loop", [](const std::string& p) { return symlink(p.c_str(), p.c_str()) == 0; }, SixteenBytes, false,
-     "cannot be opened (Too many levels of symbolic links)"},
+    {"symlink loop", [](const std::string& p) { return symlink(p.c_str(), p.c_str()) == 0; }, SixteenBytes,
+     false, "cannot be opened (Too many levels of symbolic links)"},
     // Root reads whatever the mode says; the case says nothing then.
     {"no read permission",
-     [](const std::string& p) { return geteuid() != 0 && writeBytes(p, "secret") && chmod(p.c_str(), 0200) == 0; },
+     [](const std::string& p)
+     { return geteuid() != 0 && writeBytes(p, "secret") && chmod(p.c_str(), 0200) == 0; },
      SixteenBytes, false, "cannot be opened (Permission denied)"},
 };
 } // namespace

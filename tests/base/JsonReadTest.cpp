@@ -146,13 +146,18 @@ TEST(JsonRead, LoadFileParsesCommentsAndRefusesBadInput)
         const char* name;
         std::string text;
         const char* error;
-    } bad[] = {{"truncated.json", "{\"a\": 1", "not valid JSON at line 1, column 8: Missing ',' or '}' in object declaration"},
-               {"garbage.json", "not json", "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
-               {"second_line.json", "{\n  \"a\": ]\n}",
-                "not valid JSON at line 2, column 8: Syntax error: value, object or array expected."},
-               {"empty.json", "", "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
-               {"deep.json", std::string(300, '[') + std::string(300, ']'), "not valid JSON: Exceeded stackLimit in readValue()."},
-               {"very_deep.json", std::string(100000, '['), "not valid JSON: Exceeded stackLimit in readValue()."}};
+    } bad[] = {
+        {"truncated.json", "{\"a\": 1",
+         "not valid JSON at line 1, column 8: Missing ',' or '}' in object declaration"},
+        {"garbage.json", "not json",
+         "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
+        {"second_line.json", "{\n  \"a\": ]\n}",
+         "not valid JSON at line 2, column 8: Syntax error: value, object or array expected."},
+        {"empty.json", "",
+         "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
+        {"deep.json", std::string(300, '[') + std::string(300, ']'),
+         "not valid JSON: Exceeded stackLimit in readValue()."},
+        {"very_deep.json", std::string(100000, '['), "not valid JSON: Exceeded stackLimit in readValue()."}};
     for (const Case& c : bad)
     {
         Json::Value untouched(17);

@@ -147,7 +147,10 @@ const EscapeCase EscapeCases[] = {
     {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
     {"terminal escape", "\x1b[2Jcleared", "\\x1b[2Jcleared"},
     {"delete", "a\x7f", "a\\x7f"},
-    {"C1 control in UTF-8", "a\xC2\x9b" "b", "a\\x9bb"},
+    {"C1 control in UTF-8",
+     "a\xC2\x9b"
+     "b",
+     "a\\x9bb"},
     {"UTF-8 letters stay", "caf\xC3\xA9", "caf\xC3\xA9"},
 };
 } // namespace
@@ -192,7 +195,8 @@ TEST(Log, VeryLongTextKeepsItsStartAndEnd)
     EXPECT_LT(logged(0).size(), 2100u);
     EXPECT_EQ(logged(0).substr(0, 10), "data/ppppp");
     // 1.5 KiB of the start and 384 bytes of the end are kept.
-    const std::string marker = "pppp[... " + std::to_string(text.size() - 1536 - 384) + " bytes left out ...]pppp";
+    const std::string marker =
+        "pppp[... " + std::to_string(text.size() - 1536 - 384) + " bytes left out ...]pppp";
     EXPECT_NE(logged(0).find(marker), std::string::npos) << logged(0);
     EXPECT_EQ(logged(0).substr(logged(0).size() - end.size()), end);
     EXPECT_EQ(logged(1).substr(0, 1540), std::string(1535, 'x') + "[... ");

@@ -1,7 +1,9 @@
 #include "program/ProgramRunner.h"
+#include "support/XSession.h"
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <lodepng.h>
@@ -83,6 +85,27 @@ struct Shot
         return shares;
     }
 
+    // Mean column of the pixels that differ clearly from the background, as a share of
+    // the width (0.5: centred); -1 when none do.
+    double coveredCentreX() const
+    {
+        double sum = 0.0;
+        int count = 0;
+        const int background = brightness(0, 0);
+        for (unsigned y = 0; y < height; ++y)
+        {
+            for (unsigned x = 0; x < width; ++x)
+            {
+                if (std::abs(brightness(x, y) - background) > 30)
+                {
+                    sum += x;
+                    ++count;
+                }
+            }
+        }
+        return count > 0 ? sum / count / width : -1.0;
+    }
+
     // Mean brightness of the middle tenth of the frame, where the crate is.
     double centreBrightness() const
     {
@@ -145,6 +168,53 @@ TEST_F(DemoProgramTest, HoldingWFliesTowardsTheView)
     // Closer, the crate covers more of the frame, and it stays straight ahead.
     EXPECT_GT(after.covered(), before.covered() * 6 / 5) << before.covered() << " -> " << after.covered();
     EXPECT_GT(after.centreBrightness(), 60.0);
+    expectCleanExit(run);
+}
+
+TEST_F(DemoProgramTest, ResizeWithTheMouseCapturedKeepsTheView)
+{
+    // The mouse is captured from the first frame on; a resize puts the cursor at the new
+    // centre of the window, which is no movement of the mouse.
+    m_box.writeFile("data/startup.ini", startup("data/world/probe.json", "forward"));
+    ProgramRun run(m_box.path());
+    const unsigned long window = run.waitForWindow();
+    ASSERT_NE(window, 0u) << run.stderrText();
+    ASSERT_TRUE(run.waitUntilRunning());
+    ASSERT_EQ(runCommand({"xdotool", "windowsize", std::to_string(window), "400", "700"}), 0);
+    Shot shot;
+    for (int attempt = 0; attempt < 20 && shot.width != 400; ++attempt)
+    {
+        shot = shoot(run);
+    }
+    ASSERT_EQ(shot.width, 400u);
+    ASSERT_EQ(shot.height, 700u);
+    EXPECT_NEAR(shot.coveredCentreX(), 0.5, 0.05);
+    expectCleanExit(run);
+}
+
+TEST_F(DemoProgramTest, StallMovesTheCameraByAQuarterSecondAtMost)
+{
+    m_box.writeFile("data/startup.ini", startup("data/world/probe.json", "forward"));
+    ProgramRun run(m_box.path());
+    const unsigned long window = run.waitForWindow();
+    ASSERT_NE(window, 0u) << run.stderrText();
+    const Shot before = shoot(run);
+    // W goes down while the process is stopped for 1.5 s and stays down for 0.2 s after
+    // it goes on: the first frame after the stall sees W held and a frame time of 1.5 s,
+    // 3 units of flight towards the crate 6 units ahead.
+    ASSERT_EQ(kill(run.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(keyDown(window, "w"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(keyUp(window, "w"));
+    const Shot after = shoot(run);
+    ASSERT_FALSE(before.rgba.empty());
+    ASSERT_FALSE(after.rgba.empty());
+    // A quarter second and the 0.2 s held after are about one unit: the crate grows by
+    // about half, where 3.4 units would have grown it fivefold.
+    EXPECT_GT(after.covered(), before.covered() * 6 / 5) << "the press was not seen";
+    EXPECT_LT(after.covered(), before.covered() * 11 / 5) << before.covered() << " -> " << after.covered();
     expectCleanExit(run);
 }
 

@@ -1,11 +1,17 @@
 #include "program/ProgramRunner.h"
 #include "support/XSession.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 // The real binary in a sandbox of its own: exit codes, log lines, the window it opens
@@ -14,6 +20,31 @@ class EngineProgramTest : public ProgramTest
 {
 protected:
     void writeStartup(const std::string& text) { m_box.writeFile("data/startup.ini", text); }
+
+    // Before another run in the same sandbox: a run started in the same second writes
+    // the same log file, and waiting for its "main loop started" must not find the last one.
+    void removeLogs()
+    {
+        for (const std::string& name : m_box.listFolder("log"))
+        {
+            std::remove((m_box.path() + "/log/" + name).c_str());
+        }
+    }
+
+    // Waits until the log holds the text; false after the timeout.
+    bool waitForLog(const std::string& text, double seconds = 60.0)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (m_box.logText().find(text) == std::string::npos)
+        {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds))
+            {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
 };
 
 namespace
@@ -39,7 +70,6 @@ const FailureCase FailureCases[] = {
      "[mode]\ntype=demo\n[scene]\nfile=data/world/no_such_world.json\n",
      {},
      "data/world/no_such_world.json"},
-    {"zero-sized window", "[window]\nwidth=0\nheight=0\n", {}, "window creation failed: no 0x0 window"},
     {"no display",
      nullptr,
      {{"DISPLAY", std::nullopt}},
@@ -110,10 +140,7 @@ TEST_F(EngineProgramTest, OnlyTheExactModeNameSelectsDemoMode)
     for (const Case& c : cases)
     {
         writeStartup(c.startup);
-        for (const std::string& name : m_box.listFolder("log"))
-        {
-            std::remove((m_box.path() + "/log/" + name).c_str());
-        }
+        removeLogs();
         ProgramRun run(m_box.path());
         EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << c.startup << run.stderrText();
         EXPECT_NE(m_box.logText().find(c.expectedInLog), std::string::npos) << c.startup << m_box.logText();
@@ -278,6 +305,24 @@ TEST_F(EngineProgramTest, F12SavesTheFrameAsDrawnAndF3SwitchesToWireframe)
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
 }
 
+TEST_F(EngineProgramTest, QuickTapsAndHeldTogglesActOncePerPress)
+{
+    // The shipped demo world with one rasteriser thread: frames of hundreds of
+    // milliseconds, so a tap of 15 ms nearly always starts and ends between two frames.
+    ProgramRun run(m_box.path(), {{"LP_NUM_THREADS", "1"}});
+    ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+    // Held for 0.4 s, longer than the 0.3 s a held key used to repeat after.
+    ASSERT_TRUE(run.holdKey("F2", 0.4));
+    EXPECT_TRUE(waitForLog("hot key F2: debug info on")) << m_box.logText();
+    ASSERT_TRUE(run.holdKey("F9", 0.015));
+    EXPECT_TRUE(waitForLog("hot key F9: overlay blending off")) << m_box.logText();
+    ASSERT_TRUE(run.holdKey("Escape", 0.015));
+    EXPECT_EQ(run.waitForExit(30.0), 0) << run.stderrText();
+    const std::string log = m_box.logText();
+    EXPECT_EQ(log.find("hot key F2: debug info off"), std::string::npos) << log;
+    EXPECT_NE(log.find("main loop ended: Escape pressed"), std::string::npos) << log;
+}
+
 TEST_F(EngineProgramTest, HeldHotKeyRepeatsAboutEveryThirdOfASecond)
 {
     ProgramRun run(m_box.path());
@@ -291,4 +336,144 @@ TEST_F(EngineProgramTest, HeldHotKeyRepeatsAboutEveryThirdOfASecond)
     const std::size_t shots = m_box.listFolder("screenshots").size() - before;
     EXPECT_GE(shots, 2u);
     EXPECT_LE(shots, 7u);
+}
+
+TEST_F(EngineProgramTest, WindowSizesOutsideTheLimitsKeepTheDefault)
+{
+    // Each used to end the program: an assertion in GLFW, a heap overflow in libX11, an
+    // Xlib fatal error, or a silent black window of gigabytes.
+    struct Case
+    {
+        const char* startup;
+        const char* geometry;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"[window]\nwidth=-5\nheight=100000\n",
+         "800x600",
+         {"[settings] window width -5 is outside 1 to 8192; using 800",
+          "[settings] window height 100000 is outside 1 to 8192; using 600"}},
+        {"[window]\nwidth=2147483647\nheight=0\n",
+         "800x600",
+         {"[settings] window width 2147483647 is outside 1 to 8192; using 800",
+          "[settings] window height 0 is outside 1 to 8192; using 600"}},
+        {"[window]\nwidth=17000\nheight=100\n",
+         "800x100",
+         {"[settings] window width 17000 is outside 1 to 8192; using 800"}},
+        {"[window]\nwidth=16384\nheight=16384\n",
+         "800x600",
+         {"[settings] window width 16384 is outside 1 to 8192; using 800",
+          "[settings] window height 16384 is outside 1 to 8192; using 600"}},
+    };
+    for (const Case& c : cases)
+    {
+        writeStartup(c.startup);
+        removeLogs();
+        ProgramRun run(m_box.path());
+        const unsigned long window = run.waitForWindow();
+        ASSERT_NE(window, 0u) << c.startup << run.stderrText();
+        std::string geometry;
+        ASSERT_EQ(runCommand({"xdotool", "getwindowgeometry", std::to_string(window)}, &geometry), 0);
+        EXPECT_NE(geometry.find(c.geometry), std::string::npos) << c.startup << geometry;
+        EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << c.startup << run.stderrText();
+        for (const std::string& warning : c.warnings)
+        {
+            EXPECT_NE(m_box.logText().find(warning), std::string::npos) << warning << "\n" << m_box.logText();
+            EXPECT_NE(run.stderrText().find(warning), std::string::npos) << warning << "\n"
+                                                                         << run.stderrText();
+        }
+    }
+}
+
+TEST_F(EngineProgramTest, VeryLongTitleIsCut)
+{
+    writeStartup("[window]\ntitle=" + std::string(1 << 20, 'T') + "\n");
+    ProgramRun run(m_box.path());
+    const unsigned long window = findWindowByName(std::string(256, 'T'), 60.0);
+    EXPECT_NE(window, 0u) << run.stderrText();
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+    EXPECT_NE(m_box.logText().find("[settings] window title of 1048576 bytes cut to its first 256"),
+              std::string::npos)
+        << m_box.logText();
+}
+
+TEST_F(EngineProgramTest, WorldThatIsNoRegularFileEndsTheStartAtOnce)
+{
+    // A FIFO used to hang the program before its first frame (Escape ignored), and
+    // /dev/zero to grow its memory by hundreds of megabytes a second.
+    m_box.makeFolder("data/world");
+    ASSERT_EQ(mkfifo((m_box.path() + "/data/world/fifo.json").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (m_box.path() + "/data/world/zero.json").c_str()), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"data/world/fifo.json", "is a FIFO, not a regular file"},
+        {"data/world/zero.json", "is a character device, not a regular file"},
+    };
+    for (const auto& [world, reason] : cases)
+    {
+        writeStartup(std::string("[scene]\nfile=") + world + "\n");
+        removeLogs();
+        ProgramRun run(m_box.path());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run.waitForExit(60.0), 1) << world << run.stderrText();
+        std::printf("%s: ended %.2f s after the start\n", world,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const std::string line = std::string("cannot load world ") + world + ": " + reason;
+        EXPECT_NE(m_box.logText().find(line), std::string::npos) << m_box.logText();
+        EXPECT_NE(run.stderrText().find(line), std::string::npos) << run.stderrText();
+    }
+}
+
+TEST_F(EngineProgramTest, SignalsEndTheLoopWithTheReasonLogged)
+{
+    const std::pair<int, const char*> cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    for (const auto& [signal, name] : cases)
+    {
+        removeLogs();
+        ProgramRun run(m_box.path());
+        ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+        ASSERT_EQ(kill(run.pid(), signal), 0);
+        EXPECT_EQ(run.waitForExit(30.0), 0) << name << run.stderrText();
+        EXPECT_NE(m_box.logText().find(std::string("main loop ended: ") + name + " received"),
+                  std::string::npos)
+            << m_box.logText();
+    }
+}
+
+TEST_F(EngineProgramTest, WindowClosedByAnotherProgramIsLoggedBeforeExitCodeOne)
+{
+    // windowclose destroys the window under the program; windowkill cuts its connection.
+    const std::pair<const char*, const char*> cases[] = {
+        {"windowclose", "[window] X server error"},
+        {"windowkill", "[window] connection to the X server lost"},
+    };
+    for (const auto& [command, line] : cases)
+    {
+        removeLogs();
+        ProgramRun run(m_box.path());
+        ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+        const unsigned long window = run.waitForWindow();
+        ASSERT_EQ(runCommand({"xdotool", command, std::to_string(window)}), 0) << command;
+        EXPECT_EQ(run.waitForExit(30.0), 1) << command << run.stderrText();
+        EXPECT_NE(m_box.logText().find(line), std::string::npos) << command << "\n" << m_box.logText();
+    }
+}
+
+TEST_F(EngineProgramTest, ResizeBeyondTheRenderTargetLimitDrawsOnAndSaysSoOnce)
+{
+    ProgramRun run(m_box.path());
+    ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+    const unsigned long window = run.waitForWindow();
+    ASSERT_EQ(runCommand({"xdotool", "windowsize", std::to_string(window), "17000", "100"}), 0);
+    const std::string line = "[graphics] window 17000 x 100 is larger than render targets may be";
+    for (int i = 0; i < 200 && m_box.logText().find(line) == std::string::npos; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(runCommand({"xdotool", "windowsize", std::to_string(window), "16000", "120"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+    const std::string log = m_box.logText();
+    EXPECT_NE(log.find(line + " (8192 pixels a side); drawing at 8192 x 100"), std::string::npos) << log;
+    // Still beyond after the second resize: not said again.
+    EXPECT_EQ(log.find("is larger than render targets"), log.rfind("is larger than render targets")) << log;
 }

@@ -248,7 +248,8 @@ public:
         : m_action(action), m_other(other)
     {
     }
-    void notify(EResourceType type, ResourceId id, EResourceEventType event, IResourceManager* manager) override
+    void notify(EResourceType type, ResourceId id, EResourceEventType event,
+                IResourceManager* manager) override
     {
         CRecordingListener::notify(type, id, event, manager);
         switch (m_action)
@@ -287,7 +288,8 @@ TEST_F(CResourceManagerTest, ListenersChangedDuringANotificationAreWalkedSafely)
     const Case cases[] = {
         {"removed later listener is not told", CMeddlingListener::RemoveOther, true, 0},
         // Would call the deleted listener (a use after free).
-        {"removed and deleted later listener is not called", CMeddlingListener::RemoveAndDeleteOther, true, 0},
+        {"removed and deleted later listener is not called", CMeddlingListener::RemoveAndDeleteOther, true,
+         0},
         {"listener removing itself leaves the next one told", CMeddlingListener::RemoveSelf, true, 1},
         {"listener added meanwhile hears from the next record on", CMeddlingListener::AddOther, false, 0},
     };

@@ -50,8 +50,8 @@ const RefusalCase RefusalCases[] = {
     {"mesh FIFO", "m.obj", RefusalCase::Fifo, 0, "", Mesh, fifo("m.obj")},
     {"mesh over its limit", "m.obj", RefusalCase::Sparse, MeshFile.maxBytes + 1, "", Mesh,
      overLimit("m.obj", MeshFile)},
-    {"image FIFO", "i.png", RefusalCase::Fifo, 0, "", [](CResourceManager& m) { return m.loadImage("i.png", 3); },
-     fifo("i.png")},
+    {"image FIFO", "i.png", RefusalCase::Fifo, 0, "",
+     [](CResourceManager& m) { return m.loadImage("i.png", 3); }, fifo("i.png")},
     {"image over its limit", "i.png", RefusalCase::Sparse, ImageFile.maxBytes + 1, "",
      [](CResourceManager& m) { return m.loadImage("i.png", 3); }, overLimit("i.png", ImageFile)},
     {"INI material FIFO", "m.ini", RefusalCase::Fifo, 0, "",
@@ -62,8 +62,8 @@ const RefusalCase RefusalCases[] = {
      [](CResourceManager& m) { return m.loadModel("model.json"); }, fifo("model.json")},
     {"shader program FIFO", "p.ini", RefusalCase::Fifo, 0, "",
      [](CResourceManager& m) { return m.loadShaderProgram("p.ini"); }, fifo("p.ini")},
-    {"text FIFO", "t.glsl", RefusalCase::Fifo, 0, "", [](CResourceManager& m) { return m.loadText("t.glsl"); },
-     fifo("t.glsl")},
+    {"text FIFO", "t.glsl", RefusalCase::Fifo, 0, "",
+     [](CResourceManager& m) { return m.loadText("t.glsl"); }, fifo("t.glsl")},
     {"text over its limit", "t.glsl", RefusalCase::Sparse, ShaderSource.maxBytes + 1, "",
      [](CResourceManager& m) { return m.loadText("t.glsl"); }, overLimit("t.glsl", ShaderSource)},
     {"include FIFO", "data/shader/include/f.glsl", RefusalCase::Fifo, 0, "",
@@ -82,7 +82,8 @@ const RefusalCase RefusalCases[] = {
                              "#include \"big.glsl\"\n");
          return m.loadText("s.frag", true);
      },
-     "[resource] s.frag: with its includes expanded is more than the 33554432 bytes (32 MiB) a shader source may "
+     "[resource] s.frag: with its includes expanded is more than the 33554432 bytes (32 MiB) a shader source "
+     "may "
      "have"},
 };
 

@@ -69,7 +69,8 @@ TEST(IncludeExpansion, MatchesOnlyTheExactDirective)
     std::string output, failed, reason;
     EXPECT_FALSE(expandIncludes("#include \"none.glsl\"", output, failed, reason));
     EXPECT_EQ(failed, "none.glsl");
-    EXPECT_EQ(reason, "included file \"data/shader/include/none.glsl\" cannot be opened (No such file or directory)");
+    EXPECT_EQ(reason,
+              "included file \"data/shader/include/none.glsl\" cannot be opened (No such file or directory)");
     // A name spanning lines is still one name, and here names no file.
     EXPECT_FALSE(expandIncludes("#include \"a.glsl\n\"", output));
 }

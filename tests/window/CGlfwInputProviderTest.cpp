@@ -141,7 +141,9 @@ struct LatchCase
 
 const LatchCase LatchCases[] = {
     {"tap within one poll", {{GLFW_PRESS, GLFW_RELEASE}, {}}, {true, false}},
-    {"held with repeats", {{GLFW_PRESS}, {GLFW_REPEAT}, {GLFW_REPEAT}, {GLFW_RELEASE}}, {true, false, false, false}},
+    {"held with repeats",
+     {{GLFW_PRESS}, {GLFW_REPEAT}, {GLFW_REPEAT}, {GLFW_RELEASE}},
+     {true, false, false, false}},
     {"two taps in one poll", {{GLFW_PRESS, GLFW_RELEASE, GLFW_PRESS, GLFW_RELEASE}, {}}, {true, false}},
     {"pressed again after a release", {{GLFW_PRESS}, {GLFW_RELEASE}, {GLFW_PRESS}}, {true, false, true}},
     {"release alone", {{GLFW_RELEASE}}, {false}},
