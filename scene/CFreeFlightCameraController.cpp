@@ -15,6 +15,11 @@ constexpr float UnitsPerSecond = 2.0f;
 constexpr float SpaceBoost = 6.0f;
 constexpr float RadiansPerPixel = 0.001f;
 constexpr int FogTypeCount = 4;
+// Frames after a resize or a change of the mouse capture in which mouse events only
+// move the reference. The cursor jumps more than once then (into the window, which the
+// X server does, then to its centre, which GLFW does), and the jumps arrive over the
+// event polls of this frame and the next.
+constexpr int MouseSettleFrames = 3;
 
 // Finished image, G-buffer colour, depth, light buffer, normals, god-ray mask.
 int nextDisplayMode(int mode)
@@ -84,6 +89,10 @@ void CFreeFlightCameraController::setWindow(IWindowEvents* window)
 
 void CFreeFlightCameraController::update(float dt)
 {
+    if (m_mouseSettleFrames > 0)
+    {
+        --m_mouseSettleFrames;
+    }
     if (!m_inputProvider || !m_camera)
     {
         return;
@@ -185,16 +194,15 @@ void CFreeFlightCameraController::onKeyEvent(EKeyEventType type, int key)
 
 void CFreeFlightCameraController::onMouseMoveEvent(int x, int y)
 {
-    // Capturing or freeing the mouse puts the cursor somewhere new; measuring the first
-    // event after that against the old place would jerk the view.
+    // Capturing or freeing the mouse puts the cursor somewhere new.
     const bool captured = m_window && m_window->isMouseCaptured();
     if (captured != m_wasMouseCaptured)
     {
-        m_hasMouseReference = false;
+        settleMouse();
     }
     m_wasMouseCaptured = captured;
 
-    if (m_hasMouseReference && m_camera)
+    if (m_hasMouseReference && m_mouseSettleFrames == 0 && m_camera)
     {
         // Captured positions run to the ends of int: their difference needs a wider type.
         const auto dx = static_cast<std::int64_t>(m_lastMouseX) - x;
@@ -207,12 +215,18 @@ void CFreeFlightCameraController::onMouseMoveEvent(int x, int y)
     m_hasMouseReference = true;
 }
 
+void CFreeFlightCameraController::settleMouse()
+{
+    m_hasMouseReference = false;
+    m_mouseSettleFrames = MouseSettleFrames;
+}
+
 void CFreeFlightCameraController::onMouseButtonEvent(EMouseButtonEventType, int) {}
 
 void CFreeFlightCameraController::onFramebufferResize(int width, int height)
 {
-    // A resize moves a captured cursor to the new centre of the window.
-    m_hasMouseReference = false;
+    // A resize moves a captured cursor into the window and then to its new centre.
+    settleMouse();
     if (!m_camera || width <= 0 || height <= 0)
     {
         return;

@@ -47,6 +47,8 @@ public:
     void onFramebufferResize(int width, int height) override;
 
 private:
+    // The cursor jumps without the user: events only set the reference for a few frames.
+    void settleMouse();
     void moveByKeys(float step);
     void turnByKeys(float angle);
 
@@ -56,6 +58,7 @@ private:
     int m_lastMouseX = 0;
     int m_lastMouseY = 0;
     bool m_hasMouseReference = false;
+    int m_mouseSettleFrames = 0;
     IWindowEvents* m_window = nullptr;
     bool m_wasMouseCaptured = false;
     std::function<void(const std::string&)> m_announcer;

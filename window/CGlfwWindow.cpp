@@ -82,7 +82,8 @@ bool CGlfwWindow::init(int width, int height, const std::string& title, bool tak
     }
     setWindowHints();
     glfwWindowHint(GLFW_FOCUSED, takeFocus ? GLFW_TRUE : GLFW_FALSE);
-    m_handle = glfwCreateWindow(width, height, title.substr(0, MaxWindowTitleBytes).c_str(), nullptr, nullptr);
+    m_handle =
+        glfwCreateWindow(width, height, title.substr(0, MaxWindowTitleBytes).c_str(), nullptr, nullptr);
     if (m_handle == nullptr)
     {
         m_failure = "no " + std::to_string(width) + "x" + std::to_string(height) +

@@ -178,12 +178,13 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
          {" line 1: '[ window ]' is ignored: section names take no blanks; expected [window]"}},
         {"no_section.ini",
          "type=game\n[mode]\n",
-         {" line 1: 'type=game' is ignored: it comes before any section; expected a line such as [mode] above "
-          "it"}},
+         {" line 1: 'type=game' is ignored: it comes before any section; expected a line such as "
+          "[mode] above it"}},
         // An invalid file is dropped whole, with one line saying why instead of a word per line.
-        {"invalid.ini", "[windows]\nwidth\n",
-         {": not a valid INI file: line 2: neither [section], key=value nor #comment (no '='); using the default "
-          "settings"}},
+        {"invalid.ini",
+         "[windows]\nwidth\n",
+         {": not a valid INI file: line 2: neither [section], key=value nor #comment (no '='); "
+          "using the default settings"}},
     };
     for (const auto& c : cases)
     {
@@ -225,29 +226,40 @@ TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
 {
     const std::string title = longTitle();
     const CheckCase cases[] = {
-        {"negative width.ini", "[window]\nwidth=-5\n",
+        {"negative width.ini",
+         "[window]\nwidth=-5\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
          "[settings] window width -5 is outside 1 to 8192; using 800"},
-        {"zero height.ini", "[window]\nheight=0\n",
+        {"zero height.ini",
+         "[window]\nheight=0\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
          "[settings] window height 0 is outside 1 to 8192; using 600"},
-        {"largest int.ini", "[window]\nwidth=2147483647\n",
+        {"largest int.ini",
+         "[window]\nwidth=2147483647\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
          "[settings] window width 2147483647 is outside 1 to 8192; using 800"},
-        {"beyond driver.json", R"({"window": {"width": 17000, "height": 100}})",
+        {"beyond driver.json",
+         R"({"window": {"width": 17000, "height": 100}})",
          {"game", "", 800, 100, "Halvorn", "deferred", DefaultGame},
          "[settings] window width 17000 is outside 1 to 8192; using 800"},
-        {"largest allowed.ini", "[window]\nwidth=8192\nheight=1\n",
-         {"demo", DefaultScene, 8192, 1, "Halvorn", "deferred", DefaultGame}, ""},
-        {"unknown renderer.ini", "[renderer]\ntype=vulkan\n",
+        {"largest allowed.ini",
+         "[window]\nwidth=8192\nheight=1\n",
+         {"demo", DefaultScene, 8192, 1, "Halvorn", "deferred", DefaultGame},
+         ""},
+        {"unknown renderer.ini",
+         "[renderer]\ntype=vulkan\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
          "[settings] renderer type \"vulkan\" is unknown (deferred or forward); using deferred"},
-        {"unknown renderer.json", R"({"renderer": {"type": "Forward"}})",
+        {"unknown renderer.json",
+         R"({"renderer": {"type": "Forward"}})",
          {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame},
          "[settings] renderer type \"Forward\" is unknown (deferred or forward); using deferred"},
-        {"forward.ini", "[renderer]\ntype=forward\n",
-         {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame}, ""},
-        {"long title.ini", "[window]\ntitle=" + title + "\n",
+        {"forward.ini",
+         "[renderer]\ntype=forward\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame},
+         ""},
+        {"long title.ini",
+         "[window]\ntitle=" + title + "\n",
          {"demo", DefaultScene, 800, 600, title.substr(0, 255), "deferred", DefaultGame},
          "[settings] window title of 301 bytes cut to its first 255"},
     };
@@ -257,7 +269,8 @@ TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
         CLogCapture log;
         checkStartupSettings(settings);
         expectSettings(settings, c.expected, c.name);
-        EXPECT_EQ(log.m_lines, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+        EXPECT_EQ(log.m_lines,
+                  c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
             << c.name;
     }
 }
@@ -278,10 +291,10 @@ TEST(StartupSettings, FileThatIsThereButCannotBeReadSaysWhy)
     for (const auto& [path, warning] : cases)
     {
         CLogCapture log;
-        expectSettings(readStartupSettings(path), {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
-                       path.c_str());
-        EXPECT_EQ(log.m_lines,
-                  warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"[settings] " + warning});
+        expectSettings(readStartupSettings(path),
+                       {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}, path.c_str());
+        EXPECT_EQ(log.m_lines, warning.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"[settings] " + warning});
     }
     std::remove(fifo.c_str());
 }

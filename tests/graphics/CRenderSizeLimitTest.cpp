@@ -55,9 +55,10 @@ TEST(CRenderSizeLimit, HoldsEachSideAtTheLimitAndSaysSoOnceEachTimeItIsPassed)
         ASSERT_EQ(log.m_lines.size(), f.warns ? 1u : 0u) << name;
         if (f.warns)
         {
-            EXPECT_EQ(log.m_lines[0], "[graphics] window " + name +
-                                          " is larger than render targets may be (8192 pixels a side); drawing at " +
-                                          std::to_string(f.drawnWidth) + " x " + std::to_string(f.drawnHeight));
+            EXPECT_EQ(log.m_lines[0],
+                      "[graphics] window " + name +
+                          " is larger than render targets may be (8192 pixels a side); drawing at " +
+                          std::to_string(f.drawnWidth) + " x " + std::to_string(f.drawnHeight));
         }
     }
     limit.makeContextCurrent();

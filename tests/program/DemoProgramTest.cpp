@@ -188,7 +188,7 @@ TEST_F(DemoProgramTest, ResizeWithTheMouseCapturedKeepsTheView)
     }
     ASSERT_EQ(shot.width, 400u);
     ASSERT_EQ(shot.height, 700u);
-    EXPECT_NEAR(shot.coveredCentreX(), 0.5, 0.05);
+    EXPECT_NEAR(shot.coveredCentreX(), 0.5, 0.05) << run.stderrText();
     expectCleanExit(run);
 }
 

@@ -255,21 +255,40 @@ TEST(FreeFlightCameraControllerWindowTest, FollowsWindowSizeAndMouseCapture)
         controller.onMouseMoveEvent(10, 10);
         controller.onMouseMoveEvent(20, 10);
         const glm::vec3 heading = camera->getForward();
+        // Frames go by as the demo state runs them; the mouse has nothing to do with them.
+        const auto frames = [&](int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                controller.update(0.0f);
+            }
+        };
         window.toggleMouseCapture();
         controller.onMouseMoveEvent(160, 120); // the cursor's new place, not a movement
         expectNear(camera->getForward(), heading);
+        frames(3);
         controller.onMouseMoveEvent(160, 220);
         EXPECT_NEAR(camera->getPitch(), 0.1f, 1e-6f);
 
-        // A resize re-centres the captured cursor, and freeing it puts the cursor back
-        // where it was: neither jump is a movement.
+        // After a resize the X server moves the captured cursor into the smaller window,
+        // and a poll later GLFW puts it at the new centre; after freeing it, the cursor is
+        // back where it was. None of these jumps is a movement.
         const glm::vec3 before = camera->getForward();
         CGlfwWindow::framebufferSizeCallback(window.getGlfwWindow(), 400, 700);
+        controller.onMouseMoveEvent(399, 300);
+        frames(1);
         controller.onMouseMoveEvent(200, 350);
         expectNear(camera->getForward(), before);
+        frames(3);
         window.toggleMouseCapture();
         controller.onMouseMoveEvent(5, 7);
+        frames(1);
+        controller.onMouseMoveEvent(640, 480);
         expectNear(camera->getForward(), before);
+        // Once the frames have passed, the mouse turns the view again.
+        frames(3);
+        controller.onMouseMoveEvent(740, 480);
+        EXPECT_GT(glm::length(camera->getForward() - before), 0.05f);
     }
     glfwTerminate();
 }

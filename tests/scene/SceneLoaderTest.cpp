@@ -262,7 +262,7 @@ TEST_F(SceneLoaderTest, UnreadableFilesSayWhy)
         m_log.m_lines.clear();
         EXPECT_FALSE(load(path)) << path;
         ASSERT_EQ(loaderLines().size(), 1u) << path;
-        EXPECT_EQ(loaderLines()[0], "[CSceneLoader] cannot load world " + path + ": " + reason);
+        EXPECT_EQ(loaderLines()[0], "[scene] cannot load world " + path + ": " + reason);
     }
 }
 
