@@ -45,21 +45,44 @@ struct Shot
         return rgba[i] + rgba[i + 1] + rgba[i + 2];
     }
 
-    // Pixels that differ clearly from the top-left corner, which shows the background.
-    // The top rows are left out: a switch's notice shows there for two seconds, over a
-    // background that is not black in every renderer.
-    int covered() const
+    // Calls visit(x, y) for each pixel that differs clearly from the top-left corner,
+    // which shows the background. The top rows are left out: a switch's notice shows
+    // there for two seconds, over a background that is not black in every renderer.
+    template <typename Visit> void forEachCovered(Visit visit) const
     {
-        int count = 0;
         const int background = brightness(0, 0);
         for (unsigned y = NoticeRows; y < height; ++y)
         {
             for (unsigned x = 0; x < width; ++x)
             {
-                count += std::abs(brightness(x, y) - background) > 30 ? 1 : 0;
+                if (std::abs(brightness(x, y) - background) > 30)
+                {
+                    visit(x, y);
+                }
             }
         }
+    }
+
+    int covered() const
+    {
+        int count = 0;
+        forEachCovered([&](unsigned, unsigned) { ++count; });
         return count;
+    }
+
+    // Mean column of the covered pixels as a share of the width (0.5: centred); -1 when
+    // there are none.
+    double coveredCentreX() const
+    {
+        double sum = 0.0;
+        int count = 0;
+        forEachCovered(
+            [&](unsigned x, unsigned)
+            {
+                sum += x;
+                ++count;
+            });
+        return count > 0 ? sum / count / width : -1.0;
     }
 
     // Shares of the pixels in the rectangle (x, y from the top left) that are dark (channel
@@ -83,27 +106,6 @@ struct Shot
             }
         }
         return shares;
-    }
-
-    // Mean column of the pixels that differ clearly from the background, as a share of
-    // the width (0.5: centred); -1 when none do.
-    double coveredCentreX() const
-    {
-        double sum = 0.0;
-        int count = 0;
-        const int background = brightness(0, 0);
-        for (unsigned y = 0; y < height; ++y)
-        {
-            for (unsigned x = 0; x < width; ++x)
-            {
-                if (std::abs(brightness(x, y) - background) > 30)
-                {
-                    sum += x;
-                    ++count;
-                }
-            }
-        }
-        return count > 0 ? sum / count / width : -1.0;
     }
 
     // Mean brightness of the middle tenth of the frame, where the crate is.
