@@ -3,7 +3,6 @@
 #include "base/FileReading.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -105,14 +104,10 @@ bool parseWav(const std::string& bytes, WavSound& sound, std::string& reason)
 
 bool readWavFile(const std::string& path, WavSound& sound, std::string& reason)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > MaxWavDataBytes + 4096)
-    {
-        return fail(reason, "sound too long");
-    }
+    // The samples and room for the header chunks around them.
+    constexpr FileKind SoundFile{"sound file", MaxWavDataBytes + 4096};
     std::string bytes;
-    if (!readWholeFile(path, bytes, reason))
+    if (!readWholeFile(path, SoundFile, bytes, reason))
     {
         return false;
     }
