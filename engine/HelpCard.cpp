@@ -28,7 +28,7 @@ const KeyHelp DemoKeys[] = {
 
 // As the game's states read them (game/).
 const KeyHelp GameKeys[] = {
-    {"Enter", "start, on the title screen"},
+    {"Enter", "start a game (title), play again (win and lose screens)"},
     {"A D", "turn left, right"},
     {"W S", "climb, sink"},
     {"Space", "fire, held"},
