@@ -64,7 +64,7 @@ bool CDeferredRenderer::initGeometry(IResourceManager& resources)
     m_depthTexture = std::make_shared<CTexture>();
     m_diffuseGlowTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA);
     m_normalSpecularTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA16F);
-    m_depthTexture->createEmpty(InitialWidth, InitialHeight, GL_DEPTH_COMPONENT24);
+    m_depthTexture->createEmpty(InitialWidth, InitialHeight, SceneDepthFormat);
     if (!noGlError(LogSource, "G-buffer textures"))
     {
         return false;

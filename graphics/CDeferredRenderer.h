@@ -49,6 +49,7 @@ public:
     const std::shared_ptr<CTexture>& getLightTexture() const { return m_lights.getLightTexture(); }
     const std::shared_ptr<CTexture>& getIlluminationTexture() const { return m_illuminationTexture; }
     const CShadowPass& getShadowPass() const { return m_lights.getShadowPass(); }
+    const CLightPass& getLightPass() const { return m_lights; }
     const CPostProcessChain& getPostProcessChain() const { return m_post; }
 
 private:

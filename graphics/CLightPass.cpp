@@ -103,7 +103,7 @@ bool CLightPass::initPointLights(IResourceManager& resources)
     m_lightBuffer.attachTexture(m_lightTexture, GL_COLOR_ATTACHMENT0);
     // Only the light buffer keeps its depth render buffer alive.
     auto lightDepth = std::make_shared<CRenderBuffer>();
-    if (!lightDepth->create(InitialWidth, InitialHeight, GL_DEPTH_COMPONENT))
+    if (!lightDepth->create(InitialWidth, InitialHeight, SceneDepthFormat))
     {
         return false;
     }

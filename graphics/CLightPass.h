@@ -5,6 +5,7 @@
 #include "graphics/gl/RasterState.h"
 #include "resource/ResourceId.h"
 
+#include <epoxy/gl.h>
 #include <glm/vec3.hpp>
 
 #include <memory>
@@ -19,6 +20,10 @@ class IResourceManager;
 class IScene;
 class ISceneQuery;
 struct DeferredFrameStats;
+
+// The format of the G-buffer depth, and so of the light buffer's depth: a depth blit
+// copies only between equal formats.
+constexpr GLenum SceneDepthFormat = GL_DEPTH_COMPONENT24;
 
 // What the light pass reads of the geometry pass: the G-buffer, whose depth it copies
 // and samples, and its normal and specular target.
@@ -52,6 +57,8 @@ public:
               CDeferredPassTimer& timer, DeferredFrameStats& stats);
 
     const std::shared_ptr<CTexture>& getLightTexture() const { return m_lightTexture; }
+    // The light texture with the copy of the scene depth; for tests and debug views.
+    const CFrameBuffer& getLightBuffer() const { return m_lightBuffer; }
     const CShadowPass& getShadowPass() const { return m_shadows; }
 
 private:

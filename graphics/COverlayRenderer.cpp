@@ -2,11 +2,11 @@
 
 #include "graphics/COverlayCanvas.h"
 #include "graphics/OverlayProgram.h"
+#include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CFrameBuffer.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CVertexArray.h"
-#include "graphics/gl/CVertexBuffer.h"
 #include "graphics/gl/UniformNames.h"
 
 #include <cstdint>
@@ -38,6 +38,7 @@ COverlayRenderer::COverlayRenderer(IResourceManager* resources)
         m_program = loadOverlayProgram(resources, ProgramPath);
     }
     m_vertexArray = std::make_unique<CVertexArray>();
+    m_vertexArray->create();
     m_vertices = std::make_unique<CVertexBuffer>(GL_STREAM_DRAW);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "graphics/gl/CBuffer.h"
+
 #include <memory>
 
 class CGlState;
 class COverlayCanvas;
 class CShaderProgram;
 class CVertexArray;
-class CVertexBuffer;
 class IResourceManager;
 
 // Draws an overlay canvas over the finished frame in the default framebuffer: one

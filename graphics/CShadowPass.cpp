@@ -1,5 +1,6 @@
 #include "graphics/CShadowPass.h"
 
+#include "base/Log.h"
 #include "graphics/CTransformCache.h"
 #include "graphics/SceneObjectDrawing.h"
 #include "graphics/gl/CGlState.h"
@@ -22,6 +23,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -31,28 +36,24 @@ constexpr unsigned QueryPointLightCapacity = 100;
 
 struct CubeFace
 {
-    GLenum target;
     glm::vec3 direction;
     glm::vec3 up;
 };
 
-// The orientation GL's cube-map lookup expects of each face.
+// The orientation GL's cube-map lookup expects of each face, in face order: positive x,
+// negative x, positive y, negative y, positive z, negative z.
 const CubeFace CubeFaces[6] = {
-    {GL_TEXTURE_CUBE_MAP_POSITIVE_X, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {GL_TEXTURE_CUBE_MAP_POSITIVE_Y, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
-    {GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
-    {GL_TEXTURE_CUBE_MAP_POSITIVE_Z, {0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},
-    {GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, {0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
+    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}, {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},  {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}}, {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
 
-void setCubeSampling(GLenum target)
+// The bytes of one value of each stand-in texel.
+template <typename T> std::vector<std::uint8_t> bytesOf(T value)
 {
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    std::vector<std::uint8_t> bytes(sizeof(T));
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    return bytes;
 }
 
 float largestComponent(const glm::vec3& v)
@@ -94,28 +95,14 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
         return false;
     }
     m_shadowMap = std::make_shared<CTexture>();
-    m_shadowMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24);
-    m_shadowMap->bind(0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (!noGlError(LogSource, "shadow map texture"))
+    if (!m_shadowMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24))
     {
+        logMessage(LogSource, "shadow map 4096x4096 GL_DEPTH_COMPONENT24 could not be created");
         return false;
     }
+    m_shadowMap->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m_shadowMap->setDepthCompare(GL_LEQUAL);
     m_mapBuffer.attachTexture(m_shadowMap, GL_DEPTH_ATTACHMENT);
-    m_mapBuffer.bind(GL_FRAMEBUFFER);
-    glDrawBuffer(GL_NONE);
-    CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    if (!noGlError(LogSource, "shadow map framebuffer"))
-    {
-        return false;
-    }
-    CFrameBuffer::unbind(GL_FRAMEBUFFER);
     return noGlError(LogSource, "shadow map setup");
 }
 
@@ -127,39 +114,16 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
         return false;
     }
     m_cubeDepth = std::make_shared<CTexture>();
-    m_cubeDepth->createEmpty(CubeSize, CubeSize, GL_DEPTH_COMPONENT24);
-    m_cubeDepth->setParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_cubeDepth->setParameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    m_cubeDepth->setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_cubeDepth->setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    GLuint cube = 0;
-    glGenTextures(1, &cube);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
-    // Owned at once, so that an error below cannot leak the name.
-    m_shadowCube = std::make_shared<CTexture>(cube, false, CubeSize, CubeSize, GL_R32F, GL_RED);
-    setCubeSampling(GL_TEXTURE_CUBE_MAP);
-    for (const CubeFace& face : CubeFaces)
+    m_shadowCube = std::make_shared<CTexture>();
+    if (!m_cubeDepth->createEmpty(CubeSize, CubeSize, GL_DEPTH_COMPONENT24) ||
+        !m_shadowCube->createCube(CubeSize, GL_R32F))
     {
-        glTexImage2D(face.target, 0, GL_R32F, CubeSize, CubeSize, 0, GL_RED, GL_FLOAT, nullptr);
-    }
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    if (!noGlError(LogSource, "shadow cube textures"))
-    {
+        logMessage(LogSource, "shadow cube 1024x1024 GL_R32F with its depth could not be created");
         return false;
     }
-
-    m_cubeBuffer.bind(GL_FRAMEBUFFER);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_cubeDepth->getId(), 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    if (!noGlError(LogSource, "shadow cube framebuffer"))
-    {
-        return false;
-    }
-    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    m_cubeDepth->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m_shadowCube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m_cubeBuffer.attachTexture(m_cubeDepth, GL_DEPTH_ATTACHMENT);
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
 }
 
@@ -167,47 +131,37 @@ bool CShadowPass::createStandIns()
 {
     // A map of depth 1 passes every comparison; a cube of the largest float is farther
     // than any surface.
-    const float farthestDepth = 1.0f;
-    GLuint map = 0;
-    glGenTextures(1, &map);
-    m_litMap = std::make_unique<CTexture>(map, false, 1, 1, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT);
-    glBindTexture(GL_TEXTURE_2D, map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 &farthestDepth);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    const float farthestDistance = FLT_MAX;
-    GLuint cube = 0;
-    glGenTextures(1, &cube);
-    m_litCube = std::make_unique<CTexture>(cube, false, 1, 1, GL_R32F, GL_RED);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
-    for (const CubeFace& face : CubeFaces)
+    m_litMap = std::make_unique<CTexture>();
+    m_litCube = std::make_unique<CTexture>();
+    if (!m_litMap->create(bytesOf(std::numeric_limits<std::uint32_t>::max()), 1, 1, GL_DEPTH_COMPONENT24,
+                          false) ||
+        !m_litCube->createCube(1, GL_R32F, bytesOf(FLT_MAX)))
     {
-        glTexImage2D(face.target, 0, GL_R32F, 1, 1, 0, GL_RED, GL_FLOAT, &farthestDistance);
+        logMessage(LogSource, "unshadowed stand-in targets could not be created");
+        return false;
     }
-    setCubeSampling(GL_TEXTURE_CUBE_MAP);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    m_litMap->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    m_litMap->setDepthCompare(GL_LEQUAL);
+    m_litCube->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
     return noGlError(LogSource, "unshadowed stand-in targets");
 }
 
 void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
 {
     const CTexture* map = shadowed ? m_shadowMap.get() : m_litMap.get();
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, map != nullptr ? map->getId() : 0);
+    if (map != nullptr)
+    {
+        map->bind(unit);
+    }
 }
 
 void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
 {
     const CTexture* cube = shadowed ? m_shadowCube.get() : m_litCube.get();
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cube != nullptr ? cube->getId() : 0);
+    if (cube != nullptr)
+    {
+        cube->bind(unit);
+    }
 }
 
 void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources)
@@ -405,11 +359,11 @@ void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphic
                 { return glm::length(caster.centre - lightPosition) - caster.radius; });
 
     const CMaterial* lastMaterial = nullptr;
-    for (const CubeFace& face : CubeFaces)
+    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
+        const CubeFace& face = CubeFaces[faceIndex];
+        m_cubeBuffer.attachCubeFace(m_shadowCube, faceIndex, GL_COLOR_ATTACHMENT0);
         m_cubeBuffer.bind(GL_FRAMEBUFFER);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face.target, m_shadowCube->getId(), 0);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         const glm::mat4 view = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);

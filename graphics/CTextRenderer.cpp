@@ -3,12 +3,12 @@
 #include "base/Log.h"
 #include "graphics/CDebugInfo.h"
 #include "graphics/OverlayProgram.h"
+#include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CFrameBuffer.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/CVertexArray.h"
-#include "graphics/gl/CVertexBuffer.h"
 #include "resource/IResourceManager.h"
 
 #include <glm/vec4.hpp>
@@ -123,6 +123,7 @@ CTextRenderer::CTextRenderer(IResourceManager* resources)
         m_overlayProgram = loadOverlayProgram(resources, OverlayProgramPath);
     }
     m_vertexArray = std::make_unique<CVertexArray>();
+    m_vertexArray->create();
     m_panelBuffer = std::make_unique<CVertexBuffer>(GL_STATIC_DRAW);
     m_glyphPositionBuffer = std::make_unique<CVertexBuffer>(GL_STATIC_DRAW);
     m_glyphTexCoordBuffer = std::make_unique<CVertexBuffer>(GL_STATIC_DRAW);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/COverlayLayout.h"
+#include "graphics/gl/CBuffer.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +12,6 @@ class CGlState;
 class CShaderProgram;
 class CTexture;
 class CVertexArray;
-class CVertexBuffer;
 class IResourceManager;
 
 // Draws text over the finished frame: the debug display (two black panels, the log band

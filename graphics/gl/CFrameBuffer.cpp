@@ -15,12 +15,6 @@ bool isColourAttachment(GLenum attachment)
 }
 } // namespace
 
-CFrameBuffer::CFrameBuffer()
-{
-    glGenFramebuffers(1, &m_id);
-    m_valid = true;
-}
-
 CFrameBuffer::~CFrameBuffer()
 {
     release();
@@ -58,33 +52,63 @@ void CFrameBuffer::release()
     m_drawBuffers.clear();
 }
 
-void CFrameBuffer::noteDrawBuffer(GLenum attachment)
+void CFrameBuffer::bindForAttaching()
+{
+    if (!m_valid)
+    {
+        glGenFramebuffers(1, &m_id);
+        m_valid = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_id);
+}
+
+void CFrameBuffer::finishAttaching(GLenum attachment)
 {
     if (isColourAttachment(attachment) &&
         std::find(m_drawBuffers.begin(), m_drawBuffers.end(), attachment) == m_drawBuffers.end())
         m_drawBuffers.push_back(attachment);
+    // Draw buffers are the framebuffer's own state: set here, they hold for every bind.
+    if (m_drawBuffers.empty())
+    {
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+    else
+    {
+        glDrawBuffers(static_cast<GLsizei>(m_drawBuffers.size()), m_drawBuffers.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void CFrameBuffer::attachTexture(const std::shared_ptr<CTexture>& texture, GLenum attachment)
 {
     if (!texture)
         return;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_id);
+    bindForAttaching();
     glFramebufferTexture(GL_FRAMEBUFFER, attachment, texture->getId(), 0);
-    noteDrawBuffer(attachment);
     m_textures[attachment] = texture;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    finishAttaching(attachment);
+}
+
+void CFrameBuffer::attachCubeFace(const std::shared_ptr<CTexture>& cube, int face, GLenum attachment)
+{
+    if (!cube || face < 0 || face > 5)
+        return;
+    bindForAttaching();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment,
+                           static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), cube->getId(), 0);
+    m_textures[attachment] = cube;
+    finishAttaching(attachment);
 }
 
 void CFrameBuffer::attachRenderBuffer(const std::shared_ptr<CRenderBuffer>& buffer, GLenum attachment)
 {
     if (!buffer)
         return;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_id);
+    bindForAttaching();
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer->getId());
-    noteDrawBuffer(attachment);
     m_renderBuffers[attachment] = buffer;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    finishAttaching(attachment);
 }
 
 void CFrameBuffer::resize(int width, int height)
@@ -104,10 +128,6 @@ void CFrameBuffer::resize(int width, int height)
 void CFrameBuffer::bind(GLenum target) const
 {
     glBindFramebuffer(target, m_id);
-    // Draw buffers belong to the draw framebuffer: setting them for a read-only binding
-    // would change (and fail on) whatever framebuffer is bound for drawing.
-    if (!m_drawBuffers.empty() && target != GL_READ_FRAMEBUFFER)
-        glDrawBuffers(static_cast<GLsizei>(m_drawBuffers.size()), m_drawBuffers.data());
 }
 
 void CFrameBuffer::unbind(GLenum target)

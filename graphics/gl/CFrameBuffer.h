@@ -9,12 +9,14 @@
 class CRenderBuffer;
 class CTexture;
 
-// Owns one GL framebuffer and keeps its attachments alive. Colour attachment points
-// are handed to glDrawBuffers on bind, in the order they were first attached.
+// Owns one GL framebuffer and keeps its attachments alive. The name is made by the first
+// attachment: an empty framebuffer needs no GL context. Colour attachment points become
+// the framebuffer's draw buffers, in the order they were first attached; with none it
+// draws and reads no colour at all.
 class CFrameBuffer
 {
 public:
-    CFrameBuffer();
+    CFrameBuffer() = default;
     ~CFrameBuffer();
 
     CFrameBuffer(const CFrameBuffer&) = delete;
@@ -22,14 +24,17 @@ public:
     CFrameBuffer(CFrameBuffer&& other) noexcept;
     CFrameBuffer& operator=(CFrameBuffer&& other) noexcept;
 
-    // Both leave framebuffer 0 bound; a null pointer is ignored.
+    // All three leave framebuffer 0 bound; a null pointer is ignored. A 2D texture only;
+    // a cube map is attached one face at a time.
     void attachTexture(const std::shared_ptr<CTexture>& texture, GLenum attachment);
+    // Face 0 to 5: positive x, negative x, positive y, negative y, positive z, negative z.
+    void attachCubeFace(const std::shared_ptr<CTexture>& cube, int face, GLenum attachment);
     void attachRenderBuffer(const std::shared_ptr<CRenderBuffer>& buffer, GLenum attachment);
 
     // Resizes every attachment; render buffers that got a new name are attached again.
     void resize(int width, int height);
 
-    // Leaves the framebuffer bound to the target.
+    // Leaves the framebuffer bound to the target; an empty one binds framebuffer 0.
     void bind(GLenum target) const;
     static void unbind(GLenum target);
     static void unbind();
@@ -39,7 +44,10 @@ public:
     const std::vector<GLenum>& getDrawBuffers() const { return m_drawBuffers; }
 
 private:
-    void noteDrawBuffer(GLenum attachment);
+    // Binds the framebuffer, made first when it is empty, to GL_FRAMEBUFFER.
+    void bindForAttaching();
+    // Records the attachment point and gives GL the draw buffers; unbinds.
+    void finishAttaching(GLenum attachment);
     void release();
 
     std::vector<GLenum> m_drawBuffers;

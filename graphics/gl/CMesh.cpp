@@ -1,8 +1,7 @@
 #include "graphics/gl/CMesh.h"
 
-#include "graphics/gl/CIndexBuffer.h"
+#include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CVertexArray.h"
-#include "graphics/gl/CVertexBuffer.h"
 #include "graphics/gl/GlError.h"
 
 #include <algorithm>
@@ -86,6 +85,7 @@ bool CMesh::upload(const std::vector<float>& positions, const std::vector<std::u
     }
 
     m_vertexArray = std::make_unique<CVertexArray>();
+    m_vertexArray->create();
     m_vertexArray->bind();
     enableAttribute(*m_positions, PositionLocation, 3);
     if (m_normals)

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "graphics/gl/BoundingSphere.h"
+#include "graphics/gl/CBuffer.h"
 #include "resource/EPrimitiveType.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class CIndexBuffer;
 class CVertexArray;
-class CVertexBuffer;
 
 // A mesh on the GPU: one buffer per attribute and a vertex array with the layout every
 // vertex shader relies on (position at location 0, normal at 1, texture coordinate at 2).

@@ -11,7 +11,8 @@ template <GLenum StageType> CShader<StageType>::CShader(const std::string& sourc
 
 template <GLenum StageType> CShader<StageType>::~CShader()
 {
-    glDeleteShader(m_id);
+    if (m_id != 0)
+        glDeleteShader(m_id);
 }
 
 template <GLenum StageType>
@@ -25,7 +26,8 @@ template <GLenum StageType> CShader<StageType>& CShader<StageType>::operator=(CS
 {
     if (this != &other)
     {
-        glDeleteShader(m_id);
+        if (m_id != 0)
+            glDeleteShader(m_id);
         m_infoLog = std::move(other.m_infoLog);
         m_id = std::exchange(other.m_id, 0);
         m_compiled = std::exchange(other.m_compiled, false);
@@ -60,7 +62,8 @@ template <GLenum StageType> bool CShader<StageType>::compile(const std::string& 
         return false;
     }
 
-    glDeleteShader(m_id);
+    if (m_id != 0)
+        glDeleteShader(m_id);
     m_id = shader;
     m_compiled = true;
     drainGlErrors();

@@ -7,9 +7,12 @@
 
 namespace
 {
+// How pixels of an internal format are uploaded: pixel format, component type and the
+// bytes one pixel takes in the data.
 struct PixelLayout
 {
     GLenum format;
+    GLenum type;
     int bytesPerPixel;
 };
 
@@ -19,26 +22,29 @@ bool pixelLayoutOf(GLenum internalFormat, PixelLayout& layout)
     {
     case GL_RGB:
     case GL_RGB8:
-        layout = {GL_RGB, 3};
+        layout = {GL_RGB, GL_UNSIGNED_BYTE, 3};
         return true;
     case GL_RGBA:
     case GL_RGBA8:
-        layout = {GL_RGBA, 4};
+        layout = {GL_RGBA, GL_UNSIGNED_BYTE, 4};
         return true;
     case GL_DEPTH_COMPONENT24:
-        layout = {GL_DEPTH_COMPONENT, 3};
+        layout = {GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, 4};
         return true;
     case GL_R8:
-        layout = {GL_RED, 1};
+        layout = {GL_RED, GL_UNSIGNED_BYTE, 1};
         return true;
     case GL_RG8:
-        layout = {GL_RG, 2};
+        layout = {GL_RG, GL_UNSIGNED_BYTE, 2};
         return true;
     case GL_RGBA16F:
-        layout = {GL_RGBA, 8};
+        layout = {GL_RGBA, GL_HALF_FLOAT, 8};
         return true;
     case GL_RGB16F:
-        layout = {GL_RGB, 6};
+        layout = {GL_RGB, GL_HALF_FLOAT, 6};
+        return true;
+    case GL_R32F:
+        layout = {GL_RED, GL_FLOAT, 4};
         return true;
     default:
         return false;
@@ -63,28 +69,56 @@ bool internalFormatOfChannels(unsigned channels, GLenum& internalFormat)
     }
 }
 
+GLenum glTargetOf(ETextureTarget target)
+{
+    return target == ETextureTarget::CubeMap ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+}
+
+// The images of level 0: the 2D texture's one, or the cube's six faces.
+template <typename Visit> void forEachImage(ETextureTarget target, Visit visit)
+{
+    if (target == ETextureTarget::Texture2D)
+    {
+        visit(static_cast<GLenum>(GL_TEXTURE_2D));
+        return;
+    }
+    for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
+        visit(face);
+}
+
 // Rows of tightly packed pixels: with the default unpack alignment of 4, GL would read
 // past the end of an RGB image whose row length is not a multiple of four bytes.
-void uploadLevelZero(GLenum internalFormat, int width, int height, GLenum format, const void* pixels)
+void uploadLevelZero(ETextureTarget target, GLenum internalFormat, int width, int height,
+                     const PixelLayout& layout, const void* pixels)
 {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format,
-                 GL_UNSIGNED_BYTE, pixels);
+    forEachImage(target,
+                 [&](GLenum image)
+                 {
+                     glTexImage2D(image, 0, static_cast<GLint>(internalFormat), width, height, 0,
+                                  layout.format, layout.type, pixels);
+                 });
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-void setFilters(int width, int height, bool mipmaps)
+// A 1x1 texture has nothing to filter between. Images repeat mirrored; a cube's faces
+// meet at their edges.
+void setFilters(ETextureTarget target, int width, int height, bool mipmaps)
 {
+    const GLenum glTarget = glTargetOf(target);
     GLint minFilter = mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
     GLint magFilter = GL_LINEAR;
     if (width == 1 && height == 1)
         minFilter = magFilter = GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_MIRRORED_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
+    glTexParameteri(glTarget, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(glTarget, GL_TEXTURE_MIN_FILTER, minFilter);
+    const GLint wrap = target == ETextureTarget::CubeMap ? GL_CLAMP_TO_EDGE : GL_MIRRORED_REPEAT;
+    glTexParameteri(glTarget, GL_TEXTURE_WRAP_R, wrap);
+    glTexParameteri(glTarget, GL_TEXTURE_WRAP_S, wrap);
+    if (target == ETextureTarget::CubeMap)
+        glTexParameteri(glTarget, GL_TEXTURE_WRAP_T, wrap);
 }
 } // namespace
 
@@ -94,10 +128,17 @@ CTexture::CTexture(const std::vector<std::uint8_t>& data, int width, int height,
     createFromImage(data, width, height, channels, mipmaps);
 }
 
-CTexture::CTexture(GLuint id, bool mipmaps, int width, int height, GLenum internalFormat, GLenum format)
-    : m_valid(true), m_mipmaps(mipmaps), m_id(id), m_width(width), m_height(height),
-      m_internalFormat(internalFormat), m_format(format)
+CTexture::CTexture(ETextureTarget target, GLuint id, int width, int height, GLenum internalFormat,
+                   bool mipmaps)
+    : m_valid(true), m_mipmaps(mipmaps), m_target(target), m_id(id), m_width(width), m_height(height),
+      m_internalFormat(internalFormat)
 {
+    PixelLayout layout{};
+    if (pixelLayoutOf(internalFormat, layout))
+    {
+        m_format = layout.format;
+        m_type = layout.type;
+    }
 }
 
 CTexture::~CTexture()
@@ -106,9 +147,9 @@ CTexture::~CTexture()
 }
 
 CTexture::CTexture(CTexture&& other) noexcept
-    : m_valid(std::exchange(other.m_valid, false)), m_mipmaps(other.m_mipmaps),
+    : m_valid(std::exchange(other.m_valid, false)), m_mipmaps(other.m_mipmaps), m_target(other.m_target),
       m_id(std::exchange(other.m_id, 0)), m_width(other.m_width), m_height(other.m_height),
-      m_internalFormat(other.m_internalFormat), m_format(other.m_format)
+      m_internalFormat(other.m_internalFormat), m_format(other.m_format), m_type(other.m_type)
 {
 }
 
@@ -119,11 +160,13 @@ CTexture& CTexture::operator=(CTexture&& other) noexcept
         release();
         m_valid = std::exchange(other.m_valid, false);
         m_mipmaps = other.m_mipmaps;
+        m_target = other.m_target;
         m_id = std::exchange(other.m_id, 0);
         m_width = other.m_width;
         m_height = other.m_height;
         m_internalFormat = other.m_internalFormat;
         m_format = other.m_format;
+        m_type = other.m_type;
     }
     return *this;
 }
@@ -136,8 +179,13 @@ void CTexture::release()
     m_id = 0;
 }
 
-bool CTexture::create(const std::vector<std::uint8_t>& data, int width, int height, GLenum internalFormat,
-                      bool mipmaps)
+GLenum CTexture::getGlTarget() const
+{
+    return glTargetOf(m_target);
+}
+
+bool CTexture::createLevels(ETextureTarget target, const std::vector<std::uint8_t>& data, int width,
+                            int height, GLenum internalFormat, bool mipmaps)
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -148,14 +196,15 @@ bool CTexture::create(const std::vector<std::uint8_t>& data, int width, int heig
                                             static_cast<std::size_t>(layout.bytesPerPixel))
         return false;
 
+    const GLenum glTarget = glTargetOf(target);
     GLuint id = 0;
     glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    setFilters(width, height, mipmaps);
-    uploadLevelZero(internalFormat, width, height, layout.format, data.empty() ? nullptr : data.data());
+    glBindTexture(glTarget, id);
+    setFilters(target, width, height, mipmaps);
+    uploadLevelZero(target, internalFormat, width, height, layout, data.empty() ? nullptr : data.data());
     if (mipmaps && width != 1 && height != 1)
-        glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+        glGenerateMipmap(glTarget);
+    glBindTexture(glTarget, 0);
 
     std::string error;
     if (checkGlError(error))
@@ -167,12 +216,20 @@ bool CTexture::create(const std::vector<std::uint8_t>& data, int width, int heig
     release();
     m_id = id;
     m_valid = true;
+    m_target = target;
     m_width = width;
     m_height = height;
     m_internalFormat = internalFormat;
     m_format = layout.format;
+    m_type = layout.type;
     m_mipmaps = mipmaps;
     return true;
+}
+
+bool CTexture::create(const std::vector<std::uint8_t>& data, int width, int height, GLenum internalFormat,
+                      bool mipmaps)
+{
+    return createLevels(ETextureTarget::Texture2D, data, width, height, internalFormat, mipmaps);
 }
 
 bool CTexture::createFromImage(const std::vector<std::uint8_t>& data, int width, int height,
@@ -189,25 +246,51 @@ bool CTexture::createEmpty(int width, int height, GLenum internalFormat)
     return create({}, width, height, internalFormat, false);
 }
 
+bool CTexture::createCube(int size, GLenum internalFormat, const std::vector<std::uint8_t>& faceData)
+{
+    return createLevels(ETextureTarget::CubeMap, faceData, size, size, internalFormat, false);
+}
+
 void CTexture::resize(int width, int height)
 {
-    if (width == m_width && height == m_height)
+    if ((width == m_width && height == m_height) || m_format == 0)
         return;
-    glBindTexture(GL_TEXTURE_2D, m_id);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(m_internalFormat), width, height, 0, m_format,
-                 GL_UNSIGNED_BYTE, nullptr);
+    // The faces of a cube are square.
+    const int faceHeight = m_target == ETextureTarget::CubeMap ? width : height;
+    glBindTexture(getGlTarget(), m_id);
+    forEachImage(m_target,
+                 [&](GLenum image)
+                 {
+                     glTexImage2D(image, 0, static_cast<GLint>(m_internalFormat), width, faceHeight, 0,
+                                  m_format, m_type, nullptr);
+                 });
     m_width = width;
-    m_height = height;
+    m_height = faceHeight;
 }
 
 void CTexture::bind(unsigned unit) const
 {
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, m_id);
+    glBindTexture(getGlTarget(), m_id);
 }
 
 void CTexture::setParameter(GLenum pname, GLint value)
 {
-    glBindTexture(GL_TEXTURE_2D, m_id);
-    glTexParameteri(GL_TEXTURE_2D, pname, value);
+    glBindTexture(getGlTarget(), m_id);
+    glTexParameteri(getGlTarget(), pname, value);
+}
+
+void CTexture::setSampling(GLenum filter, GLenum wrap)
+{
+    setParameter(GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    setParameter(GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    setParameter(GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+    setParameter(GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+    setParameter(GL_TEXTURE_WRAP_R, static_cast<GLint>(wrap));
+}
+
+void CTexture::setDepthCompare(GLenum function)
+{
+    setParameter(GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    setParameter(GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(function));
 }

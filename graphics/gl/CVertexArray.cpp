@@ -2,8 +2,10 @@
 
 #include <utility>
 
-CVertexArray::CVertexArray()
+void CVertexArray::create()
 {
+    if (m_id != 0)
+        glDeleteVertexArrays(1, &m_id);
     glGenVertexArrays(1, &m_id);
 }
 

@@ -2,11 +2,12 @@
 
 #include <epoxy/gl.h>
 
-// Owns one GL vertex array object.
+// Owns one GL vertex array object. An empty one (no name, needs no GL context) becomes
+// one by create().
 class CVertexArray
 {
 public:
-    CVertexArray();
+    CVertexArray() = default;
     ~CVertexArray();
 
     CVertexArray(const CVertexArray&) = delete;
@@ -14,6 +15,8 @@ public:
     CVertexArray(CVertexArray&& other) noexcept;
     CVertexArray& operator=(CVertexArray&& other) noexcept;
 
+    // A new name, in place of any earlier one.
+    void create();
     void bind() const;
     static void unbind();
 

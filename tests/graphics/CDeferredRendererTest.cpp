@@ -1,5 +1,6 @@
 #include "support/DeferredRendererTestSupport.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -231,6 +232,43 @@ TEST_F(CDeferredRendererTest, CubeTexelsThatSeeNothingKeepTheLargestFloat)
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     // The floor is drawn with its front faces culled: the cube sees its bottom, 2.5 away.
     EXPECT_NEAR(face[face.size() / 2 + CShadowPass::CubeSize / 2], 2.5f, 0.05f);
+}
+
+// Light volumes test against a copy of the scene depth; a depth blit needs one format on
+// both sides.
+TEST_F(CDeferredRendererTest, LightBufferDepthIsACopyOfTheSceneDepthInItsFormat)
+{
+    addFloor();
+    addBox(glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+    m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 6.0f, glm::vec3(1.0f), 1.0f, false);
+    auto camera = makeCamera(glm::vec3(0.0f, 4.0f, 4.0f), glm::vec3(0.0f));
+    drawFrame(*camera);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const CTexture& sceneDepth = *m_renderer->getDepthTexture();
+    const CFrameBuffer& lightBuffer = m_renderer->getLightPass().getLightBuffer();
+    GLint name = 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, lightBuffer.getId());
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    GLint format = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_EQ(static_cast<GLenum>(format), sceneDepth.getInternalFormat());
+
+    const int size = sceneDepth.getWidth() * sceneDepth.getHeight();
+    std::vector<float> copied(static_cast<std::size_t>(size));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, sceneDepth.getWidth(), sceneDepth.getHeight(), GL_DEPTH_COMPONENT, GL_FLOAT,
+                 copied.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<float> original(static_cast<std::size_t>(size));
+    glBindTexture(GL_TEXTURE_2D, sceneDepth.getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, original.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(copied == original);
+    EXPECT_LT(*std::min_element(original.begin(), original.end()), 1.0f) << "the scene drew depth";
 }
 
 TEST_F(CDeferredRendererTest, ResizingTheWindowResizesEveryTargetOnTheNextFrame)

@@ -1,12 +1,11 @@
 #include "tools/bench/CRawForwardLoop.h"
 
 #include "graphics/CTransformCache.h"
-#include "graphics/gl/CIndexBuffer.h"
+#include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/CVertexArray.h"
-#include "graphics/gl/CVertexBuffer.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "scene/CSceneQuery.h"
 #include "scene/ICamera.h"

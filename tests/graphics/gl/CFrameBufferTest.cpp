@@ -66,19 +66,51 @@ TEST_F(CFrameBufferTest, ColourAttachmentsBecomeDrawBuffersInFirstAttachedOrder)
     CFrameBuffer::unbind();
 }
 
-TEST_F(CFrameBufferTest, DepthOnlyBindLeavesTheDrawBuffersAlone)
+TEST_F(CFrameBufferTest, DepthOnlyFramebufferDrawsNoColourAndIsComplete)
 {
     CFrameBuffer frameBuffer;
     auto depth = std::make_shared<CTexture>();
     ASSERT_TRUE(depth->createEmpty(8, 8, GL_DEPTH_COMPONENT24));
     frameBuffer.attachTexture(depth, GL_DEPTH_ATTACHMENT);
     EXPECT_TRUE(frameBuffer.getDrawBuffers().empty());
-
-    // A shadow pass sets GL_NONE itself; bind must not undo it.
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.getId());
-    glDrawBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(drawBuffersOf(frameBuffer, 1), std::vector<GLint>{GL_NONE});
+    frameBuffer.bind(GL_FRAMEBUFFER);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    CFrameBuffer::unbind();
+}
+
+// A cube map's faces are attached one at a time; what the framebuffer draws lands on
+// the face attached last.
+TEST_F(CFrameBufferTest, CubeFacesAreAttachedOneAtATime)
+{
+    auto cube = std::make_shared<CTexture>();
+    ASSERT_TRUE(cube->createCube(4, GL_R32F));
+    auto depth = std::make_shared<CTexture>();
+    ASSERT_TRUE(depth->createEmpty(4, 4, GL_DEPTH_COMPONENT24));
+    CFrameBuffer frameBuffer;
+    frameBuffer.attachTexture(depth, GL_DEPTH_ATTACHMENT);
+    for (int face = 0; face < 6; ++face)
+    {
+        frameBuffer.attachCubeFace(cube, face, GL_COLOR_ATTACHMENT0);
+        frameBuffer.bind(GL_FRAMEBUFFER);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE))
+            << face;
+        glViewport(0, 0, 4, 4);
+        glClearColor(static_cast<float>(face + 1), 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        CFrameBuffer::unbind();
+    }
+    EXPECT_EQ(frameBuffer.getDrawBuffers(), std::vector<GLenum>{GL_COLOR_ATTACHMENT0});
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube->getId());
+    for (int face = 0; face < 6; ++face)
+    {
+        std::vector<float> texels(16, 0.0f);
+        glGetTexImage(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RED, GL_FLOAT,
+                      texels.data());
+        EXPECT_EQ(texels[5], static_cast<float>(face + 1)) << "face " << face;
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(CFrameBufferTest, BindingForReadingKeepsTheDrawFramebufferIntact)
@@ -128,12 +160,13 @@ TEST_F(CFrameBufferTest, KeepsAttachmentsAliveAndDeletesItsNameOnly)
     std::weak_ptr<CTexture> watched;
     {
         CFrameBuffer frameBuffer;
-        frameBufferName = frameBuffer.getId();
-        ASSERT_NE(frameBufferName, 0u);
+        EXPECT_EQ(frameBuffer.getId(), 0u) << "no name before the first attachment";
         auto texture = colourTexture(4, 4);
         textureName = texture->getId();
         watched = texture;
         frameBuffer.attachTexture(texture, GL_COLOR_ATTACHMENT0);
+        frameBufferName = frameBuffer.getId();
+        ASSERT_NE(frameBufferName, 0u);
         frameBuffer.attachTexture(nullptr, GL_COLOR_ATTACHMENT1);
         texture.reset();
         EXPECT_FALSE(watched.expired());

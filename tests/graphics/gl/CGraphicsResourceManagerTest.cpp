@@ -1,11 +1,11 @@
 #include "graphics/gl/CGraphicsResourceManager.h"
 
+#include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/CVertexArray.h"
-#include "graphics/gl/CVertexBuffer.h"
 #include "graphics/gl/UniformNames.h"
 #include "resource/CResourceManager.h"
 #include "support/CLogCapture.h"

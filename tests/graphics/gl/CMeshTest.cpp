@@ -1,10 +1,9 @@
 #include "graphics/gl/CMesh.h"
 
-#include "graphics/gl/CIndexBuffer.h"
+#include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CShader.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CVertexArray.h"
-#include "graphics/gl/CVertexBuffer.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>

@@ -5,6 +5,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -66,6 +69,11 @@ TEST_F(CTextureTest, CreateChecksSizeFormatAndDataLength)
         {"2x2 RGBA8, 16 bytes", 2, 2, GL_RGBA8, 16, true},
         {"render target RGBA16F", 8, 8, GL_RGBA16F, 0, true},
         {"depth target", 8, 8, GL_DEPTH_COMPONENT24, 0, true},
+        {"2x2 depth, 16 bytes", 2, 2, GL_DEPTH_COMPONENT24, 16, true},
+        {"2x2 depth, 12 bytes", 2, 2, GL_DEPTH_COMPONENT24, 12, false},
+        {"2x2 RGBA16F, 32 bytes", 2, 2, GL_RGBA16F, 32, true},
+        {"2x2 RGB16F, 24 bytes", 2, 2, GL_RGB16F, 24, true},
+        {"2x2 R32F, 16 bytes", 2, 2, GL_R32F, 16, true},
         {"format not in the table", 2, 2, GL_RGBA32F, 0, false},
     };
     for (const CreateCase& c : cases)
@@ -222,7 +230,7 @@ TEST_F(CTextureTest, DestructionDeletesOwnedAndAdoptedNames)
         CTexture texture;
         ASSERT_TRUE(texture.createEmpty(2, 2, GL_RGBA8));
         created = texture.getId();
-        const CTexture cube(adopted, false, 16, 16, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT);
+        const CTexture cube(ETextureTarget::CubeMap, adopted, 16, 16, GL_R32F, false);
         EXPECT_TRUE(cube.isValid());
         EXPECT_EQ(cube.getId(), adopted);
         EXPECT_EQ(cube.getWidth(), 16);
@@ -234,5 +242,79 @@ TEST_F(CTextureTest, DestructionDeletesOwnedAndAdoptedNames)
     }
     EXPECT_FALSE(glIsTexture(created));
     EXPECT_FALSE(glIsTexture(adopted));
+}
+// Data of depth and float formats is taken in their own component type, not as bytes.
+TEST_F(CTextureTest, DepthAndFloatDataArriveAsTheirValues)
+{
+    const float largest = std::numeric_limits<float>::max();
+    std::vector<std::uint8_t> floatBytes(sizeof(float));
+    std::memcpy(floatBytes.data(), &largest, sizeof(float));
+    CTexture distance;
+    ASSERT_TRUE(distance.create(floatBytes, 1, 1, GL_R32F, false));
+    float stored = 0.0f;
+    glBindTexture(GL_TEXTURE_2D, distance.getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_FLOAT, &stored);
+    EXPECT_EQ(stored, largest);
+
+    CTexture depth;
+    ASSERT_TRUE(depth.create({0xff, 0xff, 0xff, 0xff}, 1, 1, GL_DEPTH_COMPONENT24, false));
+    glBindTexture(GL_TEXTURE_2D, depth.getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &stored);
+    EXPECT_EQ(stored, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+GLint cubeFaceWidth(GLuint cube, GLenum face)
+{
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return width;
+}
+
+// A cube map, made here or adopted, binds to the cube-map target, takes its parameters
+// there and resizes every face, all without a GL error.
+TEST_F(CTextureTest, CubeMapBindsAndResizesAsACube)
+{
+    GLuint adoptedName = 0;
+    glGenTextures(1, &adoptedName);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, adoptedName);
+    for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
+        glTexImage2D(face, 0, GL_R32F, 8, 8, 0, GL_RED, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    CTexture adopted(ETextureTarget::CubeMap, adoptedName, 8, 8, GL_R32F, false);
+    CTexture created;
+    ASSERT_TRUE(created.createCube(8, GL_R32F));
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    for (CTexture* cube : {&adopted, &created})
+    {
+        const std::string which = cube == &adopted ? "adopted" : "created";
+        EXPECT_EQ(cube->getTarget(), ETextureTarget::CubeMap) << which;
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        cube->bind(2);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(cube->getId())) << which;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, 0) << which << ": nothing bound as 2D";
+        cube->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+
+        cube->resize(32, 32);
+        EXPECT_EQ(cube->getWidth(), 32) << which;
+        for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
+            EXPECT_EQ(cubeFaceWidth(cube->getId(), face), 32)
+                << which << ", face " << face - GL_TEXTURE_CUBE_MAP_POSITIVE_X;
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube->getId());
+        glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &filter);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        EXPECT_EQ(filter, GL_NEAREST) << which;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << which;
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 } // namespace
