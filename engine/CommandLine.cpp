@@ -1,6 +1,7 @@
 #include "engine/CommandLine.h"
 
 #include "engine/StartupSettings.h"
+#include "window/WindowLimits.h"
 
 #include <string>
 
@@ -17,20 +18,16 @@ const char* const Usage =
     "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
     "  --help                       show this text and exit\n";
 
-// Window sides beyond five digits are no size any display has; the window refuses what
-// the driver cannot draw.
-constexpr std::size_t MaxSideDigits = 5;
-
-// A whole positive number of at most MaxSideDigits digits, nothing else.
+// A whole number from 1 to MaxWindowSize, digits only.
 bool parseSide(const std::string& text, int& side)
 {
-    if (text.empty() || text.size() > MaxSideDigits ||
-        text.find_first_not_of("0123456789") != std::string::npos)
+    const std::size_t maxDigits = std::to_string(MaxWindowSize).size();
+    if (text.empty() || text.size() > maxDigits || text.find_first_not_of("0123456789") != std::string::npos)
     {
         return false;
     }
     side = std::stoi(text);
-    return side > 0;
+    return side >= 1 && side <= MaxWindowSize;
 }
 
 bool parseSize(const std::string& text, CommandLine& commandLine)
@@ -131,8 +128,8 @@ private:
         }
         if (!parseSize(value, m_commandLine))
         {
-            return fail("--size takes WIDTHxHEIGHT in whole pixels, for example 1280x720, not '" + value +
-                        "'");
+            return fail("--size takes WIDTHxHEIGHT in whole pixels from 1 to " +
+                        std::to_string(MaxWindowSize) + ", for example 1280x720, not '" + value + "'");
         }
         return true;
     }

@@ -44,7 +44,7 @@ TEST(CommandLine, EachOptionOverridesItsSettingAndLeavesTheOthers)
         {"world with equals", {"--world=data/a b.json"}, "demo", "data/a b.json", "forward", 1024, 768},
         {"renderer", {"--renderer", "deferred"}, "game", "data/world/test_1.json", "deferred", 1024, 768},
         {"size", {"--size", "1200x500"}, "game", "data/world/test_1.json", "forward", 1200, 500},
-        {"size with equals", {"--size=1x99999"}, "game", "data/world/test_1.json", "forward", 1, 99999},
+        {"size with equals", {"--size=1x8192"}, "game", "data/world/test_1.json", "forward", 1, 8192},
         {"all",
          {"--demo", "--size", "400x700", "--renderer=deferred", "--world", "x.json"},
          "demo",
@@ -112,15 +112,17 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
     }
 }
 
-TEST(CommandLine, SizeIsTwoWholePositiveNumbersAroundAnX)
+TEST(CommandLine, SizeIsTwoWholeNumbersFromOneTo8192AroundAnX)
 {
-    for (const char* size : {"1280", "1280x", "x720", "1280X720", "1280*720", "0x600", "800x0", "-800x600",
-                             "+800x600", "800x600x1", "800 x600", "800x600 ", "1.5x600", "123456x600", ""})
+    for (const char* size :
+         {"1280", "1280x", "x720", "1280X720", "1280*720", "0x600", "800x0", "-800x600", "+800x600",
+          "800x600x1", "800 x600", "800x600 ", "1.5x600", "8193x600", "800x99999", "08192x600", ""})
     {
         CommandLine commandLine;
         std::string error;
         EXPECT_FALSE(parse({"--size", size}, commandLine, error)) << size;
-        EXPECT_EQ(error, "--size takes WIDTHxHEIGHT in whole pixels, for example 1280x720, not '" +
-                             std::string(size) + "'");
+        EXPECT_EQ(error,
+                  "--size takes WIDTHxHEIGHT in whole pixels from 1 to 8192, for example 1280x720, not '" +
+                      std::string(size) + "'");
     }
 }

@@ -154,40 +154,41 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
         const char* text;
         std::vector<std::string> warnings; // after "[settings] <path>"
     } cases[] = {
-        {"known.ini",
+        {"lines_known.ini",
          "# ok\n[mode]\ntype=demo\n[window]\nwidth=1\nheight=2\ntitle=T\n[renderer]\ntype=forward\n"
          "[scene]\nfile=f\n[game]\nfile=g\n",
          {}},
-        {"blanks.ini",
+        {"lines_blanks.ini",
          "[mode]\ntype = game\n",
          {" line 2: 'type = game' is ignored: keys take no blanks around '='; expected 'type=game'"}},
-        {"value_blank.ini",
+        {"lines_value_blank.ini",
          "[mode]\ntype= demo\n[window]\ntitle=Halvorn \n",
          {" line 2: 'type= demo' keeps the blanks around its value; expected 'type=demo'",
           " line 4: 'title=Halvorn ' keeps the blanks around its value; expected 'title=Halvorn'"}},
-        {"unknown_key.ini",
+        {"lines_unknown_key.ini",
          "[window]\nwidht=1024\n",
          {" line 2: 'widht=1024' is ignored: unknown key in [window]; expected width, height or title"}},
         // Said once at the header, not again for each key below it.
-        {"unknown_section.ini",
+        {"lines_unknown_section.ini",
          "[windows]\nwidth=1024\nheight=700\n[mode]\ntype=game\n",
          {" line 1: '[windows]' is ignored: unknown section; expected [mode], [scene], [window], [renderer] "
           "or [game] (its keys are ignored too)"}},
-        {"section_blanks.ini",
+        {"lines_section_blanks.ini",
          "[ window ]\nwidth=1024\n",
          {" line 1: '[ window ]' is ignored: section names take no blanks; expected [window]"}},
-        {"no_section.ini",
+        {"lines_no_section.ini",
          "type=game\n[mode]\n",
          {" line 1: 'type=game' is ignored: it comes before any section; expected a line such as "
           "[mode] above it"}},
         // An invalid file is dropped whole, with one line saying why instead of a word per line.
-        {"invalid.ini",
+        {"lines_invalid.ini",
          "[windows]\nwidth\n",
          {": not a valid INI file: line 2: neither [section], key=value nor #comment (no '='); "
           "using the default settings"}},
     };
     for (const auto& c : cases)
     {
+        // File names of their own: the other tests of this file run beside this one.
         const std::string path = writeTemp(c.name, c.text);
         CLogCapture log;
         readStartupSettings(path);

@@ -233,7 +233,8 @@ TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
         {{"--bogus"}, 2, "halvorn: unknown argument '--bogus'\n"},
         {{"--size", "big"},
          2,
-         "halvorn: --size takes WIDTHxHEIGHT in whole pixels, for example 1280x720, not 'big'\n"},
+         "halvorn: --size takes WIDTHxHEIGHT in whole pixels from 1 to 8192, for example 1280x720, not "
+         "'big'\n"},
         {{"--renderer"}, 2, "halvorn: --renderer needs a value\n"},
     };
     for (const auto& c : cases)
