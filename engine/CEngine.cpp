@@ -3,6 +3,7 @@
 #include "audio/CAudioSystem.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "engine/CInspector.h"
 #include "engine/CKeyRepeatGuard.h"
 #include "engine/GameModes.h"
 #include "engine/HelpCard.h"
@@ -30,7 +31,8 @@ const char* const LogSource = "engine";
 
 // Polled in this order every frame. A key acts once per press, however long it is held
 // and even when pressed and released between two frames; F12, which saves a screenshot
-// of the frame about to be presented, repeats while held.
+// of the frame about to be presented, repeats while held. F1 (the inspector) and F11 (the
+// frame dossier) are the engine's own tools.
 struct HotKey
 {
     int key;
@@ -38,7 +40,8 @@ struct HotKey
 };
 constexpr HotKey HotKeys[] = {{Key::F2, false},     {Key::F3, false},     {Key::F8, false},
                               {Key::F9, false},     {Key::Digit1, false}, {Key::Digit2, false},
-                              {Key::Digit3, false}, {Key::H, false},      {Key::F12, true}};
+                              {Key::Digit3, false}, {Key::H, false},      {Key::F12, true},
+                              {Key::F1, false},     {Key::F11, false}};
 constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
 
 // The longest step the game states (their cameras, controllers and animations) are
@@ -87,6 +90,7 @@ CEngine::~CEngine()
 {
     // States first, while every service they point to still exists.
     m_gameSystem.reset();
+    m_inspector.reset();
     m_services.shutdown();
 }
 
@@ -172,6 +176,8 @@ void CEngine::run()
     CGlfwInputProvider& input = *m_services.getInputProvider();
     m_services.getWindow()->toggleMouseCapture();
     watchStopSignals();
+    m_inspector = std::make_unique<CInspector>(*m_services.getWindow(), *m_services.getInputProvider(),
+                                               *m_services.getGraphicsSystem());
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");
     std::fflush(stdout);
@@ -195,6 +201,7 @@ void CEngine::run()
 
 bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
 {
+    // Through the input provider, which holds keys back while the inspector has them.
     IInputProvider& input = *m_services.getInputProvider();
     bool screenshot = false;
     for (std::size_t i = 0; i < HotKeyCount; ++i)
@@ -205,6 +212,11 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
         const bool fires = HotKeys[i].repeats ? guards[i].fire(input.isKeyPressed(key), newPress) : newPress;
         if (fires)
         {
+            if (key == Key::F1 || key == Key::F11)
+            {
+                runToolKey(key);
+                continue;
+            }
             const HotKeyResult result =
                 runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
             screenshot = result.screenshot || screenshot;
@@ -217,6 +229,20 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
     return screenshot;
 }
 
+void CEngine::runToolKey(int key)
+{
+    if (key == Key::F11)
+    {
+        m_services.getGraphicsSystem()->requestFrameDossier();
+        logMessage(LogSource, "hot key F11: frame dossier", ELogLevel::Info);
+    }
+    else if (m_inspector)
+    {
+        logMessage(LogSource, std::string("hot key F1: inspector ") + (m_inspector->toggle() ? "on" : "off"),
+                   ELogLevel::Info);
+    }
+}
+
 void CEngine::drawFrame(bool screenshot)
 {
     m_services.getGraphicsSystem()->draw(m_services.getWindow().get());
@@ -227,5 +253,10 @@ void CEngine::drawFrame(bool screenshot)
         int height = 0;
         glfwGetFramebufferSize(m_services.getWindow()->getGlfwWindow(), &width, &height);
         saveScreenshot(width, height);
+    }
+    // Over the saved frame: a screenshot shows the scene, not the panel.
+    if (m_inspector)
+    {
+        m_inspector->draw();
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class CGameSystem;
+class CInspector;
 class CKeyRepeatGuard;
 
 // Owns the top-level services and runs the frame loop with the hot keys.
@@ -37,9 +38,13 @@ private:
     // counted down by dt); true when F12 fired.
     bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
     void drawFrame(bool screenshot);
+    // F1 and F11: the inspector panel and the frame dossier.
+    void runToolKey(int key);
 
     // The destructor releases the game system first, then the services.
     std::shared_ptr<CGameSystem> m_gameSystem;
+    // Made when the loop starts; goes before the services, while the GL context lives.
+    std::unique_ptr<CInspector> m_inspector;
     CEngineServices m_services;
     CommandLine m_commandLine;
 };

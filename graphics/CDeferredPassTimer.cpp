@@ -26,6 +26,7 @@ const char* deferredPassName(EDeferredPass pass)
         return "deferred";
     }
 }
+#include "graphics/IFramePassObserver.h"
 
 CDeferredPassTimer::~CDeferredPassTimer()
 {
@@ -67,6 +68,11 @@ void CDeferredPassTimer::startFrame()
 
 void CDeferredPassTimer::begin(EDeferredPass pass)
 {
+    if (m_observer != nullptr && m_observedPass == EDeferredPass::Count)
+    {
+        m_observedPass = pass;
+        m_observer->onPassBegin(pass);
+    }
     if (!m_enabled || m_open || m_used == MaxQueries)
     {
         return;
@@ -82,6 +88,16 @@ void CDeferredPassTimer::end()
     {
         glEndQuery(GL_TIME_ELAPSED);
         m_open = false;
+    }
+    // After the query, so that what the observer does is not timed as the pass.
+    if (m_observedPass != EDeferredPass::Count)
+    {
+        const EDeferredPass pass = m_observedPass;
+        m_observedPass = EDeferredPass::Count;
+        if (m_observer != nullptr)
+        {
+            m_observer->onPassEnd(pass);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 class CGlState;
+class IFramePassObserver;
 
 // The parts of a deferred frame that GPU timing tells apart.
 enum class EDeferredPass
@@ -28,7 +29,8 @@ const char* deferredPassName(EDeferredPass pass);
 using DeferredPassTimes = std::array<double, DeferredPassCount>;
 
 // Owns the GL_TIME_ELAPSED queries of one frame; the frame's passes take them in turn.
-// Off by default: then every call is a no-op and no query exists.
+// Off by default: then every call is a no-op and no query exists. An observer, when set,
+// is told of every pass's begin and end whether timing is on or not.
 class CDeferredPassTimer
 {
 public:
@@ -38,6 +40,7 @@ public:
     CDeferredPassTimer& operator=(const CDeferredPassTimer&) = delete;
 
     void setEnabled(bool enabled);
+    void setObserver(IFramePassObserver* observer) { m_observer = observer; }
     // Reads the previous frame's queries (waiting for them if need be) and starts anew.
     void startFrame();
     void begin(EDeferredPass pass);
@@ -50,6 +53,8 @@ private:
     std::array<GLuint, MaxQueries> m_queries{};
     std::array<EDeferredPass, MaxQueries> m_passes{};
     DeferredPassTimes m_times{};
+    IFramePassObserver* m_observer = nullptr;
+    EDeferredPass m_observedPass = EDeferredPass::Count;
     int m_used = 0;
     bool m_enabled = false;
     bool m_open = false;

@@ -105,6 +105,12 @@ bool CDeferredRenderer::initIllumination(IResourceManager& resources)
     return noGlError(LogSource, "illumination target");
 }
 
+void CDeferredRenderer::setFrameObserver(IFramePassObserver* observer)
+{
+    m_timer.setObserver(observer);
+    m_post.setObserver(observer);
+}
+
 void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
                              IGraphicsResourceManager* resources)
 {

@@ -14,6 +14,7 @@
 class CShaderProgram;
 class CTexture;
 class IResourceManager;
+class IFramePassObserver;
 class ISceneQuery;
 
 // Deferred shading: a geometry pass fills the G-buffer (diffuse + glow, normal +
@@ -41,6 +42,9 @@ public:
     void setPassTimingEnabled(bool enabled) { m_timer.setEnabled(enabled); }
     // The passes of the frame before the last one drawn; zeros until timing has run a frame.
     const DeferredPassTimes& getPassTimes() const { return m_timer.getTimes(); }
+
+    // Told of every pass of the frames drawn while it is set; null for none.
+    void setFrameObserver(IFramePassObserver* observer);
 
     // Render targets, exposed for tests and debug views.
     const std::shared_ptr<CTexture>& getDepthTexture() const { return m_depthTexture; }

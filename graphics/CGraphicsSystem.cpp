@@ -1,15 +1,19 @@
 #include "graphics/CGraphicsSystem.h"
 
+#include "base/FileUtils.h"
 #include "base/Log.h"
 #include "graphics/CDeferredRenderer.h"
 #include "graphics/CForwardRenderer.h"
+#include "graphics/CFrameDossier.h"
 #include "graphics/COverlayRenderer.h"
+#include "graphics/CPassTimeline.h"
 #include "graphics/CTextRenderer.h"
 #include "graphics/IRenderer.h"
 #include "graphics/IScreenOverlay.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/CGraphicsResourceManager.h"
 #include "graphics/gl/GlLimits.h"
+#include "graphics/gl/Screenshot.h"
 #include "resource/IResourceManager.h"
 #include "scene/CCamera.h"
 #include "scene/CScene.h"
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -55,6 +60,7 @@ bool CGraphicsSystem::init(IResourceManager* resources)
         return false;
     }
     m_renderSize.setMaxSide(std::min(MaxWindowSize, maxRenderTargetSide()));
+    m_resources = resources;
     // Registered before the renderers load anything, so their programs and meshes get
     // GPU counterparts as they are loaded.
     auto gpuResources = std::make_unique<CGraphicsResourceManager>();
@@ -156,12 +162,22 @@ void CGraphicsSystem::draw(IWindow* window)
     // Scene and overlays draw within the size render targets may have.
     m_renderSize.setWindow(window);
     IWindow* limited = window != nullptr ? &m_renderSize : nullptr;
+    // One test on the frame path while no tool is in use.
+    const bool observed = (m_passTimingShown || m_dossierStep > 0) && limited != nullptr;
+    if (observed)
+    {
+        beginObservedFrame();
+    }
     if (m_activeScene != nullptr && m_activeCamera != nullptr && m_currentRenderer != nullptr &&
         limited != nullptr)
     {
         m_currentRenderer->draw(m_activeScene, m_activeCamera, limited, m_gpuResources.get());
     }
     drawOverlays(limited);
+    if (observed)
+    {
+        endObservedFrame(*limited);
+    }
 }
 
 void CGraphicsSystem::drawOverlays(IWindow* window)
@@ -204,6 +220,105 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
     {
         m_textRenderer->drawNotice(m_gpuResources->getGlState(), m_notice, width, height);
     }
+}
+
+void CGraphicsSystem::setPassTimingShown(bool shown)
+{
+    m_passTimingShown = shown;
+}
+
+std::string CGraphicsSystem::getProgramName(ResourceId program) const
+{
+    const std::string path = m_resources != nullptr ? m_resources->getPath(EResourceType::ShaderProgram, program) : "";
+    return path.empty() ? "program " + std::to_string(program) : std::filesystem::path(path).stem().string();
+}
+
+void CGraphicsSystem::requestFrameDossier()
+{
+    if (m_dossierStep == 0)
+    {
+        m_dossierStep = 2;
+    }
+}
+
+void CGraphicsSystem::beginObservedFrame()
+{
+    m_observers.clear();
+    const bool timed = m_passTimingShown || m_dossierStep > 0;
+    if (timed)
+    {
+        if (!m_timeline)
+        {
+            m_timeline = std::make_unique<CPassTimeline>(
+                [this](ResourceId program) { return getProgramName(program); });
+        }
+        // Reads the frame timed last; after an idle spell, the marks left from before it.
+        m_timeline->startFrame();
+        m_observers.add(m_timeline.get());
+    }
+    if (m_dossierStep == 1 && m_deferredRenderer && m_currentRenderer == m_deferredRenderer.get())
+    {
+        m_dossier = std::make_unique<CFrameDossier>(
+            *m_deferredRenderer, [this](ResourceId program) { return getProgramName(program); });
+        m_observers.add(m_dossier.get());
+    }
+    if (m_deferredRenderer)
+    {
+        m_deferredRenderer->setFrameObserver(m_observers.empty() ? nullptr : &m_observers);
+    }
+}
+
+void CGraphicsSystem::endObservedFrame(IWindow& window)
+{
+    if (m_deferredRenderer)
+    {
+        m_deferredRenderer->setFrameObserver(nullptr);
+    }
+    if (m_dossierStep == 1)
+    {
+        writeDossier(window);
+    }
+    if (m_dossierStep > 0)
+    {
+        --m_dossierStep;
+    }
+    // Marks of a frame nobody will read would be taken for the next timed frame's.
+    if (m_timeline && !m_passTimingShown && m_dossierStep == 0)
+    {
+        m_timeline->forget();
+    }
+}
+
+void CGraphicsSystem::writeDossier(IWindow& window)
+{
+    constexpr const char* LogSource = "screenshot";
+    if (!m_deferredRenderer)
+    {
+        return;
+    }
+    if (!m_dossier)
+    {
+        // The forward renderer draws no intermediate images; the dossier holds the frame alone.
+        m_dossier = std::make_unique<CFrameDossier>(
+            *m_deferredRenderer, [this](ResourceId program) { return getProgramName(program); });
+    }
+    m_dossier->addFinalFrame(window.getWidth(), window.getHeight());
+    const std::string folder = freeScreenshotPath(getTimestamp(), "");
+    std::string reason = folder.empty() ? std::string("no free folder name in ") + ScreenshotFolderName : "";
+    const std::string name = std::filesystem::path(folder).filename().string();
+    if (!folder.empty() && m_dossier->write(folder, dossierReport(name), reason))
+    {
+        m_lastDossierFolder = folder;
+        logMessage(LogSource,
+                   "frame dossier saved to " + folder + " (" + std::to_string(m_dossier->getImages().size()) +
+                       " images)",
+                   ELogLevel::Info);
+    }
+    else
+    {
+        logMessage(LogSource, "frame dossier not saved: " + reason);
+    }
+    m_dossier.reset();
 }
 
 void CGraphicsSystem::showNotice(const std::string& text)
@@ -271,4 +386,118 @@ void CGraphicsSystem::collectDebugValues()
     const unsigned culled =
         m_activeCamera != nullptr ? static_cast<unsigned>(m_activeCamera->getSettings().culledObjects) : 0U;
     m_debugInfo.setValue("Culled objects", m_activeCamera != nullptr ? std::to_string(culled) : "-");
+}
+
+namespace
+{
+std::string vectorText(const glm::vec3& v)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "%.3f %.3f %.3f", v.x, v.y, v.z);
+    return text;
+}
+
+const char* onOffText(bool on)
+{
+    return on ? "on" : "off";
+}
+
+template <typename Get> int countRecords(Get get)
+{
+    // Records are never removed, so the first index that is not found ends the list.
+    constexpr int MaxCounted = 100000;
+    int count = 0;
+    while (count < MaxCounted && get(count))
+    {
+        ++count;
+    }
+    return count;
+}
+} // namespace
+
+std::string CGraphicsSystem::dossierReport(const std::string& name) const
+{
+    std::string report = "Frame " + name + "\n";
+    report += std::string("renderer: ") + (isForwardRendererCurrent() ? "forward" : "deferred") +
+              (m_wireframe ? " (wireframe)" : "") + "\n";
+    report += "frame time: " + fixedSix(m_frameTime) + " s, " + std::to_string(m_framesPerSecond) + " FPS\n";
+
+    report += "\nGPU time per pass, ms (the frame before this one: reading the images back slows this one)\n";
+    double total = 0.0;
+    if (m_timeline && !m_timeline->getHistory().empty())
+    {
+        for (const PassTime& pass : m_timeline->getHistory().back())
+        {
+            char line[160];
+            std::snprintf(line, sizeof(line), "  %-32s %9.3f\n", pass.name.c_str(), pass.milliseconds);
+            report += line;
+            total += pass.milliseconds;
+        }
+    }
+    char totalLine[96];
+    std::snprintf(totalLine, sizeof(totalLine), "  %-32s %9.3f\n", "total", total);
+    report += totalLine;
+
+    report += "\nCamera\n";
+    if (m_activeCamera != nullptr)
+    {
+        const glm::mat4& view = m_activeCamera->getView();
+        const CameraSettings& settings = m_activeCamera->getSettings();
+        report += "  position " + vectorText(m_activeCamera->getPosition()) + "\n";
+        report += "  view direction " + vectorText(-glm::vec3(view[0][2], view[1][2], view[2][2])) + "\n";
+        report += "  fog type " + std::to_string(settings.fogType) + "\n";
+        report += "  display mode " + std::to_string(settings.displayMode) + "\n";
+        report += std::string("  anti-aliasing ") + onOffText(settings.fxaa) + "\n";
+        report += std::string("  depth of field ") + onOffText(settings.depthOfField) + ": blur near " +
+                  fixedSix(settings.blurNear) + ", focus near " + fixedSix(settings.focusNear) + ", focus far " +
+                  fixedSix(settings.focusFar) + ", blur far " + fixedSix(settings.blurFar) + "\n";
+        report += std::string("  god rays ") + onOffText(settings.godRays) + "\n";
+        report += std::string("  lens flare ") + onOffText(settings.lensFlare) + "\n";
+        report += std::string("  cel shading ") + onOffText(settings.celShading) + "\n";
+    }
+    else
+    {
+        report += "  none\n";
+    }
+
+    report += "\nCounts\n";
+    report += std::string("  frustum culling ") + onOffText(isFrustumCullingEnabled()) + "\n";
+    if (m_activeCamera != nullptr)
+    {
+        report += "  objects culled " + std::to_string(m_activeCamera->getSettings().culledObjects) + "\n";
+    }
+    if (m_deferredRenderer && !isForwardRendererCurrent())
+    {
+        const DeferredFrameStats& stats = m_deferredRenderer->getFrameStats();
+        report += "  objects drawn " + std::to_string(stats.objectsDrawn) + "\n";
+        report += "  point lights drawn " + std::to_string(stats.pointLightsDrawn) + "\n";
+        report += "  directional lights drawn " + std::to_string(stats.directionalLightsDrawn) + "\n";
+        report += "  shadow maps rendered " + std::to_string(stats.shadowMapsRendered) + "\n";
+        report += "  shadow cubes rendered " + std::to_string(stats.shadowCubesRendered) + "\n";
+    }
+    if (m_activeScene != nullptr)
+    {
+        const IScene& scene = *m_activeScene;
+        report += "  point lights in the scene " + std::to_string(countRecords([&](int i) {
+                      glm::vec3 p, c;
+                      float r = 0.0f, k = 0.0f;
+                      bool s = false;
+                      return scene.getPointLight(i, p, r, c, k, s);
+                  })) +
+                  "\n";
+        report += "  directional lights in the scene " + std::to_string(countRecords([&](int i) {
+                      glm::vec3 d, c;
+                      float k = 0.0f;
+                      bool s = false;
+                      return scene.getDirectionalLight(i, d, c, k, s);
+                  })) +
+                  "\n";
+    }
+
+    report += "\nLast log lines\n";
+    for (const std::string& line : m_debugInfo.getLines())
+    {
+        report += "  " + line + "\n";
+    }
+    return report;
 }

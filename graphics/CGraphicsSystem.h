@@ -5,6 +5,9 @@
 #include "graphics/CDebugInfo.h"
 #include "graphics/COverlayCanvas.h"
 #include "graphics/CRenderSizeLimit.h"
+#include "graphics/CFramePassObservers.h"
+
+#include "resource/ResourceId.h"
 
 #include <functional>
 #include <memory>
@@ -12,6 +15,8 @@
 
 class CDeferredRenderer;
 class COverlayRenderer;
+class CFrameDossier;
+class CPassTimeline;
 class CTextRenderer;
 class IGraphicsResourceManager;
 class IRenderer;
@@ -61,11 +66,28 @@ public:
     // unless set. A frame capture sets its own, so that the debug display shows fixed figures.
     void setFrameClock(std::function<double()> clock);
 
+    // GPU time of every pass, measured in the frames drawn while shown (the inspector);
+    // nothing is measured otherwise. Null until first shown.
+    void setPassTimingShown(bool shown);
+    const CPassTimeline* getPassTimeline() const { return m_timeline.get(); }
+    // The name a post pass is known by: its program file's name without the extension.
+    std::string getProgramName(ResourceId program) const;
+    // The next frame but one writes a frame dossier under screenshots/ (the frame before
+    // it is timed for the dossier's report). Its folder is logged.
+    void requestFrameDossier();
+    // The folder of the last dossier written; empty before the first.
+    const std::string& getLastDossierFolder() const { return m_lastDossierFolder; }
+
 private:
     static double readWallClockSeconds();
     void advanceFrameTiming();
     void collectDebugValues();
     void drawOverlays(IWindow* window);
+    // Observers for the deferred frame about to be drawn, when any tool needs them.
+    void beginObservedFrame();
+    void endObservedFrame(IWindow& window);
+    void writeDossier(IWindow& window);
+    std::string dossierReport(const std::string& name) const;
 
     std::function<double()> m_frameClock = &CGraphicsSystem::readWallClockSeconds;
     bool m_wireframe = false;
@@ -98,4 +120,14 @@ private:
     std::unique_ptr<IRenderer> m_forwardRenderer;
     IRenderer* m_currentRenderer = nullptr;
     std::unique_ptr<IGraphicsResourceManager> m_gpuResources;
+    IResourceManager* m_resources = nullptr;
+
+    // Frame tools, all idle (and the renderer unobserved) unless asked for.
+    bool m_passTimingShown = false;
+    // 2: time the next frame; 1: capture the one after it; 0: no dossier due.
+    int m_dossierStep = 0;
+    std::unique_ptr<CPassTimeline> m_timeline;
+    std::unique_ptr<CFrameDossier> m_dossier;
+    CFramePassObservers m_observers;
+    std::string m_lastDossierFolder;
 };

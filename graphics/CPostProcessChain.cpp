@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "graphics/CTransformCache.h"
+#include "graphics/IFramePassObserver.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -26,8 +27,6 @@ constexpr int HalfSize = 2;
 constexpr int QuarterSize = 4;
 constexpr float BlurStrength = 2.0f;
 constexpr int GodRayMaskDisplayMode = 5;
-// The god rays radiate from the screen centre.
-const glm::vec2 LightPositionScreen(0.5f, 0.5f);
 // The march's rounds and the taps of each (as in god_ray_2_pass.frag): together they
 // gather at RayTaps^RayRounds points, the last where RayReach of the way to the light is
 // behind.
@@ -187,7 +186,12 @@ CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, const Target*
         target->buffer.bind(GL_FRAMEBUFFER);
         gl.setViewport(0, 0, target->texture->getWidth(), target->texture->getHeight());
     }
-    else
+    m_passOutput = target != nullptr ? target->texture.get() : nullptr;
+    if (m_observer != nullptr)
+    {
+        m_observer->onPostPassBegin(programId);
+    }
+    if (target == nullptr)
     {
         gl.setViewport(0, 0, m_width, m_height);
     }
@@ -210,10 +214,19 @@ CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, const Target*
 void CPostProcessChain::drawQuad(ResourceId program)
 {
     m_resources->getMesh(m_screenQuad)->draw();
+    if (m_observer != nullptr)
+    {
+        m_observer->onPostPassEnd(program, m_passOutput);
+    }
     if (m_passLog.size() < m_passLog.capacity())
     {
         m_passLog.push_back(program);
     }
+}
+
+glm::vec2 CPostProcessChain::lightPositionScreen() const
+{
+    return glm::vec2(m_frame.settings->godRayLightX, m_frame.settings->godRayLightY);
 }
 
 void CPostProcessChain::copy(const CTexture& source)
@@ -283,7 +296,7 @@ const CPostProcessChain::Target& CPostProcessChain::godRayMask(const CTexture& s
             m_godRayMask, &m_rayMask, {{UniformSceneTexture, &scene}, {UniformDepthTexture, m_frame.depth}}))
     {
         program->setUniform(UniformInverseProjection, m_frame.transforms->getInverseProjection());
-        program->setUniform(UniformLightPositionScreen, LightPositionScreen);
+        program->setUniform(UniformLightPositionScreen, lightPositionScreen());
         drawQuad(m_godRayMask);
     }
     return m_rayMask;
@@ -302,7 +315,7 @@ const CTexture& CPostProcessChain::godRays(const CTexture& mask)
     {
         if (CShaderProgram* program = beginPass(m_godRayMarch, target, {{UniformGodrayTexture, source}}))
         {
-            program->setUniform(UniformLightPositionScreen, LightPositionScreen);
+            program->setUniform(UniformLightPositionScreen, lightPositionScreen());
             program->setUniform(UniformRayRatio, ratio);
             drawQuad(m_godRayMarch);
         }

@@ -4,12 +4,15 @@
 #include "resource/ResourceId.h"
 
 #include <initializer_list>
+#include <glm/vec2.hpp>
+
 #include <memory>
 #include <vector>
 
 class CShaderProgram;
 class CTexture;
 class CTransformCache;
+class IFramePassObserver;
 class ICamera;
 class IGraphicsResourceManager;
 class IResourceManager;
@@ -64,6 +67,8 @@ public:
     // Every texture the chain draws into; for benchmarks that tell passes by their target.
     std::vector<const CTexture*> getTargetTextures() const;
     bool hasToneMapping() const { return m_toneMapping != InvalidResourceId; }
+    // Told of every pass the chain and the display draw, with the texture each wrote.
+    void setObserver(IFramePassObserver* observer) { m_observer = observer; }
 
     // The fog model the fog pass receives: 0 to 3, anything else becomes 0.
     static int fogTypeUniform(int fogType);
@@ -119,11 +124,16 @@ private:
     CShaderProgram* beginPass(ResourceId program, const Target* target, std::initializer_list<Input> inputs);
     void drawQuad(ResourceId program);
     void copy(const CTexture& source);
+    // Where the god rays radiate from, as the camera's settings say.
+    glm::vec2 lightPositionScreen() const;
 
     IGraphicsResourceManager* m_resources = nullptr;
     Frame m_frame;
     int m_width = 0;
     int m_height = 0;
+    IFramePassObserver* m_observer = nullptr;
+    // What the pass begun last draws into; null for the bound framebuffer.
+    const CTexture* m_passOutput = nullptr;
     std::vector<ResourceId> m_passLog;
 
     ResourceId m_screenQuad = InvalidResourceId;

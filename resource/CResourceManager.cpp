@@ -413,3 +413,38 @@ void CResourceManager::removeResourceListener(IResourceListener* listener)
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
     listener->onDetach(this);
 }
+
+const CResourceManager::PathCache* CResourceManager::pathCache(EResourceType type) const
+{
+    switch (type)
+    {
+    case EResourceType::Mesh:
+        return &m_meshPaths;
+    case EResourceType::Image:
+        return &m_imagePaths;
+    case EResourceType::Text:
+        return &m_textPaths;
+    case EResourceType::ShaderProgram:
+        return &m_shaderProgramPaths;
+    case EResourceType::Material:
+        return &m_materialPaths;
+    case EResourceType::Model:
+        return &m_modelPaths;
+    }
+    return nullptr;
+}
+
+std::string CResourceManager::getPath(EResourceType type, ResourceId id) const
+{
+    if (const PathCache* cache = pathCache(type))
+    {
+        for (const auto& entry : *cache)
+        {
+            if (entry.second == id)
+            {
+                return entry.first;
+            }
+        }
+    }
+    return "";
+}

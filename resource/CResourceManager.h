@@ -62,6 +62,8 @@ public:
                           ResourceId& tessEvaluation, ResourceId& geometry,
                           ResourceId& fragment) const override;
 
+    std::string getPath(EResourceType type, ResourceId id) const override;
+
     void addResourceListener(IResourceListener* listener) override;
     void removeResourceListener(IResourceListener* listener) override;
 
@@ -69,6 +71,7 @@ private:
     using PathCache = std::unordered_map<std::string, ResourceId>;
 
     void notifyCreated(EResourceType type, ResourceId id);
+    const PathCache* pathCache(EResourceType type) const;
 
     ResourceId m_nextMeshId = 0;
     ResourceId m_nextImageId = 0;

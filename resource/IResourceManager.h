@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resource/EPrimitiveType.h"
+#include "resource/EResourceType.h"
 #include "resource/ResourceId.h"
 
 #include <cstdint>
@@ -58,6 +59,8 @@ public:
                                   ResourceId& tessEvaluation, ResourceId& geometry,
                                   ResourceId& fragment) const = 0;
 
+    // The path a record was loaded from; "" for one added from memory or an unknown id.
+    virtual std::string getPath(EResourceType type, ResourceId id) const = 0;
     // No duplicate check: a listener added twice is told twice. Calls onAttach.
     virtual void addResourceListener(IResourceListener* listener) = 0;
     // Removes every entry of the listener, then calls onDetach (also when none was found).

@@ -17,6 +17,9 @@ struct CameraSettings
     bool lensFlare = true;
     bool godRays = true;
     bool celShading = false;
+    // Where on the screen the god rays radiate from, 0 to 1 from the bottom left.
+    float godRayLightX = 0.5f;
+    float godRayLightY = 0.5f;
     // A statistic, not a switch: the scene writes it while the renderers hold the
     // camera read-only, so it stays writable through a const block.
     mutable int culledObjects = 0;

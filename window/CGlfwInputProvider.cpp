@@ -38,10 +38,12 @@ static_assert(Key::Left == GLFW_KEY_LEFT);
 static_assert(Key::Down == GLFW_KEY_DOWN);
 static_assert(Key::Up == GLFW_KEY_UP);
 static_assert(Key::Home == GLFW_KEY_HOME);
+static_assert(Key::F1 == GLFW_KEY_F1);
 static_assert(Key::F2 == GLFW_KEY_F2);
 static_assert(Key::F3 == GLFW_KEY_F3);
 static_assert(Key::F8 == GLFW_KEY_F8);
 static_assert(Key::F9 == GLFW_KEY_F9);
+static_assert(Key::F11 == GLFW_KEY_F11);
 static_assert(Key::F12 == GLFW_KEY_F12);
 
 std::map<GLFWwindow*, CGlfwInputProvider*>& providerMap()
@@ -136,19 +138,36 @@ void CGlfwInputProvider::removeInputListener(IInputListener* listener)
 
 bool CGlfwInputProvider::isKeyPressed(int key)
 {
-    return wasKeyPressed(key) || (m_window != nullptr && glfwGetKey(m_window, key) == GLFW_PRESS);
+    return !isKeyTaken(key) &&
+           (wasKeyPressed(key) || (m_window != nullptr && glfwGetKey(m_window, key) == GLFW_PRESS));
 }
 
 bool CGlfwInputProvider::wasKeyPressed(int key)
 {
-    return std::find(m_pressedDuringPoll.begin(), m_pressedDuringPoll.end(), key) !=
-           m_pressedDuringPoll.end();
+    return !isKeyTaken(key) &&
+           std::find(m_pressedDuringPoll.begin(), m_pressedDuringPoll.end(), key) != m_pressedDuringPoll.end();
 }
 
 void CGlfwInputProvider::pollEvents()
 {
     m_pressedDuringPoll.clear();
     glfwPollEvents();
+}
+
+void CGlfwInputProvider::setKeyboardTaken(bool taken, int keptKey)
+{
+    m_keyboardTaken = taken;
+    m_keptKey = keptKey;
+}
+
+void CGlfwInputProvider::setMouseTaken(bool taken)
+{
+    m_mouseTaken = taken;
+}
+
+bool CGlfwInputProvider::isKeyTaken(int key) const
+{
+    return m_keyboardTaken && key != m_keptKey;
 }
 
 // Listeners may add or remove listeners while handling an event (a state switch on a
@@ -169,7 +188,7 @@ void CGlfwInputProvider::keyCallback(GLFWwindow* window, int key, int /*scancode
 {
     CGlfwInputProvider* self = findProvider(window);
     EKeyEventType type;
-    if (self == nullptr || !toKeyEvent(action, type))
+    if (self == nullptr || !toKeyEvent(action, type) || self->isKeyTaken(key))
     {
         return;
     }
@@ -184,7 +203,7 @@ void CGlfwInputProvider::keyCallback(GLFWwindow* window, int key, int /*scancode
 void CGlfwInputProvider::cursorPositionCallback(GLFWwindow* window, double x, double y)
 {
     CGlfwInputProvider* self = findProvider(window);
-    if (self == nullptr)
+    if (self == nullptr || self->m_mouseTaken)
     {
         return;
     }
@@ -197,7 +216,7 @@ void CGlfwInputProvider::mouseButtonCallback(GLFWwindow* window, int button, int
 {
     CGlfwInputProvider* self = findProvider(window);
     EMouseButtonEventType type;
-    if (self == nullptr || !toMouseButtonEvent(action, type))
+    if (self == nullptr || self->m_mouseTaken || !toMouseButtonEvent(action, type))
     {
         return;
     }

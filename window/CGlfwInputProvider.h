@@ -27,6 +27,14 @@ public:
     // GLFW's events (whose callbacks latch the new ones). The engine calls it once a frame.
     void pollEvents();
 
+    // A tool drawn over the frame (the inspector) takes the keyboard while it has the
+    // keyboard focus, and the mouse while it is open. Listeners then hear nothing of
+    // what is taken and isKeyPressed answers false, except for the kept key (the tool's
+    // own key, so that it can be closed).
+    void setKeyboardTaken(bool taken, int keptKey = -1);
+    void setMouseTaken(bool taken);
+    bool isKeyboardTaken() const { return m_keyboardTaken; }
+
     // The GLFW callbacks; public so that tests can deliver events without a real device.
     static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
     static void cursorPositionCallback(GLFWwindow* window, double x, double y);
@@ -34,9 +42,13 @@ public:
 
 private:
     template <typename Call> void dispatch(Call call);
+    bool isKeyTaken(int key) const;
 
     std::vector<IInputListener*> m_listeners;
     GLFWwindow* m_window = nullptr;
+    bool m_keyboardTaken = false;
+    bool m_mouseTaken = false;
+    int m_keptKey = -1;
     // Reused snapshot of the listeners for one dispatch, so events do not allocate.
     std::vector<IInputListener*> m_dispatching;
     // Keys whose press began during the last poll; a key polled only once a frame would

@@ -34,9 +34,11 @@ constexpr int Left = 263;
 constexpr int Down = 264;
 constexpr int Up = 265;
 constexpr int Home = 268;
+constexpr int F1 = 290;
 constexpr int F2 = 291;
 constexpr int F3 = 292;
 constexpr int F8 = 297;
 constexpr int F9 = 298;
+constexpr int F11 = 300;
 constexpr int F12 = 301;
 } // namespace Key

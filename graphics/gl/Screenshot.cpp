@@ -14,7 +14,7 @@
 namespace
 {
 constexpr const char* LogSource = "screenshot";
-constexpr const char* ScreenshotFolder = "screenshots";
+constexpr const char* ScreenshotFolder = ScreenshotFolderName;
 constexpr int ChannelCount = 3;
 // Far above any real framebuffer; refuses sizes that would make the buffer absurd.
 constexpr int MaxDimension = 16384;
@@ -56,28 +56,41 @@ void flipRows(std::vector<std::uint8_t>& pixels, int width, int height)
     }
 }
 
-// screenshots/<stamp>.png, or the first free screenshots/<stamp>_<n>.png from n = 2.
-std::string freePath(const std::string& stamp)
+bool validSize(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MaxDimension && height <= MaxDimension;
+}
+
+} // namespace
+
+bool readBackBufferRows(int width, int height, std::vector<std::uint8_t>& pixels)
+{
+    if (!validSize(width, height) || !readBackBuffer(width, height, pixels))
+    {
+        return false;
+    }
+    flipRows(pixels, width, height);
+    return true;
+}
+
+std::string freeScreenshotPath(const std::string& stamp, const std::string& extension)
 {
     const std::string base = std::string(ScreenshotFolder) + "/" + stamp;
     std::error_code error;
-    std::string path = base + ".png";
+    std::string path = base + extension;
     for (int n = 2; std::filesystem::exists(path, error) || error; ++n)
     {
         if (error || n > MaxShotsPerSecond)
         {
             return "";
         }
-        path = base + "_" + std::to_string(n) + ".png";
+        path = base + "_" + std::to_string(n) + extension;
     }
     return path;
 }
 
-bool validSize(int width, int height)
+namespace
 {
-    return width > 0 && height > 0 && width <= MaxDimension && height <= MaxDimension;
-}
-
 std::string fail(const std::string& reason)
 {
     logMessage(LogSource, "not saved: " + reason);
@@ -92,12 +105,11 @@ bool writeBackBuffer(const std::string& path, int width, int height, std::string
         return false;
     }
     std::vector<std::uint8_t> pixels;
-    if (!readBackBuffer(width, height, pixels))
+    if (!readBackBufferRows(width, height, pixels))
     {
         reason = "reading the back buffer failed";
         return false;
     }
-    flipRows(pixels, width, height);
     const unsigned encodeError = lodepng::encode(path, pixels, static_cast<unsigned>(width),
                                                  static_cast<unsigned>(height), LCT_RGB, 8);
     if (encodeError != 0)
@@ -121,7 +133,7 @@ std::string saveScreenshot(int width, int height)
     {
         return fail(std::string("cannot create folder ") + ScreenshotFolder + ": " + error.message());
     }
-    const std::string path = freePath(getTimestamp());
+    const std::string path = freeScreenshotPath(getTimestamp(), ".png");
     if (path.empty())
     {
         return fail(std::string("no free file name in ") + ScreenshotFolder);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CGlfwInputProvider;
+class CGlfwWindow;
+class CGraphicsSystem;
+
+// The inspector panel (F1), drawn with Dear ImGui over the finished frame beside the
+// debug display: GPU time per pass as bars and numbers, the frame-time history, the
+// active camera's settings with a control each, the culling switch and counts, and the
+// active scene's lights, editable live. While the panel has the keyboard focus (it was
+// clicked) the keys go to it and not to the game; while it is open, so does the mouse,
+// which it frees from capture. The same overlay shows messages that must stay on screen
+// (a change to a data file that failed) whether the panel is open or not.
+//
+// Nothing of ImGui exists until the panel is first opened or a message is shown, and a
+// frame with neither costs one test.
+class CInspector
+{
+public:
+    CInspector(CGlfwWindow& window, CGlfwInputProvider& input, CGraphicsSystem& graphics);
+    // Shuts ImGui down; the GL context must still be current.
+    ~CInspector();
+    CInspector(const CInspector&) = delete;
+    CInspector& operator=(const CInspector&) = delete;
+
+    // Opens or closes the panel; returns whether it is open now.
+    bool toggle();
+    bool isOpen() const { return m_open; }
+    // Lines shown in a red box at the bottom of the screen until replaced; empty clears it.
+    void setMessages(std::vector<std::string> lines);
+    const std::vector<std::string>& getMessages() const { return m_messages; }
+
+    // Draws the panel and the messages over the back buffer; after the frame is drawn and
+    // before the swap. Then gives the keyboard to the panel when it has the focus.
+    void draw();
+
+private:
+    static constexpr std::size_t FrameHistory = 120;
+
+    bool ensureImGui();
+    void drawPanel();
+    void drawFrameTimes();
+    void drawPassTimes();
+    void drawCamera();
+    void drawCulling();
+    void drawLights();
+    void drawMessages();
+    void releaseInput();
+
+    CGlfwWindow& m_window;
+    CGlfwInputProvider& m_input;
+    CGraphicsSystem& m_graphics;
+    bool m_imguiReady = false;
+    bool m_open = false;
+    bool m_panelHasKeyboard = false;
+    // The mouse was captured when the panel opened, and is captured again when it closes.
+    bool m_recaptureMouse = false;
+    std::vector<std::string> m_messages;
+    std::array<float, FrameHistory> m_frameMilliseconds{};
+    std::size_t m_frameCount = 0;
+};
