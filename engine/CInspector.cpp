@@ -3,6 +3,8 @@
 #include "graphics/CDeferredRenderer.h"
 #include "graphics/CGraphicsSystem.h"
 #include "graphics/CPassTimeline.h"
+#include "graphics/gl/CGlState.h"
+#include "graphics/gl/IGraphicsResourceManager.h"
 #include "scene/FrustumCulling.h"
 #include "scene/ICamera.h"
 #include "scene/IScene.h"
@@ -137,6 +139,11 @@ void CInspector::draw()
     drawMessages();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The back end puts back what it changed, but behind the state cache's back.
+    if (IGraphicsResourceManager* resources = m_graphics.getGraphicsResourceManager())
+    {
+        resources->getGlState().invalidate();
+    }
 
     if (m_open)
     {
