@@ -176,8 +176,8 @@ void CInspector::drawPanel()
         // the controls above it keep their places.
         drawFrameTimes();
         drawCamera();
-        drawCulling();
         drawLights();
+        drawCulling();
         drawPassTimes();
     }
     ImGui::End();

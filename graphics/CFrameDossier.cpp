@@ -27,9 +27,9 @@ std::uint8_t toByte(float value)
     return static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
 }
 
-bool isBackground(float value)
+bool isBackground(float value, float cleared)
 {
-    return !(value < 1.0f) || !(value < FarthestDistance) || value != value;
+    return !(value < cleared);
 }
 
 std::string escapeHtml(const std::string& text)
@@ -121,14 +121,15 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
     image.width = read.width;
     image.height = read.height;
     const std::size_t pixelCount = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
-    if (scale == EScale::Stretch || read.channels == 1)
+    if (scale != EScale::Colour || read.channels == 1)
     {
+        const float cleared = scale == EScale::Depth ? 1.0f : FarthestDistance;
         float nearest = FLT_MAX;
         float farthest = -FLT_MAX;
         for (std::size_t i = 0; i < pixelCount; ++i)
         {
             const float value = read.pixels[i * static_cast<std::size_t>(read.channels)];
-            if (!isBackground(value) || scale == EScale::Colour)
+            if (scale == EScale::Colour || !isBackground(value, cleared))
             {
                 nearest = std::min(nearest, value);
                 farthest = std::max(farthest, value);
@@ -143,13 +144,13 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
             {
                 const float value = read.pixels[sourceIndex(read, x, y, 0)];
                 const float level = scale == EScale::Colour ? value
-                                    : isBackground(value)   ? 1.0f
-                                                            : (value - nearest) / range;
+                                    : isBackground(value, cleared) ? 1.0f
+                                                                   : (value - nearest) / range;
                 image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
                              static_cast<std::size_t>(x)] = toByte(level);
             }
         }
-        if (scale == EScale::Stretch && farthest >= nearest)
+        if (scale != EScale::Colour && farthest >= nearest)
         {
             image.note += " Stretched from " + std::to_string(nearest) + " (black) to " + std::to_string(farthest) +
                           "; white is empty.";
@@ -227,7 +228,7 @@ void CFrameDossier::onPassEnd(EDeferredPass pass)
         if (m_renderer.getDepthTexture())
         {
             addTexture(*m_renderer.getDepthTexture(), "G-buffer depth", "Depth of the nearest surface.",
-                       EScale::Stretch);
+                       EScale::Depth);
         }
         break;
     case EDeferredPass::ShadowMap:
@@ -236,7 +237,7 @@ void CFrameDossier::onPassEnd(EDeferredPass pass)
             ++m_shadowMaps;
             addTexture(*map, "shadow map " + std::to_string(m_shadowMaps),
                        "Depth seen by shadowed directional light " + std::to_string(m_shadowMaps) + ".",
-                       EScale::Stretch);
+                       EScale::Depth);
         }
         break;
     case EDeferredPass::ShadowCube:
@@ -248,7 +249,7 @@ void CFrameDossier::onPassEnd(EDeferredPass pass)
                 addTexture(*cube, "shadow cube " + std::to_string(m_shadowCubes) + " face " + CubeFaceNames[face],
                            "Distance from shadowed point light " + std::to_string(m_shadowCubes) +
                                " along its " + CubeFaceNames[face] + " face.",
-                           EScale::Stretch, face);
+                           EScale::Distance, face);
             }
         }
         break;
@@ -353,7 +354,8 @@ std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, co
                        "</style>\n</head>\n<body>\n<h1>Frame " +
                        escapeHtml(title) +
                        "</h1>\n<p>Every image in the order the frame made it. "
-                       "<a href=\"report.txt\">Timings, camera, settings, counts and log</a>.</p>\n";
+                       "<a href=\"report.txt\">Timings, camera, settings, counts and log</a>.</p>\n"
+                       "<p id=\"loaded\">Loading the images...</p>\n";
     int number = 0;
     for (const CFrameDossier::Image& image : images)
     {
@@ -363,6 +365,18 @@ std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, co
                 escapeHtml(image.title) + "</b>" + escapeHtml(image.note) + " " + std::to_string(image.width) +
                 " &times; " + std::to_string(image.height) + "</figcaption></figure>\n";
     }
-    page += "</body>\n</html>\n";
+    // Says whether the browser could show every image (a browser test reads it as well).
+    page += "<script>\n"
+            "window.addEventListener('load', function () {\n"
+            "  var images = document.images, loaded = 0;\n"
+            "  for (var i = 0; i < images.length; ++i) {\n"
+            "    if (images[i].complete && images[i].naturalWidth > 0) { ++loaded; }\n"
+            "  }\n"
+            "  var status = document.getElementById('loaded');\n"
+            "  status.textContent = loaded + ' of ' + images.length + ' images loaded';\n"
+            "  status.setAttribute('data-loaded', loaded + '/' + images.length);\n"
+            "});\n"
+            "</script>\n"
+            "</body>\n</html>\n";
     return page;
 }

@@ -56,9 +56,11 @@ private:
     {
         // Colours clamped to [0, 1]; an alpha channel becomes an image of its own.
         Colour,
-        // Depth or distances stretched between the nearest and farthest stored value;
-        // the cleared background (1 for depth, the largest float for distances) is white.
-        Stretch
+        // Depth stretched between the nearest and farthest stored value; the cleared
+        // background (depth 1) is white.
+        Depth,
+        // Light distances likewise; the cleared background is the largest float.
+        Distance
     };
     void addTexture(const CTexture& texture, const std::string& title, const std::string& note, EScale scale,
                     int cubeFace = -1, const std::string& alphaNote = "");

@@ -1,0 +1,262 @@
+// The observers of a deferred frame: the pass timeline (the inspector's GPU times) and the
+// frame dossier (every intermediate image), each watching a real frame of a small scene
+// with a shadowed point light and a shadowed directional light, every effect on.
+
+#include "support/DeferredRendererTestSupport.h"
+
+#include "graphics/CFrameDossier.h"
+#include "graphics/CFramePassObservers.h"
+#include "graphics/CPassTimeline.h"
+#include "graphics/CShadowPass.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <lodepng.h>
+#include <sstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int Width = 160;
+constexpr int Height = 120;
+
+class FrameObserverGlTest : public DeferredRendererGlTest
+{
+protected:
+    void SetUp() override
+    {
+        DeferredRendererGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+        {
+            return;
+        }
+        m_window->setSize(Width, Height);
+        addFloor();
+        addBox(glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+        m_scene->addPointLight(glm::vec3(0.0f, 3.0f, 1.0f), 8.0f, glm::vec3(1.0f, 0.9f, 0.8f), 1.0f, true);
+        m_scene->addDirectionalLight(glm::vec3(-0.3f, -1.0f, -0.2f), glm::vec3(0.6f), 0.5f, true);
+        m_scene->setAmbientLight(glm::vec3(1.0f), 0.1f);
+        m_camera = makeCamera(glm::vec3(0.0f, 2.5f, 5.0f), glm::vec3(0.0f, 0.5f, 0.0f));
+        CameraSettings& settings = m_camera->getSettings();
+        settings.fxaa = true;
+        settings.depthOfField = true;
+        settings.godRays = true;
+        settings.lensFlare = true;
+        settings.celShading = true;
+    }
+
+    std::string programName(ResourceId program) const
+    {
+        return std::filesystem::path(m_resources->getPath(EResourceType::ShaderProgram, program)).stem().string();
+    }
+
+    // The names of the post passes of the last frame that wrote a target, in order.
+    std::vector<std::string> postPassNames(bool distinct) const
+    {
+        std::vector<std::string> names;
+        const std::vector<ResourceId>& log = m_renderer->getPostProcessChain().getPassLog();
+        // The last entry is the display's copy into the window.
+        for (std::size_t i = 0; i + 1 < log.size(); ++i)
+        {
+            const std::string name = programName(log[i]);
+            if (!distinct || std::find(names.begin(), names.end(), name) == names.end())
+            {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    std::vector<std::uint8_t> finalImage() const
+    {
+        std::vector<std::uint8_t> bytes;
+        for (const glm::vec4& texel : readTexture(*m_renderer->getPostProcessChain().getFinalImage()))
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                bytes.push_back(static_cast<std::uint8_t>(std::clamp(texel[c], 0.0f, 1.0f) * 255.0f));
+            }
+        }
+        return bytes;
+    }
+
+    std::unique_ptr<CStaticCamera> m_camera;
+};
+
+TEST_F(FrameObserverGlTest, TimelineNamesEveryPassInTheOrderTheFrameRanThem)
+{
+    CPassTimeline timeline([this](ResourceId program) { return programName(program); });
+    m_renderer->setFrameObserver(&timeline);
+    timeline.startFrame();
+    drawFrame(*m_camera);
+    timeline.startFrame();
+    m_renderer->setFrameObserver(nullptr);
+
+    ASSERT_EQ(timeline.getHistory().size(), 1u);
+    std::vector<std::string> expected = {"geometry",   "shadow cubes",       "point lights",
+                                         "shadow map", "directional lights", "illumination"};
+    for (const std::string& name : postPassNames(true))
+    {
+        expected.push_back(name);
+    }
+    expected.push_back("display");
+    std::vector<std::string> names;
+    double total = 0.0;
+    for (const PassTime& pass : timeline.getHistory().back())
+    {
+        names.push_back(pass.name);
+        EXPECT_GE(pass.milliseconds, 0.0) << pass.name;
+        total += pass.milliseconds;
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_GT(total, 0.0);
+    // Frames timed later come after it; a mean over frames keeps the newest frame's order.
+    m_renderer->setFrameObserver(&timeline);
+    drawFrame(*m_camera);
+    timeline.startFrame();
+    m_renderer->setFrameObserver(nullptr);
+    ASSERT_EQ(timeline.getHistory().size(), 2u);
+    EXPECT_EQ(timeline.averageOfLast(30).size(), expected.size());
+}
+
+TEST_F(FrameObserverGlTest, ObservingAFrameLeavesItsImageAsItWas)
+{
+    drawFrame(*m_camera);
+    const std::vector<std::uint8_t> unobserved = finalImage();
+
+    CPassTimeline timeline([this](ResourceId program) { return programName(program); });
+    CFrameDossier dossier(*m_renderer, [this](ResourceId program) { return programName(program); });
+    CFramePassObservers both;
+    both.add(&timeline);
+    both.add(&dossier);
+    m_renderer->setFrameObserver(&both);
+    timeline.startFrame();
+    drawFrame(*m_camera);
+    m_renderer->setFrameObserver(nullptr);
+    EXPECT_EQ(finalImage(), unobserved);
+}
+
+TEST_F(FrameObserverGlTest, DossierHoldsEveryImageOfTheFrameAsEachPassLeftIt)
+{
+    CFrameDossier dossier(*m_renderer, [this](ResourceId program) { return programName(program); });
+    m_renderer->setFrameObserver(&dossier);
+    drawFrame(*m_camera);
+    m_renderer->setFrameObserver(nullptr);
+    dossier.addFinalFrame(Width, Height);
+
+    struct Expected
+    {
+        std::string title;
+        int size;
+    };
+    // 0 stands for the window's size.
+    std::vector<Expected> expected = {{"G-buffer diffuse", 0}, {"G-buffer diffuse alpha", 0},
+                                      {"G-buffer normal", 0},  {"G-buffer normal alpha", 0},
+                                      {"G-buffer depth", 0}};
+    for (const char* face : {"+x", "-x", "+y", "-y", "+z", "-z"})
+    {
+        expected.push_back({std::string("shadow cube 1 face ") + face, CShadowPass::CubeSize});
+    }
+    expected.push_back({"shadow map 1", CShadowPass::MapSize});
+    expected.push_back({"light buffer", 0});
+    expected.push_back({"illumination", 0});
+    int pass = 0;
+    for (const std::string& name : postPassNames(false))
+    {
+        expected.push_back({"post " + std::to_string(++pass) + " " + name, -1});
+    }
+    expected.push_back({"final frame", 0});
+
+    const std::vector<CFrameDossier::Image>& images = dossier.getImages();
+    ASSERT_EQ(images.size(), expected.size());
+    for (std::size_t i = 0; i < images.size(); ++i)
+    {
+        const CFrameDossier::Image& image = images[i];
+        EXPECT_EQ(image.title, expected[i].title);
+        if (expected[i].size == 0)
+        {
+            EXPECT_EQ(image.width, Width) << image.title;
+            EXPECT_EQ(image.height, Height) << image.title;
+        }
+        else if (expected[i].size > 0)
+        {
+            EXPECT_EQ(image.width, expected[i].size) << image.title;
+            EXPECT_EQ(image.height, expected[i].size) << image.title;
+        }
+        else
+        {
+            // A post pass may run at a whole fraction of the window's size.
+            EXPECT_TRUE(image.width > 0 && Width % image.width == 0) << image.title;
+            EXPECT_TRUE(image.height > 0 && Height % image.height == 0) << image.title;
+        }
+        EXPECT_EQ(image.pixels.size(),
+                  static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) *
+                      static_cast<std::size_t>(image.channels))
+            << image.title;
+    }
+
+    // Each post pass is kept as it left its target, not as the reused target ends the frame.
+    const CFrameDossier::Image& firstPost = images[expected.size() - pass - 1];
+    const CFrameDossier::Image& lastPost = images[expected.size() - 2];
+    EXPECT_NE(firstPost.pixels, lastPost.pixels);
+
+    // Depth: the box in the middle is nearer (darker) than the empty sky at the top.
+    const CFrameDossier::Image& depth = images[4];
+    EXPECT_EQ(depth.pixels[0], 255);
+    EXPECT_LT(depth.pixels[static_cast<std::size_t>(Height / 2) * Width + Width / 2], 200);
+    // The light looks down at the box and the floor.
+    const CFrameDossier::Image& below = images[5 + 3];
+    EXPECT_LT(*std::min_element(below.pixels.begin(), below.pixels.end()), 128) << below.title;
+}
+
+TEST_F(FrameObserverGlTest, DossierWritesEachImageWithAReportAndAPageThatShowsThemInOrder)
+{
+    CFrameDossier dossier(*m_renderer, [this](ResourceId program) { return programName(program); });
+    m_renderer->setFrameObserver(&dossier);
+    drawFrame(*m_camera);
+    m_renderer->setFrameObserver(nullptr);
+    dossier.addFinalFrame(Width, Height);
+
+    const std::string folder = ::testing::TempDir() + "/dossier_" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    std::string reason;
+    ASSERT_TRUE(dossier.write(folder, "report text\n", reason)) << reason;
+
+    std::ifstream pageFile(folder + "/index.html");
+    std::stringstream page;
+    page << pageFile.rdbuf();
+    std::size_t previous = 0;
+    for (const CFrameDossier::Image& image : dossier.getImages())
+    {
+        std::vector<std::uint8_t> pixels;
+        unsigned width = 0;
+        unsigned height = 0;
+        EXPECT_EQ(lodepng::decode(pixels, width, height, folder + "/" + image.file), 0u) << image.file;
+        EXPECT_EQ(static_cast<int>(width), image.width) << image.file;
+        EXPECT_EQ(static_cast<int>(height), image.height) << image.file;
+        const std::size_t at = page.str().find("src=\"" + image.file + "\"");
+        ASSERT_NE(at, std::string::npos) << image.file;
+        EXPECT_GT(at, previous) << image.file << " is out of order";
+        previous = at;
+    }
+    std::ifstream reportFile(folder + "/report.txt");
+    std::stringstream report;
+    report << reportFile.rdbuf();
+    EXPECT_EQ(report.str(), "report text\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DossierPage, EscapesWhatItShows)
+{
+    CFrameDossier::Image image;
+    image.file = "01_a.png";
+    image.title = "<b>&\"";
+    const std::string page = dossierIndexPage({image}, "x<y");
+    EXPECT_EQ(page.find("<b>&\""), std::string::npos);
+    EXPECT_NE(page.find("&lt;b&gt;&amp;&quot;"), std::string::npos);
+    EXPECT_NE(page.find("x&lt;y"), std::string::npos);
+}
+} // namespace
