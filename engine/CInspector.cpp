@@ -58,6 +58,8 @@ bool CInspector::ensureImGui()
     ImGuiIO& io = ImGui::GetIO();
     // No imgui.ini in the working directory.
     io.IniFilename = nullptr;
+    // A click (without a drag) on a number makes it a text field to type the value into.
+    io.ConfigDragClickToInputText = true;
     ImGui::StyleColorsDark();
     // The back end chains the input provider's callbacks, which go on seeing every event.
     if (!ImGui_ImplGlfw_InitForOpenGL(m_window.getGlfwWindow(), true))

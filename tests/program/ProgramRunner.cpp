@@ -308,6 +308,11 @@ bool ProgramRun::moveMouse(int x, int y)
     return waitForWindow() != 0 && ::moveMouse(m_window, x, y);
 }
 
+bool ProgramRun::click(int x, int y, int clicks)
+{
+    return waitForWindow() != 0 && ::clickMouse(m_window, x, y, clicks);
+}
+
 bool ProgramRun::captureWindow(const std::string& pngPath)
 {
     return waitForWindow() != 0 && ::captureWindow(m_window, pngPath);

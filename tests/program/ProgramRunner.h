@@ -31,7 +31,7 @@
 //   run.logText();                            all of the run's log/*.log files
 //   run.pressUntilExit("Escape", 60.0);       holds the key until the program ends; its exit code
 //                                             (-1 when it still runs after the timeout)
-//   run.moveMouse(x, y); run.captureWindow(png)
+//   run.moveMouse(x, y); run.click(x, y); run.captureWindow(png)
 //   run.saveScreenshot();                     holds F12 until the program has written a new
 //                                             screenshots/*.png; returns its path ("" on timeout)
 //   run.waitForExit(30.0);                    exit code, or -1 when still running after the timeout
@@ -95,6 +95,8 @@ public:
     bool pressHotKey(const std::string& key, const std::string& action, double timeoutSeconds = 60.0);
     std::string logText() const;
     bool moveMouse(int x, int y);
+    // Moves the pointer to window coordinates and clicks the left button `clicks` times.
+    bool click(int x, int y, int clicks = 1);
     bool captureWindow(const std::string& pngPath);
     std::string saveScreenshot(double timeoutSeconds = 30.0);
     int waitForExit(double timeoutSeconds);

@@ -163,6 +163,12 @@ bool moveMouse(unsigned long window, int x, int y)
     return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
 }
 
+bool clickMouse(unsigned long window, int x, int y, int clicks)
+{
+    return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click",
+                    "--repeat", std::to_string(clicks), "--delay", "80", "1"});
+}
+
 bool captureWindow(unsigned long window, const std::string& pngPath)
 {
     return runCommand({"import", "-window", std::to_string(window), pngPath}, nullptr, 30.0) == 0;

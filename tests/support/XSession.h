@@ -10,6 +10,7 @@
 //   pressKey(id, "F12"), keyDown(id, "a"), keyUp(...)  xdotool key names (X keysyms)
 //   holdKey(id, "Escape", 0.015)                       down for that long, then up
 //   moveMouse(id, x, y)                                pointer to window coordinates
+//   clickMouse(id, x, y, 2)                            there, then the left button (twice)
 //   captureWindow(id, "/tmp/shot.png")                 PNG of what the window shows
 //
 // Key names are X keysyms as xdotool takes them: "Escape", "F2", "1", "a", "space",
@@ -43,4 +44,5 @@ bool keyDown(unsigned long window, const std::string& key);
 bool keyUp(unsigned long window, const std::string& key);
 bool holdKey(unsigned long window, const std::string& key, double seconds);
 bool moveMouse(unsigned long window, int x, int y);
+bool clickMouse(unsigned long window, int x, int y, int clicks = 1);
 bool captureWindow(unsigned long window, const std::string& pngPath);

@@ -1,0 +1,342 @@
+#include "program/ProgramRunner.h"
+#include "support/XSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <lodepng.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// The tools of the real binary: the inspector panel (F1) and the frame dossier (F11),
+// driven with real key presses and mouse clicks, judged by window captures, the files
+// written and a headless browser. The probe worlds do not move, so that two captures
+// differ only where the camera, a setting or the panel changed something.
+namespace
+{
+namespace fs = std::filesystem;
+
+// One crate on a floor ahead of the start camera, right of the panel, lit by one orange point light.
+constexpr const char* StillWorld = R"({
+  "scene_objects": [
+    { "mesh": "data/mesh/demo_cube.obj", "material": "data/material/demo_crate.json",
+      "position": [-5.5, 0, 3.0], "rotation": [0, 2.3562, 0], "scale": [1.5, 1.5, 1.5] },
+    { "mesh": "data/mesh/demo_cube.obj", "material": "data/material/demo_crate.json",
+      "position": [-3.7426, -2.5, 4.7426], "rotation": [0, 0, 0], "scale": [30, 1, 30] }
+  ],
+  "point_lights": [
+    { "position": [-3.5, 1.5, 2.0], "radius": 12.0, "color": [1.0, 0.6, 0.2], "intensity": 2.0,
+      "casts_shadow": false }
+  ],
+  "ambient_light": { "color": [1, 1, 1], "intensity": 0.15 }
+})";
+
+// The same with a shadowed point light and a shadowed directional light.
+constexpr const char* ShadowWorld = R"({
+  "scene_objects": [
+    { "mesh": "data/mesh/demo_cube.obj", "material": "data/material/demo_crate.json",
+      "position": [-5.5, 0, 3.0], "rotation": [0, 2.3562, 0], "scale": [1.5, 1.5, 1.5] },
+    { "mesh": "data/mesh/demo_cube.obj", "material": "data/material/demo_crate.json",
+      "position": [-3.7426, -2.5, 4.7426], "rotation": [0, 0, 0], "scale": [30, 1, 30] }
+  ],
+  "point_lights": [
+    { "position": [-3.5, 1.5, 2.0], "radius": 12.0, "color": [1.0, 0.6, 0.2], "intensity": 2.0,
+      "casts_shadow": true }
+  ],
+  "directional_lights": [
+    { "direction": [-0.3, -1.0, 0.4], "color": [0.5, 0.5, 0.6], "intensity": 0.6, "casts_shadow": true }
+  ],
+  "ambient_light": { "color": [1, 1, 1], "intensity": 0.1 }
+})";
+
+constexpr int Width = 640;
+constexpr int Height = 480;
+
+void sleepSeconds(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct Capture
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<unsigned char> rgba;
+
+    // Mean absolute difference of the channels over [x0, x1) x [y0, y1), 0 to 255.
+    double difference(const Capture& other, unsigned x0, unsigned y0, unsigned x1, unsigned y1) const
+    {
+        if (other.width != width || other.height != height || x1 > width || y1 > height)
+        {
+            return 255.0;
+        }
+        double sum = 0.0;
+        for (unsigned y = y0; y < y1; ++y)
+        {
+            for (unsigned x = x0; x < x1; ++x)
+            {
+                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+                for (int c = 0; c < 3; ++c)
+                {
+                    sum += std::abs(static_cast<int>(rgba[i + c]) - static_cast<int>(other.rgba[i + c]));
+                }
+            }
+        }
+        return sum / (3.0 * (x1 - x0) * (y1 - y0));
+    }
+};
+
+// Where the panel is drawn and where the scene shows beside it, in window pixels.
+constexpr unsigned PanelX1 = 400;
+constexpr unsigned SceneX0 = 430;
+
+class ToolsProgramTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped())
+        {
+            return;
+        }
+        m_box.writeFile("data/world/still.json", StillWorld);
+        m_box.writeFile("data/world/shadows.json", ShadowWorld);
+    }
+
+    // A capture of the window once it shows a frame drawn after this call.
+    Capture capture(ProgramRun& run, const std::string& name)
+    {
+        // Frames of a sanitizer build take a good part of a second.
+        sleepSeconds(1.5);
+        const std::string path = m_box.path() + "/" + name + ".png";
+        Capture shot;
+        EXPECT_TRUE(run.captureWindow(path)) << name;
+        EXPECT_EQ(lodepng::decode(shot.rgba, shot.width, shot.height, path), 0u) << name;
+        return shot;
+    }
+
+    double sceneChange(const Capture& a, const Capture& b) const
+    {
+        return a.difference(b, SceneX0, 0, Width, Height);
+    }
+    double panelChange(const Capture& a, const Capture& b) const
+    {
+        return a.difference(b, 20, 40, PanelX1 - 20, Height - 40);
+    }
+};
+
+TEST_F(ToolsProgramTest, InspectorOpensWithF1TakesTheKeysItIsGivenAndChangesTheFrameLive)
+{
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/still.json", "--size", "640x480"});
+    ASSERT_TRUE(run.waitUntilRunning());
+    const Capture closed = capture(run, "closed");
+    ASSERT_EQ(closed.width, static_cast<unsigned>(Width));
+
+    ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector on"));
+    const Capture open = capture(run, "open");
+    EXPECT_GT(panelChange(closed, open), 10.0) << "the panel is not drawn";
+    EXPECT_LT(sceneChange(closed, open), 0.5) << "opening the panel changed the frame beside it";
+
+    // A click into the panel gives it the keyboard: W no longer flies.
+    // The click reaches the panel with the next frame; a user types after it.
+    ASSERT_TRUE(run.click(200, 20));
+    sleepSeconds(1.0);
+    ASSERT_TRUE(run.holdKey("w", 1.0));
+    const Capture typed = capture(run, "typed");
+    EXPECT_LT(sceneChange(open, typed), 0.5) << "W typed into the panel moved the camera";
+
+    // The cel-shading switch, second row of switches.
+    ASSERT_TRUE(run.click(155, 219));
+    const Capture cel = capture(run, "cel");
+    EXPECT_GT(sceneChange(typed, cel), 2.0) << "the cel-shading switch changed nothing";
+
+    // The point light's red: typed into its field (a click makes it a text field).
+    ASSERT_TRUE(run.click(55, 399));
+    sleepSeconds(1.0);
+    ASSERT_TRUE(run.holdKey("ctrl+a", 0.2));
+    ASSERT_TRUE(run.holdKey("0", 0.2));
+    ASSERT_TRUE(run.holdKey("Return", 0.2));
+    const Capture red = capture(run, "red");
+    EXPECT_GT(sceneChange(cel, red), 1.0) << "taking the red out of the light changed nothing";
+
+    // A click into the frame gives the keyboard back: W flies again.
+    ASSERT_TRUE(run.click(520, 240));
+    sleepSeconds(1.0);
+    ASSERT_TRUE(run.holdKey("w", 1.0));
+    const Capture flown = capture(run, "flown");
+    EXPECT_GT(sceneChange(red, flown), 2.0) << "W did not fly once the frame was clicked";
+
+    ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector off"));
+    const Capture shut = capture(run, "shut");
+    EXPECT_GT(panelChange(flown, shut), 10.0) << "the panel is still drawn";
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+}
+
+struct DossierImage
+{
+    std::string file;
+    std::string title;
+};
+
+// The images the page shows, in its order.
+std::vector<DossierImage> pageImages(const std::string& page)
+{
+    std::vector<DossierImage> images;
+    const std::regex figure("<img src=\"([^\"]+)\" alt=\"([^\"]+)\">");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), figure); it != std::sregex_iterator(); ++it)
+    {
+        images.push_back({(*it)[1].str(), (*it)[2].str()});
+    }
+    return images;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole)
+{
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/shadows.json", "--size", "640x480"});
+    ASSERT_TRUE(run.pressHotKey("F11", "F11: frame dossier"));
+    std::smatch saved;
+    const std::regex savedLine("frame dossier saved to (screenshots/[0-9_]+) \\(([0-9]+) images\\)");
+    std::string log = run.logText();
+    for (int i = 0; i < 600 && !std::regex_search(log, savedLine); ++i)
+    {
+        sleepSeconds(0.1);
+        log = run.logText();
+    }
+    ASSERT_TRUE(std::regex_search(log, saved, savedLine)) << log;
+    const std::string folder = m_box.path() + "/" + saved[1].str();
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+
+    const std::vector<DossierImage> images = pageImages(readFile(folder + "/index.html"));
+    ASSERT_EQ(std::to_string(images.size()), saved[2].str());
+    std::vector<std::string> titles;
+    std::vector<unsigned char> lastPost;
+    std::vector<unsigned char> finalFrame;
+    for (const DossierImage& image : images)
+    {
+        titles.push_back(image.title);
+        std::vector<unsigned char> pixels;
+        unsigned width = 0;
+        unsigned height = 0;
+        ASSERT_GT(fs::file_size(folder + "/" + image.file), 0u) << image.file;
+        ASSERT_EQ(lodepng::decode(pixels, width, height, folder + "/" + image.file, LCT_RGB), 0u) << image.file;
+        if (startsWith(image.title, "shadow cube"))
+        {
+            EXPECT_EQ(width, 1024u) << image.title;
+            EXPECT_EQ(height, 1024u) << image.title;
+        }
+        else if (startsWith(image.title, "shadow map"))
+        {
+            EXPECT_EQ(width, 4096u) << image.title;
+            EXPECT_EQ(height, 4096u) << image.title;
+        }
+        else if (startsWith(image.title, "post "))
+        {
+            // A post pass may run at a whole fraction of the window's size.
+            EXPECT_TRUE(width > 0 && Width % width == 0 && height > 0 && Height % height == 0) << image.title;
+            if (width == static_cast<unsigned>(Width))
+            {
+                lastPost = pixels;
+            }
+        }
+        else
+        {
+            EXPECT_EQ(width, static_cast<unsigned>(Width)) << image.title;
+            EXPECT_EQ(height, static_cast<unsigned>(Height)) << image.title;
+        }
+        if (image.title == "final frame")
+        {
+            finalFrame = pixels;
+        }
+    }
+    for (const std::string& title :
+         {"G-buffer diffuse", "G-buffer diffuse alpha", "G-buffer normal", "G-buffer normal alpha", "G-buffer depth",
+          "shadow cube 1 face +x", "shadow cube 1 face -x", "shadow cube 1 face +y", "shadow cube 1 face -y",
+          "shadow cube 1 face +z", "shadow cube 1 face -z", "shadow map 1", "light buffer", "illumination",
+          "final frame"})
+    {
+        EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+    }
+    EXPECT_GE(std::count_if(titles.begin(), titles.end(), [](const std::string& t) { return startsWith(t, "post "); }),
+              5);
+    EXPECT_EQ(titles.back(), "final frame");
+    // The window shows the chain's last full-size image, copied.
+    ASSERT_EQ(lastPost.size(), finalFrame.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < lastPost.size(); ++i)
+    {
+        largest = std::max(largest, std::abs(static_cast<int>(lastPost[i]) - static_cast<int>(finalFrame[i])));
+    }
+    EXPECT_LE(largest, 1);
+
+    const std::string report = readFile(folder + "/report.txt");
+    for (const char* part : {"GPU time per pass", "geometry", "Camera", "position", "depth of field", "Counts",
+                             "objects drawn", "shadow cubes rendered 1", "Last log lines", "hot key F11"})
+    {
+        EXPECT_NE(report.find(part), std::string::npos) << part << " is missing from\n" << report;
+    }
+
+    // A real browser loads the page and every image on it.
+    std::string where;
+    if (runCommand({"sh", "-c", "command -v chromium"}, &where) != 0)
+    {
+        std::printf("chromium is not installed: the page was not opened in a browser\n");
+        return;
+    }
+    // Through a shell that silences the browser's complaints about the missing system bus.
+    std::vector<std::string> browser = {"sh",
+                                        "-c",
+                                        "exec \"$@\" 2>/dev/null",
+                                        "sh",
+                                        "chromium",
+                                        "--headless",
+                                        "--disable-gpu",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--user-data-dir=" + m_box.path() + "/browser",
+                                        "--virtual-time-budget=20000"};
+    if (geteuid() == 0)
+    {
+        browser.push_back("--no-sandbox");
+    }
+    std::vector<std::string> dump = browser;
+    dump.push_back("--dump-dom");
+    dump.push_back("file://" + folder + "/index.html");
+    std::string dom;
+    ASSERT_EQ(runCommand(dump, &dom, 120.0), 0) << dom;
+    const std::string loaded = "data-loaded=\"" + std::to_string(images.size()) + "/" + std::to_string(images.size()) + "\"";
+    EXPECT_NE(dom.find(loaded), std::string::npos) << "the browser did not load every image:\n" << dom.substr(0, 2000);
+    std::vector<std::string> shot = browser;
+    shot.push_back("--window-size=1400,2400");
+    shot.push_back("--screenshot=" + m_box.path() + "/dossier_page.png");
+    shot.push_back("file://" + folder + "/index.html");
+    EXPECT_EQ(runCommand(shot, nullptr, 120.0), 0);
+    EXPECT_TRUE(fs::exists(m_box.path() + "/dossier_page.png"));
+    if (const char* keep = std::getenv("HALVORN_DOSSIER_SHOT"))
+    {
+        fs::copy_file(m_box.path() + "/dossier_page.png", keep, fs::copy_options::overwrite_existing);
+    }
+}
+} // namespace
