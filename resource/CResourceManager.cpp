@@ -8,6 +8,7 @@
 #include "resource/ModelFileReader.h"
 #include "resource/ObjMeshReader.h"
 #include "resource/PngImageReader.h"
+#include "resource/ShaderDefines.h"
 #include "resource/ShaderProgramFileReader.h"
 
 #include <algorithm>
@@ -40,6 +41,17 @@ bool findCached(const std::unordered_map<std::string, ResourceId>& cache, const 
     }
     id = entry->second;
     return true;
+}
+
+// "path with A B": how a variant is cached and named in messages.
+std::string variantKey(const std::string& path, const std::vector<std::string>& names)
+{
+    std::string key = path + " with";
+    for (const std::string& name : names)
+    {
+        key += " " + name;
+    }
+    return key;
 }
 
 // Loads an image for one material slot; an empty path leaves the slot empty.
@@ -342,10 +354,42 @@ ResourceId CResourceManager::addShaderProgram(ResourceId vertex, ResourceId tess
 
 ResourceId CResourceManager::loadShaderProgram(const std::string& path)
 {
+    return loadShaderProgram(path, {});
+}
+
+ResourceId CResourceManager::loadDefinedText(const std::string& path, const std::vector<std::string>& names)
+{
     ResourceId id = InvalidResourceId;
-    if (findCached(m_shaderProgramPaths, path, id))
+    const std::string key = variantKey(path, names);
+    if (findCached(m_definedTextPaths, key, id))
     {
         return id;
+    }
+    const TextResource* plain = find(m_texts, loadText(path, true));
+    if (plain == nullptr)
+    {
+        return InvalidResourceId;
+    }
+    id = addText(insertDefines(plain->text, names));
+    m_definedTextPaths.emplace(key, id);
+    return id;
+}
+
+ResourceId CResourceManager::loadShaderProgram(const std::string& path,
+                                               const std::vector<std::string>& defines)
+{
+    const std::vector<std::string> names = sortedDefineNames(defines);
+    PathCache& cache = names.empty() ? m_shaderProgramPaths : m_shaderVariantPaths;
+    const std::string key = names.empty() ? path : variantKey(path, names);
+    ResourceId id = InvalidResourceId;
+    if (findCached(cache, key, id))
+    {
+        return id;
+    }
+    if (!areDefineNames(names))
+    {
+        logLoadFailure(path, "a program variant's define names must be identifiers: " + key);
+        return InvalidResourceId;
     }
     std::string files[5]; // vertex, tess control, tess evaluation, geometry, fragment
     if (!readShaderProgramFile(path, files[0], files[1], files[2], files[3], files[4]))
@@ -364,7 +408,7 @@ ResourceId CResourceManager::loadShaderProgram(const std::string& path)
         {
             continue;
         }
-        stages[stage] = loadText(files[stage], true);
+        stages[stage] = names.empty() ? loadText(files[stage], true) : loadDefinedText(files[stage], names);
         if (stages[stage] == InvalidResourceId)
         {
             logLoadFailure(path, std::string(stageNames[stage]) + " source \"" + files[stage] +
@@ -373,7 +417,7 @@ ResourceId CResourceManager::loadShaderProgram(const std::string& path)
         }
     }
     id = addShaderProgram(stages[0], stages[1], stages[2], stages[3], stages[4]);
-    m_shaderProgramPaths.emplace(path, id);
+    cache.emplace(key, id);
     return id;
 }
 
@@ -434,10 +478,27 @@ const CResourceManager::PathCache* CResourceManager::pathCache(EResourceType typ
     return nullptr;
 }
 
+const CResourceManager::PathCache* CResourceManager::variantCache(EResourceType type) const
+{
+    switch (type)
+    {
+    case EResourceType::Text:
+        return &m_definedTextPaths;
+    case EResourceType::ShaderProgram:
+        return &m_shaderVariantPaths;
+    default:
+        return nullptr;
+    }
+}
+
 std::string CResourceManager::getPath(EResourceType type, ResourceId id) const
 {
-    if (const PathCache* cache = pathCache(type))
+    for (const PathCache* cache : {pathCache(type), variantCache(type)})
     {
+        if (cache == nullptr)
+        {
+            continue;
+        }
         for (const auto& entry : *cache)
         {
             if (entry.second == id)

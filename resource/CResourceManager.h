@@ -58,6 +58,7 @@ public:
     ResourceId addShaderProgram(ResourceId vertex, ResourceId tessControl, ResourceId tessEvaluation,
                                 ResourceId geometry, ResourceId fragment) override;
     ResourceId loadShaderProgram(const std::string& path) override;
+    ResourceId loadShaderProgram(const std::string& path, const std::vector<std::string>& defines) override;
     bool getShaderProgram(ResourceId id, ResourceId& vertex, ResourceId& tessControl,
                           ResourceId& tessEvaluation, ResourceId& geometry,
                           ResourceId& fragment) const override;
@@ -72,6 +73,10 @@ private:
 
     void notifyCreated(EResourceType type, ResourceId id);
     const PathCache* pathCache(EResourceType type) const;
+    // Where variants of that kind are cached by path and define names, if it has any.
+    const PathCache* variantCache(EResourceType type) const;
+    // A stage source with includes expanded and `names` (sorted, not empty) defined.
+    ResourceId loadDefinedText(const std::string& path, const std::vector<std::string>& names);
 
     ResourceId m_nextMeshId = 0;
     ResourceId m_nextImageId = 0;
@@ -91,6 +96,9 @@ private:
     PathCache m_imagePaths;
     PathCache m_textPaths;
     PathCache m_shaderProgramPaths;
+    // Variants of programs and their stage texts, by path and define names.
+    PathCache m_shaderVariantPaths;
+    PathCache m_definedTextPaths;
     PathCache m_materialPaths;
     PathCache m_modelPaths;
 

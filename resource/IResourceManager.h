@@ -55,11 +55,17 @@ public:
                                         ResourceId geometry, ResourceId fragment) = 0;
     // An INI file naming one source file per stage; vertex and fragment are required.
     virtual ResourceId loadShaderProgram(const std::string& path) = 0;
+    // The same program with each of `defines` (preprocessor names) defined in every stage:
+    // one record per path and set of names, whatever their order; no names is the plain
+    // program. InvalidResourceId also for a name that is not an identifier.
+    virtual ResourceId loadShaderProgram(const std::string& path,
+                                         const std::vector<std::string>& defines) = 0;
     virtual bool getShaderProgram(ResourceId id, ResourceId& vertex, ResourceId& tessControl,
                                   ResourceId& tessEvaluation, ResourceId& geometry,
                                   ResourceId& fragment) const = 0;
 
-    // The path a record was loaded from; "" for one added from memory or an unknown id.
+    // The path a record was loaded from; "" for one added from memory or an unknown id. A
+    // program variant or its stage text gives the path, " with " and its define names.
     virtual std::string getPath(EResourceType type, ResourceId id) const = 0;
     // No duplicate check: a listener added twice is told twice. Calls onAttach.
     virtual void addResourceListener(IResourceListener* listener) = 0;

@@ -2,6 +2,7 @@
 
 #include "resource/CResourceManager.h"
 #include "resource/IncludeExpansion.h"
+#include "resource/ShaderDefines.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,87 @@ TEST_F(ShaderProgramFileTest, BothTextFormsShareOneCache)
                                            s.tessEvaluation, s.geometry, s.fragment));
     EXPECT_EQ(s.fragment, raw);
     EXPECT_NE(textOf(raw).find("#include \"common.glsl\""), std::string::npos);
+}
+
+TEST(ShaderDefines, GoAfterTheVersionLineAndKeepTheLineNumbers)
+{
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"version first", "#version 430 core\nvoid main() {}\n",
+         "#version 430 core\n#define A\n#define B\n#line 2\nvoid main() {}\n"},
+        {"comments and blanks before the version", "// intro\n/* a\nblock */\n\n#  version 430\nx\n",
+         "// intro\n/* a\nblock */\n\n#  version 430\n#define A\n#define B\n#line 6\nx\n"},
+        {"version without a line end", "#version 430", "#version 430\n#define A\n#define B\n#line 2\n"},
+        {"no version", "// only\nvoid main() {}\n",
+         "#define A\n#define B\n#line 1\n// only\nvoid main() {}\n"},
+        {"another directive first", "#extension X : enable\n#version 430\n",
+         "#define A\n#define B\n#line 1\n#extension X : enable\n#version 430\n"},
+        {"empty", "", "#define A\n#define B\n#line 1\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(insertDefines(c.source, {"A", "B"}), c.expected) << c.name;
+    EXPECT_EQ(insertDefines("#version 430\nx\n", {}), "#version 430\nx\n");
+}
+
+TEST(ShaderDefines, NamesAreIdentifiers)
+{
+    EXPECT_TRUE(areDefineNames({}));
+    EXPECT_TRUE(areDefineNames({"NO_GLOW", "_x1"}));
+    for (const char* bad : {"", "1A", "A B", "A\n#version", "A-B", "A=1"})
+        EXPECT_FALSE(areDefineNames({"OK", bad})) << bad;
+    EXPECT_EQ(sortedDefineNames({"B", "A", "B"}), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(ShaderProgramFileTest, VariantsDefineNamesInEveryStageAndShareThePlainTexts)
+{
+    writeFile("p.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/a.frag\n");
+    const ResourceId plain = m_manager.loadShaderProgram("p.ini");
+    const ResourceId variant = m_manager.loadShaderProgram("p.ini", {"NO_GLOW", "FLAT"});
+    ASSERT_NE(variant, InvalidResourceId);
+    EXPECT_NE(variant, plain);
+    // The set decides, not the order or repeats; no names is the plain program.
+    EXPECT_EQ(m_manager.loadShaderProgram("p.ini", {"FLAT", "NO_GLOW", "FLAT"}), variant);
+    EXPECT_EQ(m_manager.loadShaderProgram("p.ini", {}), plain);
+    const ResourceId other = m_manager.loadShaderProgram("p.ini", {"FLAT"});
+    EXPECT_NE(other, variant);
+    EXPECT_NE(other, plain);
+
+    Stages p, v;
+    ASSERT_TRUE(
+        m_manager.getShaderProgram(plain, p.vertex, p.tessControl, p.tessEvaluation, p.geometry, p.fragment));
+    ASSERT_TRUE(m_manager.getShaderProgram(variant, v.vertex, v.tessControl, v.tessEvaluation, v.geometry,
+                                           v.fragment));
+    EXPECT_EQ(textOf(v.vertex),
+              "#version 430 core\n#define FLAT\n#define NO_GLOW\n#line 2\nvoid main() {}\n");
+    // Includes are expanded before the names go in; the plain text is untouched.
+    EXPECT_EQ(textOf(v.fragment), "#version 430 core\n#define FLAT\n#define NO_GLOW\n#line 2\n"
+                                  "float common() { return 1.0; }\n\nvoid main() {}\n");
+    EXPECT_EQ(textOf(p.fragment), "#version 430 core\nfloat common() { return 1.0; }\n\nvoid main() {}\n");
+    EXPECT_EQ(v.geometry, InvalidResourceId);
+    // Messages name a variant by its file and names.
+    EXPECT_EQ(m_manager.getPath(EResourceType::ShaderProgram, variant), "p.ini with FLAT NO_GLOW");
+    EXPECT_EQ(m_manager.getPath(EResourceType::Text, v.fragment), "s/a.frag with FLAT NO_GLOW");
+    EXPECT_EQ(m_manager.getPath(EResourceType::ShaderProgram, plain), "p.ini");
+}
+
+TEST_F(ShaderProgramFileTest, RefusedVariants)
+{
+    writeFile("p.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/a.frag\n");
+    {
+        CLogCapture log;
+        EXPECT_EQ(m_manager.loadShaderProgram("p.ini", {"OK", "NOT OK"}), InvalidResourceId);
+        ASSERT_EQ(log.m_lines.size(), 1u);
+        EXPECT_NE(log.m_lines[0].find("p.ini"), std::string::npos) << log.m_lines[0];
+        EXPECT_NE(log.m_lines[0].find("NOT OK"), std::string::npos) << log.m_lines[0];
+    }
+    // A variant of a program that cannot load fails as the program does, and is not cached.
+    writeFile("q.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/later.frag\n");
+    EXPECT_EQ(m_manager.loadShaderProgram("q.ini", {"A"}), InvalidResourceId);
+    writeFile("s/later.frag", "#version 430 core\n");
+    EXPECT_NE(m_manager.loadShaderProgram("q.ini", {"A"}), InvalidResourceId);
 }

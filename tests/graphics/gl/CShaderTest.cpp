@@ -1,5 +1,7 @@
 #include "graphics/gl/CShader.h"
 
+#include "resource/ShaderDefines.h"
+
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>
@@ -31,6 +33,20 @@ TEST_F(CShaderTest, FailedCompileKeepsItsLogAndTheEarlierShader)
     EXPECT_TRUE(shader.isCompiled());
     EXPECT_EQ(shader.getId(), good);
     EXPECT_FALSE(shader.getInfoLog().empty());
+}
+
+TEST_F(CShaderTest, DefinedNamesReachTheSourceAndKeepTheLineOfAnError)
+{
+    // The error stands on line 5 of the file; the driver must say so with names defined too.
+    const std::string broken =
+        "#version 430 core\nout vec4 c;\n#ifndef SKIP\n\nvoid main() { c = undeclared; }\n"
+        "#else\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    const CFragmentShader plain(broken);
+    EXPECT_NE(plain.getInfoLog().find("0:5("), std::string::npos) << plain.getInfoLog();
+    const CFragmentShader other(insertDefines(broken, {"OTHER"}));
+    EXPECT_NE(other.getInfoLog().find("0:5("), std::string::npos) << other.getInfoLog();
+    const CFragmentShader skipping(insertDefines(broken, {"OTHER", "SKIP"}));
+    EXPECT_TRUE(skipping.isCompiled()) << skipping.getInfoLog();
 }
 
 TEST_F(CShaderTest, RecompileReplacesAndDestructionDeletesTheShader)
