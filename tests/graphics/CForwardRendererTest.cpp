@@ -1,5 +1,7 @@
 #include "graphics/CForwardRenderer.h"
 
+#include "support/CLogCapture.h"
+
 #include "scene/CScene.h"
 #include "scene/CStaticCamera.h"
 #include "scene/FrustumCulling.h"
@@ -11,6 +13,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -98,12 +101,14 @@ protected:
     }
 
     int addObject(ResourceId material, const glm::vec3& position = glm::vec3(0.0f),
-                  const glm::vec3& scale = glm::vec3(1.0f))
+                  const glm::vec3& scale = glm::vec3(1.0f), const glm::quat& rotation = glm::quat(1, 0, 0, 0))
     {
-        return m_scene->addSceneObject(m_quad, material, position, glm::quat(1, 0, 0, 0), scale);
+        return m_scene->addSceneObject(m_quad, material, position, rotation, scale);
     }
 
     void draw() { m_renderer->draw(m_scene.get(), m_camera.get(), m_window.get(), m_gpu.get()); }
+
+    const CForwardRenderer& forward() const { return static_cast<const CForwardRenderer&>(*m_renderer); }
 
     std::unique_ptr<IRenderer> m_renderer;
     std::unique_ptr<CScene> m_scene;
@@ -257,4 +262,145 @@ TEST_F(CForwardRendererTest, MissingProgramFileFailsInit)
     EXPECT_EQ(createForwardRenderer(&resources), nullptr);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(empty);
+}
+
+TEST_F(CForwardRendererTest, AnEmptySlotLooksLikeTheDefaultImageInIt)
+{
+    // Each material leaves some slots empty, so that it is drawn with a variant that skips
+    // them; the same material with images equal to the defaults in those slots is drawn
+    // with the program that reads every image. The frames must be the same, pixel for
+    // pixel. The other slots hold images that do something, on a tilted quad.
+    enum Slot
+    {
+        Normal = 1,
+        Specular = 2,
+        Glow = 4,
+        Alpha = 8
+    };
+    struct Case
+    {
+        const char* name;
+        int empty;
+    };
+    const Case cases[] = {
+        {"no normal image", Normal},
+        {"no specular image", Specular},
+        {"no glow image", Glow},
+        {"no alpha image", Alpha},
+        {"no normal and no glow image", Normal | Glow},
+        {"base image only", Normal | Specular | Glow | Alpha},
+    };
+    const ResourceId base = addImage({180, 120, 60});
+    const ResourceId used[] = {addImage({200, 90, 220}), addImage({255}), addImage({90}), addImage({255})};
+    const ResourceId defaults[] = {addImage({128, 128, 255}), addImage({0}), addImage({0}), addImage({255})};
+    const glm::quat tilt(glm::vec3(0.5f, 0.6f, 0.0f));
+    auto frameWith = [&](int emptySlots, const ResourceId* filler)
+    {
+        ResourceId slot[4];
+        for (int i = 0; i < 4; ++i)
+            slot[i] = (emptySlots & (1 << i)) != 0 ? filler[i] : used[i];
+        m_scene = std::make_unique<CScene>(m_gpu.get());
+        addObject(m_resources->addMaterial(base, slot[0], slot[1], slot[2], slot[3]), glm::vec3(0.0f),
+                  glm::vec3(1.0f), tilt);
+        draw();
+        return readPixelsRgba(0, 0, WindowSize, WindowSize);
+    };
+    const ResourceId none[] = {InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId};
+    for (const Case& c : cases)
+    {
+        const std::vector<std::uint8_t> variant = frameWith(c.empty, none);
+        ASSERT_FALSE(forward().getDrawList().empty()) << c.name;
+        EXPECT_NE(forward().getDrawList()[0].variant, CForwardRenderer::FullVariant) << c.name;
+        const std::vector<std::uint8_t> full = frameWith(c.empty, defaults);
+        EXPECT_EQ(forward().getDrawList()[0].variant, CForwardRenderer::FullVariant) << c.name;
+        int differing = 0, largest = 0;
+        for (std::size_t i = 0; i < full.size(); ++i)
+        {
+            const int difference = std::abs(int(full[i]) - int(variant[i]));
+            differing += difference != 0 ? 1 : 0;
+            largest = std::max(largest, difference);
+        }
+        EXPECT_EQ(differing, 0) << c.name << ": largest difference " << largest;
+    }
+}
+
+TEST_F(CForwardRendererTest, OpaqueNearFirstGroupedByMaterialThenAlphaTested)
+{
+    const ResourceId plain = m_resources->addMaterial(
+        addImage({20, 200, 40}), InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId);
+    const ResourceId glowing = m_resources->addMaterial(addImage({40, 60, 200}), InvalidResourceId,
+                                                        InvalidResourceId, addImage({90}), InvalidResourceId);
+    const ResourceId cutOut = m_resources->addMaterial(addImage({200, 60, 40}), InvalidResourceId,
+                                                       InvalidResourceId, InvalidResourceId, addImage({255}));
+    // In the scene's order: far to near, materials mixed. The camera is at z = 3.
+    struct Placed
+    {
+        float z;
+        ResourceId material;
+    };
+    const Placed placed[] = {{-17.0f, plain}, {-4.0f, glowing}, {-3.5f, plain},
+                             {0.0f, cutOut},  {-3.0f, glowing}, {0.5f, plain},
+                             {1.5f, glowing}, {2.0f, cutOut},   {1.0f, plain}};
+    setFrustumCullingEnabled(false);
+    for (const Placed& p : placed)
+        addObject(p.material, glm::vec3(0.0f, 0.0f, p.z), glm::vec3(0.1f));
+    draw();
+    const std::vector<CForwardRenderer::DrawItem> order = forward().getDrawList();
+    ASSERT_EQ(order.size(), std::size(placed));
+
+    // Alpha-tested ones last, near first; the opaque ones in bands of doubling distance
+    // (1-2, 2-4, 4-8, 16-32 here), within a band one run per material, near first.
+    const float expectedDepths[] = {1.5f, 2.0f, 2.5f, 6.5f, 6.0f, 7.0f, 20.0f, 1.0f, 3.0f};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_FLOAT_EQ(order[i].depth, expectedDepths[i]) << "item " << i;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(order[i].material == m_gpu->getMaterial(cutOut), i >= 7) << "item " << i;
+
+    draw();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(forward().getDrawList()[i].objectIndex, order[i].objectIndex)
+            << "the next frame, item " << i;
+}
+
+TEST_F(CForwardRendererTest, AVariantThatDoesNotCompileFallsBackToTheFullProgram)
+{
+    // A program of its own whose fragment stage compiles only without NO_GLOW_IMAGE: a
+    // material without glow still draws, with the program that reads every image.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "halvorn_forward_fallback";
+    std::filesystem::create_directories(root / "data/shader");
+    auto write = [&](const char* name, const char* text)
+    { std::ofstream(root / "data/shader" / name) << text; };
+    write("forward_test_0.ini", "[vertex]\nfile=data/shader/f.vert\n[fragment]\nfile=data/shader/f.frag\n");
+    write("f.vert",
+          "#version 430 core\nlayout(location = 0) in vec3 p;\nuniform mat4 model, view, projection;\n"
+          "void main() { gl_Position = projection * view * model * vec4(p, 1.0); }\n");
+    write("f.frag", "#version 430 core\nout vec4 c;\n#ifdef NO_GLOW_IMAGE\nnot glsl\n#endif\n"
+                    "void main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+
+    m_renderer.reset();
+    m_scene.reset();
+    m_resources.reset();
+    m_gpu = std::make_unique<CGraphicsResourceManager>();
+    m_resources = std::make_unique<CResourceManager>();
+    m_resources->addResourceListener(m_gpu.get());
+    std::filesystem::current_path(root);
+    m_renderer = createForwardRenderer(m_resources.get());
+    ASSERT_NE(m_renderer, nullptr);
+    m_scene = std::make_unique<CScene>(m_gpu.get());
+    m_quad = addQuad();
+    addObject(m_resources->addMaterial(addImage({20, 200, 40}), InvalidResourceId, InvalidResourceId,
+                                       InvalidResourceId, InvalidResourceId));
+    CLogCapture log;
+    draw();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(root);
+
+    const Pixel p = pixelAt(Centre, Centre);
+    EXPECT_TRUE(p.r > 240 && p.g < 10 && p.b < 10) << p.r << "," << p.g << "," << p.b;
+    ASSERT_EQ(forward().getDrawList().size(), 1u);
+    EXPECT_EQ(forward().getDrawList()[0].program,
+              m_gpu->getShaderProgram(m_resources->loadShaderProgram("data/shader/forward_test_0.ini")));
+    ASSERT_FALSE(log.m_lines.empty());
+    EXPECT_NE(log.m_lines[0].find("failed to compile"), std::string::npos) << log.m_lines[0];
 }

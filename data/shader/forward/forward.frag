@@ -3,6 +3,12 @@
 // Forward pass: one fixed sun and a sky/ground ambient, so shapes read well without
 // the scene's lights. Normal maps are applied in a tangent frame built from screen
 // derivatives, since meshes carry no tangents. Alpha below one half is cut out.
+//
+// The renderer draws a material with the variant that reads only the images it has:
+// NO_NORMAL_IMAGE, NO_SPECULAR_IMAGE, NO_GLOW_IMAGE and NO_ALPHA_IMAGE leave out the
+// fetch, and the work whose result the 1x1 default image makes known (no highlight, no
+// glow, nothing cut out), so that a variant draws the pixels the full program draws with
+// the defaults.
 
 in vec3 world_position;
 in vec3 world_normal;
@@ -42,20 +48,29 @@ mat3 cotangentFrame(vec3 n, vec3 p, vec2 t)
 
 void main()
 {
+#ifndef NO_ALPHA_IMAGE
     if (texture(alpha_texture, uv).r < 0.5)
     {
         discard;
     }
+#endif
     vec3 base = texture(diffuse_texture, uv).rgb;
     vec3 n = normalize(world_normal);
     if (!gl_FrontFacing)
     {
         n = -n;
     }
+#ifdef NO_NORMAL_IMAGE
+    // The default normal image, (128, 128, 255), tilts the normal by a third of a degree;
+    // it is applied all the same, so that both programs draw the same pixels.
+    vec3 texel = vec3(128.0 / 255.0, 128.0 / 255.0, 1.0);
+#else
+    vec3 texel = texture(normal_texture, uv).xyz;
+#endif
     // Normal maps point +y at the top of the image, and v grows downwards (row 0 is the
     // top), so the map's y runs against the bitangent. Textures mirror along s in every
     // other repeat, and so does the slope the x channel describes.
-    vec3 mapped = texture(normal_texture, uv).xyz * 2.0 - 1.0;
+    vec3 mapped = texel * 2.0 - 1.0;
     mapped.y = -mapped.y;
     if (mod(floor(uv.x), 2.0) == 1.0)
     {
@@ -66,13 +81,19 @@ void main()
     float hemisphere = 0.5 + 0.5 * n.y;
     vec3 ambient = mix(GroundAmbient, SkyAmbient, hemisphere);
     float diffuse = max(dot(n, SunDirection), 0.0);
+    vec3 lit = base * (ambient + diffuse * SunColor);
 
+#ifndef NO_SPECULAR_IMAGE
     vec3 toEye = normalize(eye_position - world_position);
     vec3 halfway = normalize(toEye + SunDirection);
     float specular = texture(specular_texture, uv).r * pow(max(dot(n, halfway), 0.0), Shininess) *
                      step(0.0, dot(n, SunDirection));
+    lit += specular * SunColor;
+#endif
 
+#ifndef NO_GLOW_IMAGE
     float glow = texture(glow_texture, uv).r;
-    vec3 lit = base * (ambient + diffuse * SunColor) + specular * SunColor;
-    out_color = vec4(mix(lit, base * 1.6, glow), 1.0);
+    lit = mix(lit, base * 1.6, glow);
+#endif
+    out_color = vec4(lit, 1.0);
 }
