@@ -43,11 +43,16 @@ CDemoState::~CDemoState()
     }
 }
 
+std::unique_ptr<CFirstPersonCamera> CDemoState::makeStartCamera()
+{
+    return std::make_unique<CFirstPersonCamera>(StartPosition, StartTarget, WorldUp, FieldOfView, AspectRatio,
+                                                NearPlane, FarPlane);
+}
+
 bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)
 {
     m_graphics = graphics;
-    m_camera = std::make_shared<CFirstPersonCamera>(StartPosition, StartTarget, WorldUp, FieldOfView,
-                                                    AspectRatio, NearPlane, FarPlane);
+    m_camera = makeStartCamera();
     m_controller = std::make_shared<CFreeFlightCameraController>();
     m_controller->setCamera(m_camera);
     m_controller->setInputProvider(input);

@@ -35,6 +35,9 @@ public:
     void onMouseMoveEvent(int, int) override {}
     void onMouseButtonEvent(EMouseButtonEventType, int) override {}
 
+    // The demo's camera as it starts, lens included; tools lay scenes out in front of it.
+    static std::unique_ptr<CFirstPersonCamera> makeStartCamera();
+
     // The demo's own camera, for tests and tools; null before init.
     CFirstPersonCamera* getCamera() const { return m_camera.get(); }
     IScene* getScene() const { return m_scene; }

@@ -69,7 +69,7 @@ bool drawsBefore(const CForwardRenderer::DrawItem& a, const CForwardRenderer::Dr
 }
 } // namespace
 
-std::unique_ptr<IRenderer> createForwardRenderer(IResourceManager* resources)
+std::unique_ptr<CForwardRenderer> createForwardRenderer(IResourceManager* resources)
 {
     auto renderer = std::make_unique<CForwardRenderer>();
     if (!renderer->init(resources))

@@ -100,4 +100,4 @@ private:
 };
 
 // The forward renderer, or null when it failed to initialise.
-std::unique_ptr<IRenderer> createForwardRenderer(IResourceManager* resources);
+std::unique_ptr<CForwardRenderer> createForwardRenderer(IResourceManager* resources);

@@ -87,7 +87,11 @@ bool CGraphicsSystem::init(IResourceManager* resources)
 
 void CGraphicsSystem::setRenderer(const std::string& name)
 {
-    IRenderer* renderer = name == ForwardRendererName ? m_forwardRenderer.get() : m_deferredRenderer.get();
+    IRenderer* renderer = m_deferredRenderer.get();
+    if (name == ForwardRendererName)
+    {
+        renderer = m_forwardRenderer.get();
+    }
     // Before init there is nothing to select.
     if (renderer != nullptr)
     {

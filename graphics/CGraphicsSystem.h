@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDeferredRenderer;
+class CForwardRenderer;
 class COverlayRenderer;
 class CFrameDossier;
 class CPassTimeline;
@@ -56,6 +57,7 @@ public:
     const CDebugInfo& getDebugInfo() const { return m_debugInfo; }
     // Null before init; its targets and frame statistics stay readable.
     const CDeferredRenderer* getDeferredRenderer() const { return m_deferredRenderer.get(); }
+    const CForwardRenderer* getForwardRenderer() const { return m_forwardRenderer.get(); }
     IScene* getActiveScene() const { return m_activeScene; }
     // The notice drawn over the current frames, or empty when none is.
     const std::string& getNotice() const { return m_notice; }
@@ -117,7 +119,7 @@ private:
     std::vector<std::unique_ptr<ICamera>> m_cameras;
     ICamera* m_activeCamera = nullptr;
     std::unique_ptr<CDeferredRenderer> m_deferredRenderer;
-    std::unique_ptr<IRenderer> m_forwardRenderer;
+    std::unique_ptr<CForwardRenderer> m_forwardRenderer;
     IRenderer* m_currentRenderer = nullptr;
     std::unique_ptr<IGraphicsResourceManager> m_gpuResources;
     IResourceManager* m_resources = nullptr;

@@ -108,9 +108,7 @@ protected:
 
     void draw() { m_renderer->draw(m_scene.get(), m_camera.get(), m_window.get(), m_gpu.get()); }
 
-    const CForwardRenderer& forward() const { return static_cast<const CForwardRenderer&>(*m_renderer); }
-
-    std::unique_ptr<IRenderer> m_renderer;
+    std::unique_ptr<CForwardRenderer> m_renderer;
     std::unique_ptr<CScene> m_scene;
     std::unique_ptr<CTestWindow> m_window;
     std::unique_ptr<CStaticCamera> m_camera;
@@ -309,10 +307,10 @@ TEST_F(CForwardRendererTest, AnEmptySlotLooksLikeTheDefaultImageInIt)
     for (const Case& c : cases)
     {
         const std::vector<std::uint8_t> variant = frameWith(c.empty, none);
-        ASSERT_FALSE(forward().getDrawList().empty()) << c.name;
-        EXPECT_NE(forward().getDrawList()[0].variant, CForwardRenderer::FullVariant) << c.name;
+        ASSERT_FALSE(m_renderer->getDrawList().empty()) << c.name;
+        EXPECT_NE(m_renderer->getDrawList()[0].variant, CForwardRenderer::FullVariant) << c.name;
         const std::vector<std::uint8_t> full = frameWith(c.empty, defaults);
-        EXPECT_EQ(forward().getDrawList()[0].variant, CForwardRenderer::FullVariant) << c.name;
+        EXPECT_EQ(m_renderer->getDrawList()[0].variant, CForwardRenderer::FullVariant) << c.name;
         int differing = 0, largest = 0;
         for (std::size_t i = 0; i < full.size(); ++i)
         {
@@ -345,7 +343,7 @@ TEST_F(CForwardRendererTest, OpaqueNearFirstGroupedByMaterialThenAlphaTested)
     for (const Placed& p : placed)
         addObject(p.material, glm::vec3(0.0f, 0.0f, p.z), glm::vec3(0.1f));
     draw();
-    const std::vector<CForwardRenderer::DrawItem> order = forward().getDrawList();
+    const std::vector<CForwardRenderer::DrawItem> order = m_renderer->getDrawList();
     ASSERT_EQ(order.size(), std::size(placed));
 
     // Alpha-tested ones last, near first; the opaque ones in bands of doubling distance
@@ -358,7 +356,7 @@ TEST_F(CForwardRendererTest, OpaqueNearFirstGroupedByMaterialThenAlphaTested)
 
     draw();
     for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(forward().getDrawList()[i].objectIndex, order[i].objectIndex)
+        EXPECT_EQ(m_renderer->getDrawList()[i].objectIndex, order[i].objectIndex)
             << "the next frame, item " << i;
 }
 
@@ -398,8 +396,8 @@ TEST_F(CForwardRendererTest, AVariantThatDoesNotCompileFallsBackToTheFullProgram
 
     const Pixel p = pixelAt(Centre, Centre);
     EXPECT_TRUE(p.r > 240 && p.g < 10 && p.b < 10) << p.r << "," << p.g << "," << p.b;
-    ASSERT_EQ(forward().getDrawList().size(), 1u);
-    EXPECT_EQ(forward().getDrawList()[0].program,
+    ASSERT_EQ(m_renderer->getDrawList().size(), 1u);
+    EXPECT_EQ(m_renderer->getDrawList()[0].program,
               m_gpu->getShaderProgram(m_resources->loadShaderProgram("data/shader/forward_test_0.ini")));
     ASSERT_FALSE(log.m_lines.empty());
     EXPECT_NE(log.m_lines[0].find("failed to compile"), std::string::npos) << log.m_lines[0];

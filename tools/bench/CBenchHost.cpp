@@ -90,6 +90,11 @@ const CDeferredRenderer& CBenchHost::getDeferredRenderer() const
     return *m_services.getGraphicsSystem()->getDeferredRenderer();
 }
 
+const CForwardRenderer& CBenchHost::getForwardRenderer() const
+{
+    return *m_services.getGraphicsSystem()->getForwardRenderer();
+}
+
 IScene* CBenchHost::getActiveScene() const
 {
     return m_services.getGraphicsSystem()->getActiveScene();

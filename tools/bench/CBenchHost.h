@@ -5,6 +5,7 @@
 #include <string>
 
 class CDeferredRenderer;
+class CForwardRenderer;
 class CGlfwInputProvider;
 class CGlfwWindow;
 class CPassTimer;
@@ -44,6 +45,7 @@ public:
     IResourceManager& getResources() const;
     IGraphicsResourceManager& getGpuResources() const;
     const CDeferredRenderer& getDeferredRenderer() const;
+    const CForwardRenderer& getForwardRenderer() const;
     IScene* getActiveScene() const;
     ICamera* getActiveCamera() const;
 

@@ -3,13 +3,15 @@
 #include "engine/CDemoState.h"
 #include "game/CGamePlayState.h"
 #include "graphics/CDeferredRenderer.h"
+#include "graphics/CForwardRenderer.h"
 #include "graphics/gl/CGlState.h"
-#include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "resource/IResourceManager.h"
+#include "scene/CFirstPersonCamera.h"
 #include "scene/CSceneQuery.h"
 #include "scene/CStaticCamera.h"
+#include "scene/IAnimationController.h"
 #include "scene/ICamera.h"
 #include "scene/IScene.h"
 #include "tools/bench/CGlCallClock.h"
@@ -27,7 +29,6 @@
 namespace
 {
 constexpr const char* DemoWorld = "data/world/test_1.json";
-constexpr const char* ForwardProgram = "data/shader/forward_test_0.ini";
 constexpr int MaxCpuFrames = 30;
 constexpr int MaxPassFrames = 20;
 constexpr int MaxFloorFrames = 60;
@@ -167,12 +168,29 @@ bool CBenchRun::buildScene()
         return true;
     }
     IScene* scene = m_host.createScene();
+    m_host.setActiveScene(scene);
+    if (m_config.scene == "peer" || m_config.scene == "peer-crates")
+    {
+        m_peerCamera = CDemoState::makeStartCamera();
+        if (!buildPeerScene(*scene, m_host.getResources(), m_config.scene == "peer-crates", *m_peerCamera,
+                            m_animations))
+            return false;
+        m_host.setActiveCamera(m_peerCamera.get());
+        return true;
+    }
     if (!buildGridScene(*scene, m_host.getResources(), m_config.objects, m_config.pointLights))
         return false;
     m_gridCamera = makeGridCamera(m_config.objects);
-    m_host.setActiveScene(scene);
     m_host.setActiveCamera(m_gridCamera.get());
     return true;
+}
+
+void CBenchRun::update(double seconds)
+{
+    if (m_demo)
+        m_demo->update(static_cast<float>(seconds));
+    for (const auto& animation : m_animations)
+        animation->update(static_cast<float>(seconds));
 }
 
 void CBenchRun::applyRendererSetup()
@@ -201,11 +219,11 @@ void CBenchRun::nameRenderTargets()
         m_passTimer.nameTexture(target->getId(), "post-processing");
 }
 
-double CBenchRun::timeFrame(bool update)
+double CBenchRun::timeFrame(bool animate)
 {
     const auto start = Clock::now();
-    if (update && m_demo)
-        m_demo->update(static_cast<float>(m_lastFrameSeconds));
+    if (animate)
+        update(m_lastFrameSeconds);
     m_host.drawFrame();
     m_host.presentFrame();
     const double milliseconds = millisecondsSince(start);
@@ -245,8 +263,7 @@ void CBenchRun::measureEngineCpu()
     {
         glCallTotals() = GlCallTotals{};
         const auto start = Clock::now();
-        if (m_demo)
-            m_demo->update(static_cast<float>(m_lastFrameSeconds));
+        update(m_lastFrameSeconds);
         m_host.drawFrame();
         const double wall = millisecondsSince(start);
         const GlCallTotals totals = glCallTotals();
@@ -298,8 +315,7 @@ void CBenchRun::measurePasses(const std::string& prefix)
     const int frames = std::min(m_config.frames, MaxPassFrames);
     for (int i = 0; i < frames; ++i)
     {
-        if (m_demo)
-            m_demo->update(static_cast<float>(m_lastFrameSeconds));
+        update(m_lastFrameSeconds);
         m_passTimer.beginFrame();
         m_host.drawFrame();
         m_passTimer.endFrame();
@@ -331,11 +347,11 @@ void CBenchRun::measureShadingFloor()
 
 void CBenchRun::measureRawFloor()
 {
-    const ResourceId programId = m_host.getResources().loadShaderProgram(ForwardProgram);
-    const CShaderProgram* program = m_host.getGpuResources().getShaderProgram(programId);
+    // The raw loop repeats the renderer's last frame.
+    timeFrame(false);
     CRawForwardLoop raw;
-    if (program == nullptr || !raw.capture(*m_host.getActiveScene(), *m_host.getActiveCamera(),
-                                           m_host.getGpuResources(), program->getId()))
+    if (!raw.capture(m_host.getForwardRenderer().getDrawList(), *m_host.getActiveCamera(),
+                     m_host.getGpuResources()))
         return;
     // Alternating blocks share whatever load the machine carries at the time, so the
     // ratio is fairer than two long runs one after the other. Neither side updates

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+class CFirstPersonCamera;
 class CStaticCamera;
+class IAnimationController;
 class IGameState;
 
 // One run inside its own process: builds the scene, warms up, then measures in
@@ -32,10 +34,12 @@ public:
 
 private:
     bool buildScene();
+    // Advances the demo state or the peer scene's animations.
+    void update(double seconds);
     void applyRendererSetup();
     void nameRenderTargets();
     // Update (demo animations), draw, swap and poll, as the engine's loop does.
-    double timeFrame(bool update);
+    double timeFrame(bool animate);
     void measureFrames();
     void measureEngineCpu();
     void measureSceneQuery();
@@ -53,6 +57,8 @@ private:
     CBenchHost m_host;
     CPassTimer m_passTimer;
     std::unique_ptr<CStaticCamera> m_gridCamera;
+    std::unique_ptr<CFirstPersonCamera> m_peerCamera;
+    std::vector<std::unique_ptr<IAnimationController>> m_animations;
     std::unique_ptr<IGameState> m_demo;
     double m_lastFrameSeconds = 0.0;
     std::map<ResourceId, std::string> m_programNames;

@@ -4,6 +4,7 @@
 #include "tools/bench/CStartupProbe.h"
 #include "tools/bench/Statistics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,16 @@ std::string sceneName(const RunConfig& config)
         return "demo world";
     if (config.scene == "game")
         return "game";
+    if (config.scene == "peer")
+        return "peer cubes";
+    if (config.scene == "peer-crates")
+        return "peer crates";
     return std::to_string(config.objects) + " obj";
+}
+
+bool sameScene(const RunConfig& a, const RunConfig& b)
+{
+    return a.scene == b.scene && a.objects == b.objects && a.pointLights == b.pointLights;
 }
 
 // "12.3 / 4.1 3.0x": a time, its floor and how many floors it takes.
@@ -107,6 +117,20 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
         addScene("demo", 0, 0);
     if (scenes == "all" || scenes == "game" || scenes == "worlds")
         addScene("game", 0, 0);
+    // The other engines draw this scene forward only.
+    const bool forward = std::find(m_options.setups.begin(), m_options.setups.end(),
+                                   ERendererSetup::Forward) != m_options.setups.end();
+    if (forward && (scenes == "all" || scenes == "peer"))
+        for (const char* scene : {"peer", "peer-crates"})
+        {
+            RunConfig config;
+            config.scene = scene;
+            config.objects = 1000;
+            config.renderer = ERendererSetup::Forward;
+            config.frames = m_options.frames;
+            config.warmupFrames = m_options.warmupFrames;
+            runs.push_back(config);
+        }
     return runs;
 }
 
@@ -159,6 +183,14 @@ int CBenchSuite::run()
     return m_allOk ? 0 : 1;
 }
 
+bool CBenchSuite::isFirstOfItsScene(const Measured& run) const
+{
+    for (const Measured& measured : m_runs)
+        if (sameScene(measured.config, run.config))
+            return &measured == &run;
+    return false;
+}
+
 const CBenchSuite::Measured* CBenchSuite::find(const std::string& scene, int objects, int lights,
                                                ERendererSetup setup) const
 {
@@ -176,7 +208,7 @@ void CBenchSuite::printFrameTable() const
                 "deferred off", "forward", "MB on", "MB off", "MB fwd");
     for (const Measured& run : m_runs)
     {
-        if (run.config.renderer != m_options.setups.front())
+        if (!isFirstOfItsScene(run))
             continue;
         std::printf("%-11s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
         double megabytes[3] = {0, 0, 0};
@@ -210,19 +242,22 @@ void CBenchSuite::printCpuTable() const
                 "eng off", "eng fwd", "drv on", "drv fwd", "query us", "fwd", "raw", "ratio");
     for (const Measured& run : m_runs)
     {
-        if (run.config.renderer != ERendererSetup::DeferredAllOn)
+        if (!isFirstOfItsScene(run))
             continue;
+        const Measured* on =
+            find(run.config.scene, run.config.objects, run.config.pointLights, ERendererSetup::DeferredAllOn);
         const Measured* off = find(run.config.scene, run.config.objects, run.config.pointLights,
                                    ERendererSetup::DeferredAllOff);
         const Measured* fwd =
             find(run.config.scene, run.config.objects, run.config.pointLights, ERendererSetup::Forward);
         const RunResult empty;
+        const RunResult& onResult = on != nullptr ? on->result : empty;
         const RunResult& offResult = off != nullptr ? off->result : empty;
         const RunResult& fwdResult = fwd != nullptr ? fwd->result : empty;
         std::printf("%-11s %6d | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", sceneName(run.config).c_str(),
-                    pointLights(run.config, run.result), value(run.result, "engine_cpu_ms").c_str(),
+                    pointLights(run.config, run.result), value(onResult, "engine_cpu_ms").c_str(),
                     value(offResult, "engine_cpu_ms").c_str(), value(fwdResult, "engine_cpu_ms").c_str(),
-                    value(run.result, "driver_cpu_ms").c_str(), value(fwdResult, "driver_cpu_ms").c_str(),
+                    value(onResult, "driver_cpu_ms").c_str(), value(fwdResult, "driver_cpu_ms").c_str(),
                     value(run.result, "scene_query_us").c_str(),
                     value(fwdResult, "forward_static_ms").c_str(), value(fwdResult, "raw_floor_ms").c_str(),
                     value(fwdResult, "forward_over_raw").c_str());

@@ -18,7 +18,8 @@ public:
         int startupRepeats = 3;
         bool startup = true;
         // "all", "grid" (the generated scenes), "demo" (the demo world), "game" (the game
-        // in play) or "worlds" (demo and game).
+        // in play), "worlds" (demo and game) or "peer" (the other engines' scene, with their
+        // image and with the demo's crates, forward only).
         std::string scenes = "all";
         // The renderer setups each scene runs with; all three by default.
         std::vector<ERendererSetup> setups = {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff,
@@ -44,6 +45,8 @@ private:
     std::vector<RunConfig> plannedRuns() const;
     Measured runOne(const RunConfig& config) const;
     const Measured* find(const std::string& scene, int objects, int lights, ERendererSetup setup) const;
+    // Each scene's rows are printed at its first run.
+    bool isFirstOfItsScene(const Measured& run) const;
     void printFrameTable() const;
     void printCpuTable() const;
     void printPassTable() const;

@@ -4,19 +4,19 @@
 #include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
+#include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/CVertexArray.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
-#include "scene/CSceneQuery.h"
+#include "graphics/gl/UniformNames.h"
 #include "scene/ICamera.h"
-#include "scene/IScene.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
 namespace
 {
-constexpr const char* SamplerNames[5] = {"diffuse_texture", "normal_texture", "specular_texture",
-                                         "glow_texture", "alpha_texture"};
+constexpr const char* SamplerNames[5] = {UniformDiffuseTexture, UniformNormalTexture, UniformSpecularTexture,
+                                         UniformGlowTexture, UniformAlphaTexture};
 
 GLuint textureOr(const CTexture* texture, const CTexture* fallback)
 {
@@ -38,60 +38,57 @@ GLenum modeOf(EPrimitiveType primitive)
 }
 } // namespace
 
-bool CRawForwardLoop::capture(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
-                              GLuint program)
+std::size_t CRawForwardLoop::programIndex(GLuint id)
 {
-    if (program == 0)
-        return false;
-    m_program = program;
-    m_modelLocation = glGetUniformLocation(program, "model");
-    m_rotationLocation = glGetUniformLocation(program, "rotation");
+    for (std::size_t i = 0; i < m_programs.size(); ++i)
+        if (m_programs[i].id == id)
+            return i;
+    Program program;
+    program.id = id;
+    program.view = glGetUniformLocation(id, UniformView);
+    program.projection = glGetUniformLocation(id, UniformProjection);
+    program.model = glGetUniformLocation(id, UniformModel);
+    program.rotation = glGetUniformLocation(id, UniformRotation);
+    for (std::size_t unit = 0; unit < program.samplers.size(); ++unit)
+        program.samplers[unit] = glGetUniformLocation(id, SamplerNames[unit]);
+    m_programs.push_back(program);
+    return m_programs.size() - 1;
+}
+
+bool CRawForwardLoop::capture(const std::vector<CForwardRenderer::DrawItem>& drawList, const ICamera& camera,
+                              IGraphicsResourceManager& resources)
+{
     m_view = camera.getView();
     m_projection = camera.getProjection();
-
-    CSceneQuery query(200, 100);
-    scene.getVisibleObjects(camera, query);
+    m_programs.clear();
     m_draws.clear();
-    while (query.hasNextObject())
+    for (const CForwardRenderer::DrawItem& item : drawList)
     {
-        ResourceId meshId = InvalidResourceId;
-        ResourceId materialId = InvalidResourceId;
-        glm::vec3 position(0.0f);
-        glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-        glm::vec3 scale(1.0f);
-        bool visible = false;
-        if (!scene.getSceneObject(query.nextObject(), meshId, materialId, position, rotation, scale, visible))
-            continue;
-        const CMesh* mesh = resources.getMesh(meshId);
-        const CMaterial* material = resources.getMaterial(materialId);
-        if (mesh == nullptr || material == nullptr || mesh->getVertexArray() == nullptr)
+        const CMesh& mesh = *item.mesh;
+        const CMaterial& material = *item.material;
+        if (mesh.getVertexArray() == nullptr)
             continue;
         CTransformCache transforms;
-        transforms.setTranslation(position);
-        transforms.setRotation(rotation);
-        transforms.setScale(scale);
+        transforms.setTranslation(item.position);
+        transforms.setRotation(item.rotation);
+        transforms.setScale(item.scale);
         Draw draw;
-        draw.vertexArray = mesh->getVertexArray()->getId();
-        draw.mode = modeOf(mesh->getPrimitiveType());
-        if (mesh->hasIndices())
-        {
-            draw.indexBuffer = mesh->getIndexBuffer()->getId();
-            draw.count = mesh->getIndexBuffer()->getCount();
-        }
-        else
-        {
-            draw.count = mesh->getPositionBuffer()->getCount() / 3;
-        }
-        draw.textures = {textureOr(material->getBaseTexture(), resources.getDefaultBaseTexture()),
-                         textureOr(material->getNormalTexture(), resources.getDefaultNormalTexture()),
-                         textureOr(material->getSpecularTexture(), resources.getDefaultSpecularTexture()),
-                         textureOr(material->getGlowTexture(), resources.getDefaultGlowTexture()),
-                         textureOr(material->getAlphaTexture(), resources.getDefaultAlphaTexture())};
+        draw.program = programIndex(item.program->getId());
+        draw.vertexArray = mesh.getVertexArray()->getId();
+        draw.mode = modeOf(mesh.getPrimitiveType());
+        draw.indexed = mesh.hasIndices();
+        draw.count =
+            draw.indexed ? mesh.getIndexBuffer()->getCount() : mesh.getPositionBuffer()->getCount() / 3;
+        draw.textures = {textureOr(material.getBaseTexture(), resources.getDefaultBaseTexture()),
+                         textureOr(material.getNormalTexture(), resources.getDefaultNormalTexture()),
+                         textureOr(material.getSpecularTexture(), resources.getDefaultSpecularTexture()),
+                         textureOr(material.getGlowTexture(), resources.getDefaultGlowTexture()),
+                         textureOr(material.getAlphaTexture(), resources.getDefaultAlphaTexture())};
         draw.model = transforms.getModel();
         draw.rotation = transforms.getRotationMatrix();
         m_draws.push_back(draw);
     }
-    return true;
+    return !m_draws.empty();
 }
 
 void CRawForwardLoop::bindTextures(const std::array<GLuint, 5>& textures) const
@@ -109,34 +106,38 @@ void CRawForwardLoop::draw(int width, int height) const
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glViewport(0, 0, width, height);
-    glUseProgram(m_program);
-    glUniformMatrix4fv(glGetUniformLocation(m_program, "view"), 1, GL_FALSE, glm::value_ptr(m_view));
-    glUniformMatrix4fv(glGetUniformLocation(m_program, "projection"), 1, GL_FALSE,
-                       glm::value_ptr(m_projection));
-    for (GLint unit = 0; unit < 5; ++unit)
-        glUniform1i(glGetUniformLocation(m_program, SamplerNames[unit]), unit);
+    for (const Program& program : m_programs)
+    {
+        glUseProgram(program.id);
+        glUniformMatrix4fv(program.view, 1, GL_FALSE, glm::value_ptr(m_view));
+        glUniformMatrix4fv(program.projection, 1, GL_FALSE, glm::value_ptr(m_projection));
+        for (GLint unit = 0; unit < 5; ++unit)
+            glUniform1i(program.samplers[static_cast<std::size_t>(unit)], unit);
+    }
 
-    // Textures are bound only when they change, as any hand-written loop would.
+    // Programs and textures are switched only when they change, as any hand-written loop would.
+    const Program* current = nullptr;
     const std::array<GLuint, 5>* bound = nullptr;
     for (const Draw& draw : m_draws)
     {
+        const Program& program = m_programs[draw.program];
+        if (current != &program)
+        {
+            glUseProgram(program.id);
+            current = &program;
+        }
         if (bound == nullptr || *bound != draw.textures)
         {
             bindTextures(draw.textures);
             bound = &draw.textures;
         }
-        glUniformMatrix4fv(m_modelLocation, 1, GL_FALSE, glm::value_ptr(draw.model));
-        glUniformMatrix4fv(m_rotationLocation, 1, GL_FALSE, glm::value_ptr(draw.rotation));
+        glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+        glUniformMatrix4fv(program.rotation, 1, GL_FALSE, glm::value_ptr(draw.rotation));
         glBindVertexArray(draw.vertexArray);
-        if (draw.indexBuffer != 0)
-        {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indexBuffer);
+        if (draw.indexed)
             glDrawElements(draw.mode, draw.count, GL_UNSIGNED_INT, nullptr);
-        }
         else
-        {
             glDrawArrays(draw.mode, 0, draw.count);
-        }
     }
     glBindVertexArray(0);
 }

@@ -85,7 +85,8 @@ bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
         if (!known)
             return false;
     }
-    return config.scene == "grid" || config.scene == "demo" || config.scene == "game";
+    return config.scene == "grid" || config.scene == "demo" || config.scene == "game" ||
+           config.scene == "peer" || config.scene == "peer-crates";
 }
 
 std::string formatResult(const RunResult& result)

@@ -16,7 +16,9 @@ enum class ERendererSetup
 // process of its own so that its peak resident memory is its own.
 struct RunConfig
 {
-    // "grid" (generated), "demo" (data/world/test_1.json) or "game" (the game in play).
+    // "grid" (generated), "demo" (data/world/test_1.json), "game" (the game in play), or
+    // the other engines' scene with their one image ("peer") or the demo's crates
+    // ("peer-crates").
     std::string scene = "grid";
     int objects = 100;
     int pointLights = 0;

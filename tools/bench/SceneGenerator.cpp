@@ -1,6 +1,8 @@
 #include "tools/bench/SceneGenerator.h"
 
 #include "resource/IResourceManager.h"
+#include "scene/CFirstPersonCamera.h"
+#include "scene/CRotationController.h"
 #include "scene/CStaticCamera.h"
 #include "scene/IScene.h"
 
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -22,6 +25,33 @@ constexpr std::array<const char*, 4> Materials = {
     "data/material/demo_tiles.json"};
 constexpr std::array<glm::vec3, 4> LightColours = {glm::vec3(1.0f, 0.8f, 0.6f), glm::vec3(0.6f, 0.8f, 1.0f),
                                                    glm::vec3(0.8f, 1.0f, 0.6f), glm::vec3(1.0f, 0.6f, 0.9f)};
+
+constexpr int PeerCubes = 1000;
+constexpr int PeerColumns = 40;
+constexpr int PeerRows = 25;
+constexpr float PeerSpacing = 3.0f;
+constexpr float PeerDistance = 60.0f;
+constexpr const char* CrateMaterial = "data/material/demo_crate.json";
+// The peers turn each cube by 0.01 rad a frame about (0.3, 1, 0.2); at their frame rates
+// that is about 0.8 rad/s.
+const glm::vec3 PeerSpin(0.3f * 0.8f, 0.8f, 0.2f * 0.8f);
+
+// The peers' image: 8 x 8 squares of (60, 30, 100) and (255, 127, 100).
+ResourceId addCheckerMaterial(IResourceManager& resources)
+{
+    constexpr unsigned Size = 64;
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(Size * Size * 3);
+    for (unsigned y = 0; y < Size; ++y)
+        for (unsigned x = 0; x < Size; ++x)
+        {
+            const std::uint8_t c = ((x / 8 + y / 8) & 1) != 0 ? 255 : 60;
+            pixels.insert(pixels.end(), {c, static_cast<std::uint8_t>(c / 2), 100});
+        }
+    const ResourceId image = resources.addImage(pixels, Size, Size, 3);
+    return resources.addMaterial(image, InvalidResourceId, InvalidResourceId, InvalidResourceId,
+                                 InvalidResourceId);
+}
 
 int gridSide(int objects)
 {
@@ -95,4 +125,34 @@ std::unique_ptr<CStaticCamera> makeGridCamera(int objects)
         glm::lookAt(position, glm::vec3(0.0f, 0.0f, -0.1f * extent), glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.1f, 1000.0f);
     return std::make_unique<CStaticCamera>(view, projection, position);
+}
+
+bool buildPeerScene(IScene& scene, IResourceManager& resources, bool crates, const CFirstPersonCamera& camera,
+                    std::vector<std::unique_ptr<IAnimationController>>& animations)
+{
+    const ResourceId mesh = resources.loadMesh(CubeMesh);
+    const ResourceId material =
+        crates ? resources.loadMaterial(CrateMaterial) : addCheckerMaterial(resources);
+    if (mesh == InvalidResourceId || material == InvalidResourceId)
+    {
+        std::fprintf(stderr, "halvorn_bench: cannot load %s or the cubes' material\n", CubeMesh);
+        return false;
+    }
+    // Columns along the camera's right, rows upwards, the grid's centre straight ahead.
+    const glm::vec3 forward = camera.getForward();
+    const glm::vec3 right(-forward.z, 0.0f, forward.x);
+    const glm::vec3 centre = camera.getPosition() + PeerDistance * forward;
+    for (int i = 0; i < PeerCubes; ++i)
+    {
+        const float u = static_cast<float>(i % PeerColumns) * PeerSpacing - 58.5f;
+        const float v = static_cast<float>((i / PeerColumns) % PeerRows) * PeerSpacing - 36.0f;
+        const glm::vec3 position = centre + u * right + glm::vec3(0.0f, v, 0.0f);
+        const int index = scene.addSceneObject(mesh, material, position,
+                                               glm::quat(glm::vec3(0.0f, 0.7853982f, 0.0f)), glm::vec3(2.0f));
+        animations.push_back(
+            std::make_unique<CRotationController>(index, AnimationTarget::SceneObject, &scene, PeerSpin));
+    }
+    scene.addDirectionalLight(glm::vec3(-0.48f, -0.64f, -0.6f), glm::vec3(1.0f), 0.8f, false);
+    scene.setAmbientLight(glm::vec3(1.0f), 0.2f);
+    return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+class CFirstPersonCamera;
 class CStaticCamera;
+class IAnimationController;
 class IResourceManager;
 class IScene;
 
@@ -14,3 +17,12 @@ bool buildGridScene(IScene& scene, IResourceManager& resources, int objects, int
 
 // Looks down on the whole grid from the front, 800x600.
 std::unique_ptr<CStaticCamera> makeGridCamera(int objects);
+
+// The other engines' forward workload (their programs draw it too): 1 000 cubes of edge
+// 2 in a 40 x 25 grid with spacing 3, standing across the camera's view 60 units in front
+// of it, each turning about its own axes, under one sun without shadows. With `crates`
+// false every cube has the peers' one image, a 64 x 64 checker, and no other; with
+// `crates` true the demo's crate material (base, normal and specular images). The
+// turning controllers are appended to `animations`.
+bool buildPeerScene(IScene& scene, IResourceManager& resources, bool crates, const CFirstPersonCamera& camera,
+                    std::vector<std::unique_ptr<IAnimationController>>& animations);

@@ -16,17 +16,19 @@ namespace
 {
 void printUsage()
 {
-    std::printf("usage: halvorn_bench [--quick] [--frames N] [--warmup N] [--no-startup]\n"
-                "                     [--scenes all|grid|demo|game|worlds] [--setups LIST] [--game PATH]\n"
-                "  --quick       20 frames after 3 warm-up frames per run, one start-up run per mode\n"
-                "  --frames N    measured frames per run (default 200)\n"
-                "  --warmup N    warm-up frames per run (default 10)\n"
-                "  --no-startup  skip the game executable's start-up measurement\n"
-                "  --scenes S    all (default), grid (the generated scenes), demo (the demo world),\n"
-                "                game (the game in play) or worlds (demo and game)\n"
-                "  --setups LIST renderer setups, comma-separated: on (deferred, every effect), off\n"
-                "                (deferred, switchable effects off), forward; default on,off,forward\n"
-                "  --game PATH   the game executable to time (default: the one built alongside)\n");
+    std::printf(
+        "usage: halvorn_bench [--quick] [--frames N] [--warmup N] [--no-startup]\n"
+        "                     [--scenes all|grid|demo|game|worlds|peer] [--setups LIST] [--game PATH]\n"
+        "  --quick       20 frames after 3 warm-up frames per run, one start-up run per mode\n"
+        "  --frames N    measured frames per run (default 200)\n"
+        "  --warmup N    warm-up frames per run (default 10)\n"
+        "  --no-startup  skip the game executable's start-up measurement\n"
+        "  --scenes S    all (default), grid (the generated scenes), demo (the demo world),\n"
+        "                game (the game in play), worlds (demo and game) or peer (the other\n"
+        "                engines' 1 000 cubes with their one image and with crates; forward only)\n"
+        "  --setups LIST renderer setups, comma-separated: on (deferred, every effect), off\n"
+        "                (deferred, switchable effects off), forward; default on,off,forward\n"
+        "  --game PATH   the game executable to time (default: the one built alongside)\n");
 }
 
 std::string selfPath()
@@ -107,7 +109,7 @@ int main(int argc, char** argv)
         {
             options.scenes = argv[++i];
             ok = options.scenes == "all" || options.scenes == "grid" || options.scenes == "demo" ||
-                 options.scenes == "game" || options.scenes == "worlds";
+                 options.scenes == "game" || options.scenes == "worlds" || options.scenes == "peer";
         }
         else if (argument == "--setups" && i + 1 < argc)
         {
