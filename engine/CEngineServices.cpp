@@ -21,14 +21,14 @@ CEngineServices::~CEngineServices()
     shutdown();
 }
 
-bool CEngineServices::openWindow(int width, int height, const std::string& title, bool takeFocus)
+bool CEngineServices::openWindow(int width, int height, const std::string& title, bool takeFocus, int samples)
 {
     if (m_window)
     {
         return true;
     }
     auto window = std::make_shared<CGlfwWindow>();
-    if (!window->init(width, height, title, takeFocus))
+    if (!window->init(width, height, title, takeFocus, samples))
     {
         logMessage(LogSource, "window creation failed: " + window->getFailure());
         return false;

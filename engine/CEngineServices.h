@@ -1,18 +1,19 @@
 #pragma once
 
+#include "window/CGlfwWindow.h"
+
 #include <memory>
 #include <string>
 
 class CAudioSystem;
 class CGlfwInputProvider;
-class CGlfwWindow;
 class CGraphicsSystem;
 class CResourceManager;
 
 // The services a run of the engine is made of, built and torn down in one fixed order:
 // the window (GLFW and the GL context), the input provider, the resource manager and the
-// graphics system, and in game mode the audio system. The engine, the benchmark, the frame tools and the tests build them
-// here rather than each in its own order.
+// graphics system, and in game mode the audio system. The engine, the benchmark, the frame tools and the
+// tests build them here rather than each in its own order.
 class CEngineServices
 {
 public:
@@ -25,8 +26,10 @@ public:
     // Opens the window with its OpenGL 4.3 core context, current on this thread, and the
     // input provider over it; true at once when the window is open already. False (the
     // failure logged) when no such window can be opened. A window opened without taking
-    // the focus leaves the keyboard focus where it was (a tool beside tests that type).
-    bool openWindow(int width, int height, const std::string& title, bool takeFocus = true);
+    // the focus leaves the keyboard focus where it was (a tool beside tests that type);
+    // `samples` is the default framebuffer's multisampling (CGlfwWindow::init).
+    bool openWindow(int width, int height, const std::string& title, bool takeFocus = true,
+                    int samples = DefaultWindowSamples);
     // The resource manager and the graphics system on the open window, with the named
     // renderer selected. False (logged) without a window or when the graphics system
     // cannot initialise; whatever was built stays for shutdown().

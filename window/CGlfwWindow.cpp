@@ -41,10 +41,10 @@ std::map<GLFWwindow*, CGlfwWindow*>& windowMap()
 }
 
 // Every hint not set here keeps GLFW's default, whatever an earlier window asked for.
-void setWindowHints()
+void setWindowHints(int samples)
 {
     glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_SAMPLES, samples);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
@@ -62,7 +62,7 @@ CGlfwWindow::~CGlfwWindow()
     m_listeners.clear();
 }
 
-bool CGlfwWindow::init(int width, int height, const std::string& title, bool takeFocus)
+bool CGlfwWindow::init(int width, int height, const std::string& title, bool takeFocus, int samples)
 {
     m_failure.clear();
     lastGlfwError().clear();
@@ -80,7 +80,7 @@ bool CGlfwWindow::init(int width, int height, const std::string& title, bool tak
         m_failure = "no display could be opened; " + displayVariable() + glfwSays();
         return false;
     }
-    setWindowHints();
+    setWindowHints(samples);
     glfwWindowHint(GLFW_FOCUSED, takeFocus ? GLFW_TRUE : GLFW_FALSE);
     m_handle =
         glfwCreateWindow(width, height, title.substr(0, MaxWindowTitleBytes).c_str(), nullptr, nullptr);

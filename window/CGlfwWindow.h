@@ -9,6 +9,9 @@
 struct GLFWwindow;
 class IGlfwWindowListener;
 
+// The program's window: 4x multisampling of the default framebuffer.
+constexpr int DefaultWindowSamples = 4;
+
 // The program's one window with its OpenGL 4.3 core context. The GLFW window itself
 // is destroyed by glfwTerminate, which the engine calls after its loop.
 class CGlfwWindow : public IWindow, public IWindowEvents
@@ -23,8 +26,10 @@ public:
     // on failure GLFW is terminated again and getFailure() says why. A side outside 1 to
     // MaxWindowSize fails at once; a title is cut to MaxWindowTitleBytes. Without takeFocus
     // the new window leaves the keyboard focus where it is (a capture beside tests that
-    // type into their window).
-    bool init(int width, int height, const std::string& title, bool takeFocus = true);
+    // type into their window). `samples` is the default framebuffer's multisampling (0:
+    // none), for tools that compare with programs drawing without it.
+    bool init(int width, int height, const std::string& title, bool takeFocus = true,
+              int samples = DefaultWindowSamples);
     // Why the last init failed, for the user: no display (naming DISPLAY), or no window
     // with a 4.3 core context, each with GLFW's own words. Empty after a success.
     const std::string& getFailure() const { return m_failure; }

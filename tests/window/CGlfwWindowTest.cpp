@@ -57,6 +57,20 @@ TEST_F(CGlfwWindowTest, OpensA43CoreContextAsSpecified)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(CGlfwWindowTest, DefaultFramebufferMultisamplingAsAsked)
+{
+    // The program's window is multisampled; a tool may ask for none.
+    for (const int samples : {DefaultWindowSamples, 0})
+    {
+        CGlfwWindow window;
+        ASSERT_TRUE(window.init(64, 64, "halvorn window test", true, samples));
+        GLint got = -1;
+        glGetIntegerv(GL_SAMPLES, &got);
+        EXPECT_EQ(got, samples);
+        glfwTerminate();
+    }
+}
+
 TEST_F(CGlfwWindowTest, MouseCaptureTogglesBack)
 {
     CGlfwWindow window;

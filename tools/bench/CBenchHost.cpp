@@ -16,9 +16,9 @@ constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
 } // namespace
 
-bool CBenchHost::open(CPassTimer* attachmentWatcher)
+bool CBenchHost::open(CPassTimer* attachmentWatcher, int samples)
 {
-    if (!m_services.openWindow(WindowWidth, WindowHeight, "Halvorn benchmark"))
+    if (!m_services.openWindow(WindowWidth, WindowHeight, "Halvorn benchmark", true, samples))
     {
         std::fprintf(stderr,
                      "halvorn_bench: no OpenGL 4.3 window (run under xvfb-run on a headless machine)\n");

@@ -25,9 +25,10 @@ public:
     CBenchHost(const CBenchHost&) = delete;
     CBenchHost& operator=(const CBenchHost&) = delete;
 
-    // Opens an 800x600 window and builds everything; the watcher, when given, sees the
-    // renderers attach their targets. False, after printing why, on any failure.
-    bool open(CPassTimer* attachmentWatcher);
+    // Opens an 800x600 window with `samples` multisampling and builds everything; the
+    // watcher, when given, sees the renderers attach their targets. False, after printing
+    // why, on any failure.
+    bool open(CPassTimer* attachmentWatcher, int samples);
 
     // What a game state hosted by the benchmark is given.
     IGraphicsSystem* getGraphics() const;

@@ -109,7 +109,7 @@ CBenchRun::~CBenchRun()
 
 bool CBenchRun::execute()
 {
-    if (!m_host.open(&m_passTimer) || !buildScene())
+    if (!m_host.open(&m_passTimer, m_config.samples) || !buildScene())
         return false;
     m_passTimer.stopAll();
     nameRenderTargets();

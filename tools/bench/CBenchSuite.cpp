@@ -65,16 +65,18 @@ std::string sceneName(const RunConfig& config)
         return "demo world";
     if (config.scene == "game")
         return "game";
+    const std::string single = config.samples == 0 ? " 1x" : "";
     if (config.scene == "peer")
-        return "peer cubes";
+        return "peer cubes" + single;
     if (config.scene == "peer-crates")
-        return "peer crates";
+        return "peer crates" + single;
     return std::to_string(config.objects) + " obj";
 }
 
 bool sameScene(const RunConfig& a, const RunConfig& b)
 {
-    return a.scene == b.scene && a.objects == b.objects && a.pointLights == b.pointLights;
+    return a.scene == b.scene && a.objects == b.objects && a.pointLights == b.pointLights &&
+           a.samples == b.samples;
 }
 
 // "12.3 / 4.1 3.0x": a time, its floor and how many floors it takes.
@@ -117,20 +119,23 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
         addScene("demo", 0, 0);
     if (scenes == "all" || scenes == "game" || scenes == "worlds")
         addScene("game", 0, 0);
-    // The other engines draw this scene forward only.
+    // The other engines draw this scene forward only, into a window without multisampling:
+    // each scene runs in the engine's window and in one like theirs.
     const bool forward = std::find(m_options.setups.begin(), m_options.setups.end(),
                                    ERendererSetup::Forward) != m_options.setups.end();
     if (forward && (scenes == "all" || scenes == "peer"))
         for (const char* scene : {"peer", "peer-crates"})
-        {
-            RunConfig config;
-            config.scene = scene;
-            config.objects = 1000;
-            config.renderer = ERendererSetup::Forward;
-            config.frames = m_options.frames;
-            config.warmupFrames = m_options.warmupFrames;
-            runs.push_back(config);
-        }
+            for (const int samples : {4, 0})
+            {
+                RunConfig config;
+                config.scene = scene;
+                config.objects = 1000;
+                config.renderer = ERendererSetup::Forward;
+                config.frames = m_options.frames;
+                config.warmupFrames = m_options.warmupFrames;
+                config.samples = samples;
+                runs.push_back(config);
+            }
     return runs;
 }
 
@@ -191,31 +196,30 @@ bool CBenchSuite::isFirstOfItsScene(const Measured& run) const
     return false;
 }
 
-const CBenchSuite::Measured* CBenchSuite::find(const std::string& scene, int objects, int lights,
-                                               ERendererSetup setup) const
+const CBenchSuite::Measured* CBenchSuite::find(const RunConfig& scene, ERendererSetup setup) const
 {
     for (const Measured& measured : m_runs)
-        if (measured.config.scene == scene && measured.config.objects == objects &&
-            measured.config.pointLights == lights && measured.config.renderer == setup)
+        if (sameScene(measured.config, scene) && measured.config.renderer == setup)
             return &measured;
     return nullptr;
 }
 
 void CBenchSuite::printFrameTable() const
 {
-    std::printf("\nFrame time, ms (median / 90th percentile), and peak resident memory, MB\n");
-    std::printf("%-11s %6s | %19s | %19s | %19s | %6s %6s %6s\n", "scene", "lights", "deferred all on",
+    std::printf("\nFrame time, ms (median / 90th percentile), and peak resident memory, MB; peer: the other\n"
+                "engines' scene, 1x: in a window without multisampling as they draw (the engine's has 4x)\n");
+    std::printf("%-14s %6s | %19s | %19s | %19s | %6s %6s %6s\n", "scene", "lights", "deferred all on",
                 "deferred off", "forward", "MB on", "MB off", "MB fwd");
     for (const Measured& run : m_runs)
     {
         if (!isFirstOfItsScene(run))
             continue;
-        std::printf("%-11s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
+        std::printf("%-14s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
         double megabytes[3] = {0, 0, 0};
         int column = 0;
         for (ERendererSetup setup : Setups)
         {
-            const Measured* m = find(run.config.scene, run.config.objects, run.config.pointLights, setup);
+            const Measured* m = find(run.config, setup);
             if (m != nullptr && m->ok)
             {
                 std::printf(" %9s / %7s |", value(m->result, "frame_median_ms").c_str(),
@@ -238,23 +242,20 @@ void CBenchSuite::printCpuTable() const
         "\nCPU per frame on the main thread, ms: engine code (update, scene query, transforms, uniforms,\n"
         "bookkeeping) and time inside the GL driver (which includes waiting for render targets); scene\n"
         "query alone in microseconds; forward frame against the raw-GL floor (same draws), ms\n");
-    std::printf("%-11s %6s | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", "scene", "lights", "eng on",
+    std::printf("%-14s %6s | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", "scene", "lights", "eng on",
                 "eng off", "eng fwd", "drv on", "drv fwd", "query us", "fwd", "raw", "ratio");
     for (const Measured& run : m_runs)
     {
         if (!isFirstOfItsScene(run))
             continue;
-        const Measured* on =
-            find(run.config.scene, run.config.objects, run.config.pointLights, ERendererSetup::DeferredAllOn);
-        const Measured* off = find(run.config.scene, run.config.objects, run.config.pointLights,
-                                   ERendererSetup::DeferredAllOff);
-        const Measured* fwd =
-            find(run.config.scene, run.config.objects, run.config.pointLights, ERendererSetup::Forward);
+        const Measured* on = find(run.config, ERendererSetup::DeferredAllOn);
+        const Measured* off = find(run.config, ERendererSetup::DeferredAllOff);
+        const Measured* fwd = find(run.config, ERendererSetup::Forward);
         const RunResult empty;
         const RunResult& onResult = on != nullptr ? on->result : empty;
         const RunResult& offResult = off != nullptr ? off->result : empty;
         const RunResult& fwdResult = fwd != nullptr ? fwd->result : empty;
-        std::printf("%-11s %6d | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", sceneName(run.config).c_str(),
+        std::printf("%-14s %6d | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", sceneName(run.config).c_str(),
                     pointLights(run.config, run.result), value(onResult, "engine_cpu_ms").c_str(),
                     value(offResult, "engine_cpu_ms").c_str(), value(fwdResult, "engine_cpu_ms").c_str(),
                     value(onResult, "driver_cpu_ms").c_str(), value(fwdResult, "driver_cpu_ms").c_str(),
@@ -269,7 +270,7 @@ void CBenchSuite::printPassTable() const
     std::printf(
         "\nDeferred GPU time per pass, ms (median; timestamp queries at framebuffer binds), all effects "
         "on; last column: post-processing with switchable effects off\n");
-    std::printf("%-11s %6s |", "scene", "lights");
+    std::printf("%-14s %6s |", "scene", "lights");
     for (const char* pass : Passes)
         std::printf(" %8.8s", pass);
     std::printf(" | %8s | %8s\n", "sum", "post off");
@@ -277,7 +278,7 @@ void CBenchSuite::printPassTable() const
     {
         if (run.config.renderer != ERendererSetup::DeferredAllOn)
             continue;
-        std::printf("%-11s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
+        std::printf("%-14s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
         double sum = 0.0;
         for (const char* pass : Passes)
         {
@@ -285,8 +286,7 @@ void CBenchSuite::printPassTable() const
             std::printf(" %8s", value(run.result, key).c_str());
             sum += number(run.result, key);
         }
-        const Measured* off = find(run.config.scene, run.config.objects, run.config.pointLights,
-                                   ERendererSetup::DeferredAllOff);
+        const Measured* off = find(run.config, ERendererSetup::DeferredAllOff);
         std::printf(" | %8.2f | %8s\n", sum,
                     off != nullptr ? value(off->result, "pass_post_processing").c_str() : "-");
     }
@@ -297,7 +297,7 @@ void CBenchSuite::printFloorTable() const
     std::printf(
         "\nThe floor: the same frame with every fragment shader trivial (same draws, targets, raster\n"
         "state and vertex work), ms: time/floor and the ratio; frame = median frame time\n");
-    std::printf("%-11s %6s %-8s |", "scene", "lights", "setup");
+    std::printf("%-14s %6s %-8s |", "scene", "lights", "setup");
     for (const char* pass : Passes)
         std::printf(" %15.15s", pass);
     std::printf(" | %17s\n", "frame");
@@ -305,7 +305,7 @@ void CBenchSuite::printFloorTable() const
     {
         if (run.config.renderer == ERendererSetup::Forward || !run.ok)
             continue;
-        std::printf("%-11s %6d %-8s |", sceneName(run.config).c_str(), pointLights(run.config, run.result),
+        std::printf("%-14s %6d %-8s |", sceneName(run.config).c_str(), pointLights(run.config, run.result),
                     run.config.renderer == ERendererSetup::DeferredAllOn ? "all on" : "off");
         for (const char* pass : Passes)
         {
@@ -366,7 +366,7 @@ void CBenchSuite::printPostBreakdown() const
         if (run.config.renderer == ERendererSetup::Forward || !run.ok)
             continue;
         std::printf(
-            "%-11s %3d lights, %s:\n", sceneName(run.config).c_str(), pointLights(run.config, run.result),
+            "%-14s %3d lights, %s:\n", sceneName(run.config).c_str(), pointLights(run.config, run.result),
             run.config.renderer == ERendererSetup::DeferredAllOn ? "all on" : "switchable effects off");
         for (const auto& [key, text] : run.result)
         {

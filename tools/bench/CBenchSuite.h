@@ -44,7 +44,8 @@ private:
 
     std::vector<RunConfig> plannedRuns() const;
     Measured runOne(const RunConfig& config) const;
-    const Measured* find(const std::string& scene, int objects, int lights, ERendererSetup setup) const;
+    // The run of the same scene as `scene` with that setup.
+    const Measured* find(const RunConfig& scene, ERendererSetup setup) const;
     // Each scene's rows are printed at its first run.
     bool isFirstOfItsScene(const Measured& run) const;
     void printFrameTable() const;

@@ -55,7 +55,8 @@ std::vector<std::string> toArguments(const RunConfig& config)
             "lights=" + std::to_string(config.pointLights),
             std::string("renderer=") + rendererSetupName(config.renderer),
             "warmup=" + std::to_string(config.warmupFrames),
-            "frames=" + std::to_string(config.frames)};
+            "frames=" + std::to_string(config.frames),
+            "samples=" + std::to_string(config.samples)};
 }
 
 bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
@@ -80,6 +81,8 @@ bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
             known = parseInt(value, config.warmupFrames);
         else if (key == "frames")
             known = parseInt(value, config.frames);
+        else if (key == "samples")
+            known = parseInt(value, config.samples);
         else
             known = false;
         if (!known)

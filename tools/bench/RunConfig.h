@@ -25,6 +25,8 @@ struct RunConfig
     ERendererSetup renderer = ERendererSetup::DeferredAllOn;
     int warmupFrames = 10;
     int frames = 200;
+    // The window's multisampling: the engine's 4, or 0 as the other engines draw.
+    int samples = 4;
 };
 
 const char* rendererSetupName(ERendererSetup setup);
