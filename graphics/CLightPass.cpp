@@ -130,6 +130,7 @@ void CLightPass::draw(IScene& scene, const ICamera& camera, ISceneQuery& query, 
                       CTransformCache& transforms, CDeferredPassTimer& timer, DeferredFrameStats& stats)
 {
     CGlState& gl = resources.getGlState();
+    m_shadows.beginFrame();
     {
         // The ambient term is the start value of every pixel, not a pass of its own.
         const CGlPass pass(gl, "ambient");
@@ -170,8 +171,8 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
         float intensity = 0.0f;
         bool castsShadow = false;
         // A light of no reach lights nothing; its projection and falloff would divide by zero.
-        if (!scene.getPointLight(query.nextPointLight(), position, radius, color, intensity, castsShadow) ||
-            !(radius > 0.0f))
+        const int light = query.nextPointLight();
+        if (!scene.getPointLight(light, position, radius, color, intensity, castsShadow) || !(radius > 0.0f))
         {
             continue;
         }
@@ -181,7 +182,7 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
                 glm::mat4(1.0f),
                 glm::perspective(CubeFieldOfView, 1.0f, CubeNearPlane, CubeReachFactor * radius), position);
             const CTimedPass pass(timer, gl, EDeferredPass::ShadowCube);
-            m_shadows.renderShadowCube(scene, lightCamera, resources);
+            m_shadows.renderShadowCube(scene, light, lightCamera, resources);
             ++stats.shadowCubesRendered;
         }
 
@@ -279,7 +280,7 @@ void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQ
             {
                 CStaticCamera shadowCamera(shadowView, shadowProjection, camera.getPosition());
                 const CTimedPass pass(timer, gl, EDeferredPass::ShadowMap);
-                m_shadows.renderShadowMap(scene, shadowCamera, resources);
+                m_shadows.renderShadowMap(scene, shadowCamera, resources, stats.shadowMapsRendered == 0);
                 ++stats.shadowMapsRendered;
             }
 

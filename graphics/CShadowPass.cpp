@@ -60,6 +60,12 @@ float largestComponent(const glm::vec3& v)
 {
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
 }
+
+bool isOrthographic(const glm::mat4& viewProjection)
+{
+    return viewProjection[0][3] == 0.0f && viewProjection[1][3] == 0.0f && viewProjection[2][3] == 0.0f &&
+           viewProjection[3][3] == 1.0f;
+}
 } // namespace
 
 CShadowPass::CShadowPass()
@@ -103,6 +109,16 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
     m_shadowMap->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
     m_shadowMap->setDepthCompare(GL_LEQUAL);
     m_mapBuffer.attachTexture(m_shadowMap, GL_DEPTH_ATTACHMENT);
+    // The depth of the first light's still casters, copied into the map where moving
+    // casters were.
+    m_stillMap = std::make_shared<CTexture>();
+    if (!m_stillMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24))
+    {
+        logMessage(LogSource,
+                   "still casters' shadow map 4096x4096 GL_DEPTH_COMPONENT24 could not be created");
+        return false;
+    }
+    m_stillMapBuffer.attachTexture(m_stillMap, GL_DEPTH_ATTACHMENT);
     return noGlError(LogSource, "shadow map setup");
 }
 
@@ -114,15 +130,17 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
         return false;
     }
     m_cubeDepth = std::make_shared<CTexture>();
-    m_shadowCube = std::make_shared<CTexture>();
+    // The first light's cube is made now, so that a driver that cannot make one fails the
+    // start; the others when a light first needs them.
+    m_cubes[0].cube = std::make_shared<CTexture>();
     if (!m_cubeDepth->createEmpty(CubeSize, CubeSize, GL_DEPTH_COMPONENT24) ||
-        !m_shadowCube->createCube(CubeSize, GL_R32F))
+        !m_cubes[0].cube->createCube(CubeSize, GL_R32F))
     {
         logMessage(LogSource, "shadow cube 1024x1024 GL_R32F with its depth could not be created");
         return false;
     }
     m_cubeDepth->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-    m_shadowCube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m_cubes[0].cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
     m_cubeBuffer.attachTexture(m_cubeDepth, GL_DEPTH_ATTACHMENT);
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
 }
@@ -146,6 +164,30 @@ bool CShadowPass::createStandIns()
     return noGlError(LogSource, "unshadowed stand-in targets");
 }
 
+void CShadowPass::beginFrame()
+{
+    m_work = ShadowWork();
+    ++m_frame;
+}
+
+const std::shared_ptr<CTexture>& CShadowPass::getShadowCube() const
+{
+    return m_currentCube != nullptr ? m_currentCube->cube : m_cubes[0].cube;
+}
+
+std::vector<const CTexture*> CShadowPass::getShadowCubes() const
+{
+    std::vector<const CTexture*> cubes;
+    for (const CubeSlot& slot : m_cubes)
+    {
+        if (slot.cube)
+        {
+            cubes.push_back(slot.cube.get());
+        }
+    }
+    return cubes;
+}
+
 void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
 {
     const CTexture* map = shadowed ? m_shadowMap.get() : m_litMap.get();
@@ -157,69 +199,204 @@ void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
 
 void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
 {
-    const CTexture* cube = shadowed ? m_shadowCube.get() : m_litCube.get();
+    const CTexture* cube = shadowed && m_currentCube != nullptr ? m_currentCube->cube.get() : m_litCube.get();
     if (cube != nullptr)
     {
         cube->bind(unit);
     }
 }
 
-void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources)
+void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources,
+                                  bool first)
 {
     CShaderProgram* program = resources.getShaderProgram(m_mapProgram);
     if (program == nullptr)
     {
         return;
     }
-    CTransformCache camera;
-    camera.setView(shadowCamera.getView());
-    camera.setProjection(shadowCamera.getProjection());
+    const glm::mat4 viewProjection = shadowCamera.getProjection() * shadowCamera.getView();
     collectCasters(scene, shadowCamera, resources, glm::vec3(0.0f), FLT_MAX);
     // Nearest to the light first, so that the depth test rejects what lies behind.
-    const glm::mat4& view = camera.getView();
+    const glm::mat4& view = shadowCamera.getView();
     sortCasters([&view](const Caster& caster)
                 { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
-    const TexelRect drawn = casterRect(camera.getProjection() * camera.getView());
 
     CGlState& gl = resources.getGlState();
-    m_mapBuffer.bind(GL_FRAMEBUFFER);
     gl.useProgram(*program);
+    gl.setViewport(0, 0, MapSize, MapSize);
+    program->setUniform(UniformView, shadowCamera.getView());
+    program->setUniform(UniformProjection, shadowCamera.getProjection());
+    setMaterialSamplers(*program);
+    // The still map needs an orthographic camera, as directional lights have: its texel
+    // rectangles are what the moving casters are restored by.
+    if (first && isOrthographic(viewProjection))
+    {
+        drawCachedMap(scene, *program, resources, viewProjection);
+    }
+    else
+    {
+        drawWholeMap(*program, resources, viewProjection);
+    }
+    drainGlErrors();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void CShadowPass::drawWholeMap(CShaderProgram& program, IGraphicsResourceManager& resources,
+                               const glm::mat4& viewProjection)
+{
+    TexelRect drawn;
+    for (const Caster& caster : m_casters)
+    {
+        drawn = unite(drawn, casterRect(viewProjection, caster));
+    }
+    CGlState& gl = resources.getGlState();
+    m_mapBuffer.bind(GL_FRAMEBUFFER);
     const TexelRect cleared = unite(drawn, m_mapDrawn);
     gl.setRaster(SolidGeometryRaster.withScissor(true));
     gl.setScissor(cleared.x0, cleared.y0, cleared.x1 - cleared.x0, cleared.y1 - cleared.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
     m_mapDrawn = drawn;
+    // The map no longer holds what the first light's cache knows of.
+    m_mapCache.mapHoldsIt = false;
 
     gl.setRaster(SolidGeometryRaster);
-    gl.setViewport(0, 0, MapSize, MapSize);
-    program->setUniform(UniformView, camera.getView());
-    program->setUniform(UniformProjection, camera.getProjection());
-    setMaterialSamplers(*program);
     const CMaterial* lastMaterial = nullptr;
-    drawCasters(*program, resources, nullptr, lastMaterial);
+    for (const Caster& caster : m_casters)
+    {
+        drawCaster(program, resources, caster, lastMaterial);
+    }
+    m_work.mapCastersDrawn += static_cast<int>(m_casters.size());
+}
 
-    drainGlErrors();
-    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+bool CShadowPass::updateStillCasters(const IScene& scene, const glm::mat4& viewProjection)
+{
+    MapCache& cache = m_mapCache;
+    if (cache.scene != &scene || cache.viewProjection != viewProjection)
+    {
+        cache = MapCache();
+        cache.scene = &scene;
+        cache.viewProjection = viewProjection;
+    }
+    bool rebuild = !cache.built;
+    std::size_t stillPresent = 0;
+    std::unordered_map<int, CasterState> seen;
+    seen.reserve(m_casters.size());
+    for (const Caster& caster : m_casters)
+    {
+        const auto last = cache.lastSeen.find(caster.object);
+        int& frames = cache.stillFor[caster.object];
+        frames = last != cache.lastSeen.end() && last->second == caster.state ? frames + 1 : 0;
+        const auto kept = cache.still.find(caster.object);
+        if (kept != cache.still.end())
+        {
+            rebuild = rebuild || kept->second != caster.state;
+            stillPresent += kept->second == caster.state ? 1 : 0;
+        }
+        else
+        {
+            rebuild = rebuild || frames >= StillFrames;
+        }
+        seen[caster.object] = caster.state;
+    }
+    // A still caster that is gone must leave the still map too.
+    rebuild = rebuild || stillPresent != cache.still.size();
+    for (auto it = cache.stillFor.begin(); it != cache.stillFor.end();)
+    {
+        it = seen.count(it->first) != 0 ? std::next(it) : cache.stillFor.erase(it);
+    }
+    cache.lastSeen = std::move(seen);
+    if (rebuild)
+    {
+        cache.still.clear();
+        for (const Caster& caster : m_casters)
+        {
+            if (cache.stillFor[caster.object] >= StillFrames)
+            {
+                cache.still[caster.object] = caster.state;
+            }
+        }
+    }
+    return rebuild;
+}
+
+void CShadowPass::drawCachedMap(const IScene& scene, CShaderProgram& program,
+                                IGraphicsResourceManager& resources, const glm::mat4& viewProjection)
+{
+    MapCache& cache = m_mapCache;
+    CGlState& gl = resources.getGlState();
+    const CMaterial* lastMaterial = nullptr;
+    if (updateStillCasters(scene, viewProjection))
+    {
+        m_stillMapBuffer.bind(GL_FRAMEBUFFER);
+        gl.setRaster(SolidGeometryRaster);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Caster& caster : m_casters)
+        {
+            if (cache.still.count(caster.object) != 0)
+            {
+                drawCaster(program, resources, caster, lastMaterial);
+                ++m_work.mapCastersDrawn;
+            }
+        }
+        ++m_work.mapRebuilds;
+        cache.built = true;
+        cache.mapHoldsIt = false;
+    }
+
+    // A blit obeys the scissor test: none while the still depth comes back.
+    gl.setRaster(SolidGeometryRaster);
+    if (!cache.mapHoldsIt)
+    {
+        restoreFromStillMap(TexelRect{0, 0, MapSize, MapSize});
+    }
+    else
+    {
+        for (const TexelRect& rect : cache.movingDrawn)
+        {
+            restoreFromStillMap(rect);
+        }
+    }
+    cache.movingDrawn.clear();
+    m_mapBuffer.bind(GL_FRAMEBUFFER);
+    for (const Caster& caster : m_casters)
+    {
+        if (cache.still.count(caster.object) == 0)
+        {
+            drawCaster(program, resources, caster, lastMaterial);
+            ++m_work.mapCastersDrawn;
+            const TexelRect rect = casterRect(viewProjection, caster);
+            if (!isEmpty(rect))
+            {
+                cache.movingDrawn.push_back(rect);
+            }
+        }
+    }
+    cache.mapHoldsIt = true;
+    // Anything may be in the map now, for a light that draws it whole after this one.
+    m_mapDrawn = TexelRect{0, 0, MapSize, MapSize};
+}
+
+void CShadowPass::restoreFromStillMap(const TexelRect& rect)
+{
+    m_stillMapBuffer.copyDepthTo(m_mapBuffer, rect.x0, rect.y0, rect.x1, rect.y1);
 }
 
 CShadowPass::TexelRect CShadowPass::unite(const TexelRect& a, const TexelRect& b)
 {
-    if (a.x0 >= a.x1 || a.y0 >= a.y1)
+    if (isEmpty(a))
     {
         return b;
     }
-    if (b.x0 >= b.x1 || b.y0 >= b.y1)
+    if (isEmpty(b))
     {
         return a;
     }
     return TexelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-CShadowPass::TexelRect CShadowPass::casterRect(const glm::mat4& viewProjection) const
+CShadowPass::TexelRect CShadowPass::casterRect(const glm::mat4& viewProjection, const Caster& caster)
 {
-    const bool orthographic = viewProjection[0][3] == 0.0f && viewProjection[1][3] == 0.0f &&
-                              viewProjection[2][3] == 0.0f && viewProjection[3][3] == 1.0f;
-    if (!orthographic)
+    if (!isOrthographic(viewProjection))
     {
         return TexelRect{0, 0, MapSize, MapSize};
     }
@@ -228,31 +405,18 @@ CShadowPass::TexelRect CShadowPass::casterRect(const glm::mat4& viewProjection) 
     const glm::mat4 rows = glm::transpose(viewProjection);
     const glm::vec2 stretch(glm::length(glm::vec3(rows[0])), glm::length(glm::vec3(rows[1])));
     const float texelsPerUnit = 0.5f * static_cast<float>(MapSize);
-    glm::vec2 low(FLT_MAX);
-    glm::vec2 high(-FLT_MAX);
-    for (const Caster& caster : m_casters)
-    {
-        const glm::vec2 centre(viewProjection * glm::vec4(caster.centre, 1.0f));
-        low = glm::min(low, centre - caster.radius * stretch);
-        high = glm::max(high, centre + caster.radius * stretch);
-    }
-    if (m_casters.empty())
-    {
-        return TexelRect{};
-    }
+    const glm::vec2 centre(viewProjection * glm::vec4(caster.centre, 1.0f));
+    const glm::vec2 low = centre - caster.radius * stretch;
+    const glm::vec2 high = centre + caster.radius * stretch;
     // One texel of margin around the covered texel centres.
     const auto toTexel = [texelsPerUnit](float ndc, float margin)
     {
         const float texel = std::floor((ndc + 1.0f) * texelsPerUnit + margin);
         return static_cast<int>(std::min(std::max(texel, 0.0f), static_cast<float>(MapSize)));
     };
-    TexelRect rect{toTexel(low.x, -1.0f), toTexel(low.y, -1.0f), toTexel(high.x, 2.0f),
-                   toTexel(high.y, 2.0f)};
-    if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1)
-    {
-        return TexelRect{};
-    }
-    return rect;
+    const TexelRect rect{toTexel(low.x, -1.0f), toTexel(low.y, -1.0f), toTexel(high.x, 2.0f),
+                         toTexel(high.y, 2.0f)};
+    return isEmpty(rect) ? TexelRect{} : rect;
 }
 
 template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistance nearestDistance)
@@ -265,24 +429,17 @@ template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistanc
               [](const Caster& a, const Caster& b) { return a.order < b.order; });
 }
 
-void CShadowPass::drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources,
-                              const Frustum* frustum, const CMaterial*& lastMaterial)
+void CShadowPass::drawCaster(CShaderProgram& program, IGraphicsResourceManager& resources,
+                             const Caster& caster, const CMaterial*& lastMaterial)
 {
-    for (const Caster& caster : m_casters)
+    program.setUniform(UniformRotation, caster.rotation);
+    program.setUniform(UniformModel, caster.state.model);
+    if (caster.state.material != lastMaterial)
     {
-        if (frustum != nullptr && !sphereInFrustum(*frustum, caster.centre, caster.radius))
-        {
-            continue;
-        }
-        program.setUniform(UniformRotation, caster.rotation);
-        program.setUniform(UniformModel, caster.model);
-        if (caster.material != lastMaterial)
-        {
-            bindCasterTextures(*caster.material, resources);
-            lastMaterial = caster.material;
-        }
-        caster.mesh->draw();
+        bindCasterTextures(*caster.state.material, resources);
+        lastMaterial = caster.state.material;
     }
+    caster.state.mesh->draw();
 }
 
 void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
@@ -293,13 +450,14 @@ void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResour
     scene.getVisibleObjects(camera, query);
     while (query.hasNextObject())
     {
+        const int object = query.nextObject();
         ResourceId meshId = InvalidResourceId;
         ResourceId materialId = InvalidResourceId;
         glm::vec3 position(0.0f);
         glm::quat rotation(0.0f, 0.0f, 0.0f, 0.0f);
         glm::vec3 scale(1.0f);
         bool visible = false;
-        if (!scene.getSceneObject(query.nextObject(), meshId, materialId, position, rotation, scale, visible))
+        if (!scene.getSceneObject(object, meshId, materialId, position, rotation, scale, visible))
         {
             continue;
         }
@@ -320,31 +478,71 @@ void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResour
         transforms.setTranslation(position);
         transforms.setRotation(rotation);
         transforms.setScale(scale);
-        m_casters.push_back(
-            {mesh, material, transforms.getModel(), transforms.getRotationMatrix(), position, radius, 0.0f});
+        m_casters.push_back({object,
+                             {mesh, material, transforms.getModel()},
+                             transforms.getRotationMatrix(),
+                             position,
+                             radius,
+                             0.0f});
     }
 }
 
-void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphicsResourceManager& resources)
+CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
+{
+    for (int i = 0; i < CachedCubes; ++i)
+    {
+        if (m_cubes[i].scene == &scene && m_cubes[i].light == light)
+        {
+            return m_cubes[i];
+        }
+    }
+    // A slot no light used in this frame or the last one is free for this light.
+    for (int i = 0; i < CachedCubes; ++i)
+    {
+        CubeSlot& slot = m_cubes[i];
+        if (slot.lastUsed < m_frame - 1)
+        {
+            if (!slot.cube)
+            {
+                auto cube = std::make_shared<CTexture>();
+                if (!cube->createCube(CubeSize, GL_R32F))
+                {
+                    break;
+                }
+                cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+                slot.cube = std::move(cube);
+            }
+            slot.scene = &scene;
+            slot.light = light;
+            slot.faces = {};
+            return slot;
+        }
+    }
+    CubeSlot& shared = m_cubes[CachedCubes];
+    if (!shared.cube)
+    {
+        shared.cube = std::make_shared<CTexture>();
+        if (shared.cube->createCube(CubeSize, GL_R32F))
+        {
+            shared.cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+        }
+    }
+    return shared;
+}
+
+void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamera,
+                                   IGraphicsResourceManager& resources)
 {
     CShaderProgram* program = resources.getShaderProgram(m_cubeProgram);
-    if (program == nullptr)
+    CubeSlot& slot = cubeSlotFor(scene, light);
+    slot.lastUsed = m_frame;
+    m_currentCube = &slot;
+    if (program == nullptr || !slot.cube || !slot.cube->isValid())
     {
         return;
     }
-    // Front faces culled: the distance stored is that of the back faces, which keeps a lit
-    // surface from shadowing itself.
-    CGlState& gl = resources.getGlState();
-    gl.useProgram(*program);
-    gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
-    gl.setViewport(0, 0, CubeSize, CubeSize);
-
     const glm::vec3 lightPosition = lightCamera.getPosition();
     const glm::mat4& projection = lightCamera.getProjection();
-    program->setUniform(UniformLightPosition, lightPosition);
-    program->setUniform(UniformProjection, projection);
-    setMaterialSamplers(*program);
-    gl.setClearColor(glm::vec4(FLT_MAX));
 
     // The far plane of the cube projection is the light's reach. One query with a box
     // around that reach replaces a query per face: the light camera's own view is the
@@ -358,19 +556,68 @@ void CShadowPass::renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphic
     sortCasters([&lightPosition](const Caster& caster)
                 { return glm::length(caster.centre - lightPosition) - caster.radius; });
 
+    CGlState& gl = resources.getGlState();
+    bool stateSet = false;
     const CMaterial* lastMaterial = nullptr;
+    std::vector<std::pair<int, CasterState>> seen;
     for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
         const CubeFace& face = CubeFaces[faceIndex];
-        m_cubeBuffer.attachCubeFace(m_shadowCube, faceIndex, GL_COLOR_ATTACHMENT0);
+        const glm::mat4 view = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
+        const Frustum frustum = makeFrustum(projection * view);
+        seen.clear();
+        for (const Caster& caster : m_casters)
+        {
+            if (sphereInFrustum(frustum, caster.centre, caster.radius))
+            {
+                seen.emplace_back(caster.object, caster.state);
+            }
+        }
+        // A face keeps what it holds while it would be drawn from the same light and
+        // casters, and an empty face stays empty wherever its light moves.
+        FaceState& held = slot.faces[faceIndex];
+        const bool same =
+            held.drawn && (seen.empty() ? held.empty
+                                        : held.light == lightPosition && held.projection == projection &&
+                                              held.casters == seen);
+        if (same)
+        {
+            continue;
+        }
+        if (!stateSet)
+        {
+            // Front faces culled: the distance stored is that of the back faces, which
+            // keeps a lit surface from shadowing itself.
+            gl.useProgram(*program);
+            gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
+            gl.setViewport(0, 0, CubeSize, CubeSize);
+            gl.setClearColor(glm::vec4(FLT_MAX));
+            program->setUniform(UniformLightPosition, lightPosition);
+            program->setUniform(UniformProjection, projection);
+            setMaterialSamplers(*program);
+            stateSet = true;
+        }
+        m_cubeBuffer.attachCubeFace(slot.cube, faceIndex, GL_COLOR_ATTACHMENT0);
         m_cubeBuffer.bind(GL_FRAMEBUFFER);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-        const glm::mat4 view = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
         program->setUniform(UniformView, view);
-        const Frustum frustum = makeFrustum(projection * view);
-        drawCasters(*program, resources, &frustum, lastMaterial);
+        for (const Caster& caster : m_casters)
+        {
+            if (sphereInFrustum(frustum, caster.centre, caster.radius))
+            {
+                drawCaster(*program, resources, caster, lastMaterial);
+            }
+        }
+        ++m_work.cubeFacesDrawn;
+        held.drawn = true;
+        held.empty = seen.empty();
+        held.light = lightPosition;
+        held.projection = projection;
+        held.casters = seen;
     }
-    drainGlErrors();
-    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    if (stateSet)
+    {
+        drainGlErrors();
+        CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    }
 }

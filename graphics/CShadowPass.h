@@ -7,7 +7,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CMaterial;
@@ -19,15 +21,40 @@ class IGraphicsResourceManager;
 class IResourceManager;
 class IScene;
 
-// Shadow targets of the deferred renderer: one 4096x4096 depth map shared by all
-// directional lights and one 1024x1024 cube of light distances shared by all point
-// lights, each rendered again right before the light that reads it. Lights that cast
-// no shadow read stand-in targets that compare as fully lit.
+// What the light passes counted of the shadow targets in the last frame.
+struct ShadowWork
+{
+    // Casters drawn into the directional map, and whether its still casters were drawn anew.
+    int mapCastersDrawn = 0;
+    int mapRebuilds = 0;
+    // Cube faces drawn (their casters, or only cleared because they see none).
+    int cubeFacesDrawn = 0;
+};
+
+// Shadow targets of the deferred renderer: a 4096x4096 depth map for directional lights
+// and 1024x1024 cubes of light distances for point lights. Lights that cast no shadow
+// read stand-in targets that compare as fully lit.
+//
+// Nothing is drawn that the target holds already:
+// - The first shadowed directional light keeps a second map with the depth of the casters
+//   that have stood still for a while. Each frame its map is that depth, restored where
+//   the moving casters were drawn the frame before, with the moving casters drawn over it;
+//   the still map is drawn anew only when one of its casters moves or goes, or more of the
+//   moving ones come to rest. The depth of each texel is the nearest caster's either way,
+//   so the map equals one drawn from scratch.
+// - The first few shadowed point lights keep a cube each. A face is drawn again only when
+//   its light moved or what it sees changed (a caster moved, came or went); a face that
+//   sees no caster is cleared once and then left alone. Further lights share one cube,
+//   drawn for each of them.
 class CShadowPass
 {
 public:
     static constexpr int MapSize = 4096;
     static constexpr int CubeSize = 1024;
+    // Point lights with a cube of their own.
+    static constexpr int CachedCubes = 4;
+    // Frames a caster must stand still before it joins the still casters' map.
+    static constexpr int StillFrames = 8;
 
     CShadowPass();
     ~CShadowPass();
@@ -37,11 +64,18 @@ public:
     bool initShadowMap(IResourceManager& resources);
     bool initShadowCube(IResourceManager& resources);
 
-    // Depth of the scene seen by a directional light's orthographic camera.
-    void renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources);
-    // Distances from a point light into the six cube faces. Each face draws only the
-    // objects within the light's reach that meet that face's frustum.
-    void renderShadowCube(IScene& scene, ICamera& lightCamera, IGraphicsResourceManager& resources);
+    // Starts a frame: the light passes' counts begin at zero.
+    void beginFrame();
+
+    // Depth of the scene seen by a directional light's orthographic camera. The first
+    // shadowed directional light of a frame passes `first`: its still casters are kept.
+    void renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources,
+                         bool first);
+    // Distances from point light `light` (the scene's index) into the six cube faces,
+    // which bindShadowCube binds from then on. Each face draws only the objects within the
+    // light's reach that meet that face's frustum.
+    void renderShadowCube(IScene& scene, int light, ICamera& lightCamera,
+                          IGraphicsResourceManager& resources);
 
     // Texture unit binds for the light passes; `shadowed` false binds the stand-in.
     void bindShadowMap(unsigned unit, bool shadowed) const;
@@ -54,7 +88,11 @@ public:
     static glm::mat4 directionalLightView(const glm::vec3& direction);
 
     const std::shared_ptr<CTexture>& getShadowMap() const { return m_shadowMap; }
-    const std::shared_ptr<CTexture>& getShadowCube() const { return m_shadowCube; }
+    // The cube of the point light rendered last.
+    const std::shared_ptr<CTexture>& getShadowCube() const;
+    // Every cube made so far; for benchmarks that tell passes by their target.
+    std::vector<const CTexture*> getShadowCubes() const;
+    const ShadowWork& getWork() const { return m_work; }
 
 private:
     // A rectangle of shadow-map texels, [x0, x1) x [y0, y1); empty when x0 >= x1.
@@ -66,11 +104,24 @@ private:
         int y1 = 0;
     };
 
+    // A scene object as a caster draws it; equal states draw equal depth.
+    struct CasterState
+    {
+        const CMesh* mesh = nullptr;
+        const CMaterial* material = nullptr;
+        glm::mat4 model{1.0f};
+
+        bool operator==(const CasterState& other) const
+        {
+            return mesh == other.mesh && material == other.material && model == other.model;
+        }
+        bool operator!=(const CasterState& other) const { return !(*this == other); }
+    };
+
     struct Caster
     {
-        const CMesh* mesh;
-        const CMaterial* material;
-        glm::mat4 model;
+        int object;
+        CasterState state;
         glm::mat4 rotation;
         glm::vec3 centre;
         float radius;
@@ -78,19 +129,66 @@ private:
         float order;
     };
 
+    // The first shadowed directional light's still casters and what its map holds.
+    struct MapCache
+    {
+        const IScene* scene = nullptr;
+        glm::mat4 viewProjection{0.0f};
+        // The still map holds the depth of these casters.
+        bool built = false;
+        std::unordered_map<int, CasterState> still;
+        // Every caster of the last frame and how many frames it has stood still since.
+        std::unordered_map<int, CasterState> lastSeen;
+        std::unordered_map<int, int> stillFor;
+        // The map holds the still casters and, in these texels, the moving ones of the
+        // last frame.
+        bool mapHoldsIt = false;
+        std::vector<TexelRect> movingDrawn;
+    };
+
+    // What a cube face was drawn from.
+    struct FaceState
+    {
+        bool drawn = false;
+        bool empty = false;
+        glm::vec3 light{0.0f};
+        glm::mat4 projection{0.0f};
+        std::vector<std::pair<int, CasterState>> casters;
+    };
+
+    struct CubeSlot
+    {
+        std::shared_ptr<CTexture> cube;
+        const IScene* scene = nullptr;
+        int light = -1;
+        long long lastUsed = -1;
+        std::array<FaceState, 6> faces;
+    };
+
     bool createStandIns();
-    // The texels the casters collected last can cover under the shadow camera's matrix;
-    // the whole map when the matrix is not orthographic.
-    TexelRect casterRect(const glm::mat4& viewProjection) const;
+    // The texels a caster can cover under an orthographic view-projection matrix.
+    static TexelRect casterRect(const glm::mat4& viewProjection, const Caster& caster);
     static TexelRect unite(const TexelRect& a, const TexelRect& b);
+    static bool isEmpty(const TexelRect& rect) { return rect.x0 >= rect.x1 || rect.y0 >= rect.y1; }
     // Orders the collected casters by the distance the function gives, nearest first.
     template <typename NearestDistance> void sortCasters(NearestDistance nearestDistance);
-    // Draws the collected casters that meet the frustum (all of them without one);
-    // `lastMaterial` carries the material bound last across calls, so it is bound once.
-    void drawCasters(CShaderProgram& program, IGraphicsResourceManager& resources, const Frustum* frustum,
-                     const CMaterial*& lastMaterial);
     void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
                         const glm::vec3& reachCentre, float reach);
+    void drawCaster(CShaderProgram& program, IGraphicsResourceManager& resources, const Caster& caster,
+                    const CMaterial*& lastMaterial);
+
+    // The map drawn whole, every collected caster; for lights after the first.
+    void drawWholeMap(CShaderProgram& program, IGraphicsResourceManager& resources,
+                      const glm::mat4& viewProjection);
+    // The first light's map from its still casters and the moving ones.
+    void drawCachedMap(const IScene& scene, CShaderProgram& program, IGraphicsResourceManager& resources,
+                       const glm::mat4& viewProjection);
+    // Sorts the collected casters into still and moving for the cache; true when the
+    // still map must be drawn anew.
+    bool updateStillCasters(const IScene& scene, const glm::mat4& viewProjection);
+    void restoreFromStillMap(const TexelRect& rect);
+
+    CubeSlot& cubeSlotFor(const IScene& scene, int light);
 
     ResourceId m_mapProgram = InvalidResourceId;
     CFrameBuffer m_mapBuffer;
@@ -99,10 +197,17 @@ private:
     // these and the ones about to be drawn leaves the same map as a full clear, without
     // writing sixteen million texels every frame. Unknown, so all of it, at first.
     TexelRect m_mapDrawn{0, 0, MapSize, MapSize};
+    CFrameBuffer m_stillMapBuffer;
+    std::shared_ptr<CTexture> m_stillMap;
+    MapCache m_mapCache;
+
     ResourceId m_cubeProgram = InvalidResourceId;
     CFrameBuffer m_cubeBuffer;
     std::shared_ptr<CTexture> m_cubeDepth;
-    std::shared_ptr<CTexture> m_shadowCube;
+    // CachedCubes slots kept per light, and one more shared by the others.
+    std::array<CubeSlot, CachedCubes + 1> m_cubes;
+    const CubeSlot* m_currentCube = nullptr;
+    long long m_frame = 0;
 
     // 1x1 targets for unshadowed lights: depth 1 in the map, the largest float in the cube.
     std::unique_ptr<CTexture> m_litMap;
@@ -110,4 +215,5 @@ private:
 
     // Reused every light so that collecting casters does not allocate per frame.
     std::vector<Caster> m_casters;
+    ShadowWork m_work;
 };

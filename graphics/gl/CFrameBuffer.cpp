@@ -130,6 +130,14 @@ void CFrameBuffer::bind(GLenum target) const
     glBindFramebuffer(target, m_id);
 }
 
+void CFrameBuffer::copyDepthTo(const CFrameBuffer& target, int x0, int y0, int x1, int y1) const
+{
+    bind(GL_READ_FRAMEBUFFER);
+    target.bind(GL_DRAW_FRAMEBUFFER);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    unbind(GL_READ_FRAMEBUFFER);
+}
+
 void CFrameBuffer::unbind(GLenum target)
 {
     glBindFramebuffer(target, 0);

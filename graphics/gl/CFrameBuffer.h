@@ -34,6 +34,11 @@ public:
     // Resizes every attachment; render buffers that got a new name are attached again.
     void resize(int width, int height);
 
+    // Copies the depth of the texel rectangle [x0, x1) x [y0, y1) into the same texels of
+    // `target`, whose depth has the same format. The scissor test applies to the copy as
+    // to any blit. Leaves framebuffer 0 bound for reading and `target` for drawing.
+    void copyDepthTo(const CFrameBuffer& target, int x0, int y0, int x1, int y1) const;
+
     // Leaves the framebuffer bound to the target; an empty one binds framebuffer 0.
     void bind(GLenum target) const;
     static void unbind(GLenum target);

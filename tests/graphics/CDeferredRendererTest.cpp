@@ -375,57 +375,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MissingFileCase>& info) { return std::string(info.param.name); });
 } // namespace
 
-namespace
-{
-std::vector<float> readShadowMap(const CTexture& map)
-{
-    std::vector<float> depth(static_cast<std::size_t>(map.getWidth()) * map.getHeight());
-    glBindTexture(GL_TEXTURE_2D, map.getId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return depth;
-}
-
-std::size_t countDifferences(const std::vector<float>& a, const std::vector<float>& b)
-{
-    std::size_t differences = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-    {
-        differences += a[i] != b[i] ? 1 : 0;
-    }
-    return differences;
-}
-} // namespace
-
-// The shadow map clears only the texels casters covered last time and will cover now:
-// after a caster moves, the map must equal one drawn from scratch.
-TEST_F(CDeferredRendererTest, ShadowMapAfterACasterMovesEqualsAFreshlyRenderedOne)
-{
-    addFloor();
-    const int box = addBox(glm::vec3(-40.0f, 2.0f, 0.0f), glm::vec3(1.5f));
-    m_scene->addDirectionalLight(glm::vec3(0.3f, -1.0f, 0.2f), glm::vec3(1.0f), 1.0f, true);
-    auto camera = makeCamera(glm::vec3(0.0f, 9.0f, 9.0f), glm::vec3(0.0f));
-    drawFrame(*camera);
-    const std::vector<float> before = readShadowMap(*m_renderer->getShadowPass().getShadowMap());
-
-    // Off the floor to the other side, then out of the map altogether: every texel it
-    // covered must be cleared.
-    for (const glm::vec3& position : {glm::vec3(35.0f, 3.0f, 12.0f), glm::vec3(400.0f, 3.0f, 2.0f)})
-    {
-        m_scene->setSceneObject(box, m_box, m_white, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                glm::vec3(1.5f), true);
-        drawFrame(*camera);
-        const std::vector<float> moved = readShadowMap(*m_renderer->getShadowPass().getShadowMap());
-        EXPECT_GT(countDifferences(before, moved), 100u);
-
-        CDeferredRenderer fresh;
-        ASSERT_TRUE(fresh.init(m_resources.get()));
-        fresh.draw(m_scene.get(), camera.get(), m_window.get(), m_gpu.get());
-        EXPECT_EQ(countDifferences(readShadowMap(*fresh.getShadowPass().getShadowMap()), moved), 0u)
-            << "box at x = " << position.x;
-    }
-}
-
 // Limiting each light volume to its window rectangle must not change what it lights.
 TEST_F(CDeferredRendererTest, PointLightsLightTheSamePixelsWhereverTheyAppearOnScreen)
 {

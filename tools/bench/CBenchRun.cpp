@@ -116,6 +116,8 @@ bool CBenchRun::execute()
     applyRendererSetup();
     for (int i = 0; i < m_config.warmupFrames; ++i)
         timeFrame(true);
+    // Point lights make their cubes when they first need them.
+    nameRenderTargets();
     measureFrames();
     measureEngineCpu();
     measureSceneQuery();
@@ -212,7 +214,8 @@ void CBenchRun::nameRenderTargets()
     m_passTimer.nameTexture(renderer.getDepthTexture()->getId(), "geometry");
     m_passTimer.nameTexture(renderer.getDiffuseGlowTexture()->getId(), "geometry");
     m_passTimer.nameTexture(renderer.getShadowPass().getShadowMap()->getId(), "shadow map");
-    m_passTimer.nameTexture(renderer.getShadowPass().getShadowCube()->getId(), "shadow cube");
+    for (const CTexture* cube : renderer.getShadowPass().getShadowCubes())
+        m_passTimer.nameTexture(cube->getId(), "shadow cube");
     m_passTimer.nameTexture(renderer.getLightTexture()->getId(), "lights");
     m_passTimer.nameTexture(renderer.getIlluminationTexture()->getId(), "illumination");
     for (const CTexture* target : renderer.getPostProcessChain().getTargetTextures())
