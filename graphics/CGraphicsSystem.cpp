@@ -28,6 +28,7 @@
 
 namespace
 {
+constexpr const char* LogSource = "graphics";
 constexpr const char* ForwardRendererName = "forward";
 constexpr double FpsPeriodSeconds = 1.0;
 // How long a notice stays over the frame.
@@ -66,6 +67,7 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     auto gpuResources = std::make_unique<CGraphicsResourceManager>();
     gpuResources->getGlState().setWireframe(m_wireframe);
     resources->addResourceListener(gpuResources.get());
+    const CGraphicsResourceManager& built = *gpuResources;
     m_gpuResources = std::move(gpuResources);
 
     auto deferredRenderer = std::make_unique<CDeferredRenderer>();
@@ -77,6 +79,16 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     m_forwardRenderer = createForwardRenderer(resources);
     if (!m_forwardRenderer)
     {
+        return false;
+    }
+    // Every program the renderers load is one they draw with: one that does not compile or
+    // link would leave its passes out, so start-up stops, the failure logged above.
+    if (!built.getFailedPrograms().empty())
+    {
+        const ShaderProgramFiles* files = built.getProgramFiles(built.getFailedPrograms().front());
+        const std::string name =
+            files != nullptr && !files->program.empty() ? files->program : "a shader program";
+        logMessage(LogSource, name + " did not build, and the renderers need it: fix the file named above");
         return false;
     }
     m_currentRenderer = m_deferredRenderer.get();

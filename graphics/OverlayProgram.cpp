@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "graphics/gl/CShader.h"
 #include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/ShaderLog.h"
 #include "resource/IResourceManager.h"
 
 namespace
@@ -40,13 +41,18 @@ std::unique_ptr<CShaderProgram> loadOverlayProgram(IResourceManager* resources, 
     // The GL program keeps working after its shader objects are deleted with these locals.
     const CVertexShader vertexShader(vertexSource);
     const CFragmentShader fragmentShader(fragmentSource);
+    std::vector<std::string> sources;
     if (!vertexShader.isCompiled())
     {
-        return failProgram(path, "vertex stage does not compile: " + vertexShader.getInfoLog());
+        resources->getTextSources(vertex, sources);
+        return failProgram(path, "vertex stage does not compile: " +
+                                     locateShaderLog(vertexShader.getInfoLog(), sources));
     }
     if (!fragmentShader.isCompiled())
     {
-        return failProgram(path, "fragment stage does not compile: " + fragmentShader.getInfoLog());
+        resources->getTextSources(fragment, sources);
+        return failProgram(path, "fragment stage does not compile: " +
+                                     locateShaderLog(fragmentShader.getInfoLog(), sources));
     }
     auto program =
         std::make_unique<CShaderProgram>(&vertexShader, nullptr, nullptr, nullptr, &fragmentShader);

@@ -15,15 +15,6 @@
 
 namespace
 {
-// Stores the record under the kind's next id; the counter only ever grows.
-template <typename Record>
-ResourceId store(std::unordered_map<ResourceId, Record>& table, ResourceId& nextId, Record record)
-{
-    const ResourceId id = nextId++;
-    table.emplace(id, std::move(record));
-    return id;
-}
-
 template <typename Record>
 const Record* find(const std::unordered_map<ResourceId, Record>& table, ResourceId id)
 {
@@ -84,6 +75,22 @@ CResourceManager::~CResourceManager()
     }
 }
 
+// The counter only ever grows.
+template <typename Record>
+ResourceId CResourceManager::storeAndAnnounce(EResourceType type,
+                                              std::unordered_map<ResourceId, Record>& table,
+                                              ResourceId& nextId, Record record, const std::string& path)
+{
+    const ResourceId id = nextId++;
+    table.emplace(id, std::move(record));
+    if (!path.empty())
+    {
+        m_recordPaths[static_cast<int>(type)][id] = path;
+    }
+    notifyCreated(type, id);
+    return id;
+}
+
 void CResourceManager::notifyCreated(EResourceType type, ResourceId id)
 {
     // A listener may register or unregister others (and delete them) while being told:
@@ -103,10 +110,8 @@ ResourceId CResourceManager::addMesh(const std::vector<float>& positions,
                                      const std::vector<float>& normals, const std::vector<float>& uvs,
                                      EPrimitiveType primitive)
 {
-    const ResourceId id =
-        store(m_meshes, m_nextMeshId, MeshResource{positions, indices, normals, uvs, primitive});
-    notifyCreated(EResourceType::Mesh, id);
-    return id;
+    return storeAndAnnounce(EResourceType::Mesh, m_meshes, m_nextMeshId,
+                            MeshResource{positions, indices, normals, uvs, primitive}, "");
 }
 
 ResourceId CResourceManager::loadMesh(const std::string& path)
@@ -126,7 +131,8 @@ ResourceId CResourceManager::loadMesh(const std::string& path)
     {
         return InvalidResourceId;
     }
-    id = addMesh(mesh.positions, mesh.indices, mesh.normals, mesh.uvs, EPrimitiveType::Triangles);
+    mesh.primitive = EPrimitiveType::Triangles;
+    id = storeAndAnnounce(EResourceType::Mesh, m_meshes, m_nextMeshId, std::move(mesh), path);
     m_meshPaths.emplace(path, id);
     return id;
 }
@@ -151,9 +157,8 @@ bool CResourceManager::getMesh(ResourceId id, std::vector<float>& positions,
 ResourceId CResourceManager::addImage(const std::vector<std::uint8_t>& data, unsigned width, unsigned height,
                                       unsigned channels)
 {
-    const ResourceId id = store(m_images, m_nextImageId, ImageResource{data, width, height, channels});
-    notifyCreated(EResourceType::Image, id);
-    return id;
+    return storeAndAnnounce(EResourceType::Image, m_images, m_nextImageId,
+                            ImageResource{data, width, height, channels}, "");
 }
 
 ResourceId CResourceManager::loadImage(const std::string& path, unsigned channels)
@@ -168,7 +173,7 @@ ResourceId CResourceManager::loadImage(const std::string& path, unsigned channel
     {
         return InvalidResourceId;
     }
-    id = addImage(image.data, image.width, image.height, image.channels);
+    id = storeAndAnnounce(EResourceType::Image, m_images, m_nextImageId, std::move(image), path);
     m_imagePaths.emplace(path, id);
     return id;
 }
@@ -191,10 +196,8 @@ bool CResourceManager::getImage(ResourceId id, std::vector<std::uint8_t>& data, 
 ResourceId CResourceManager::addMaterial(ResourceId base, ResourceId normal, ResourceId specular,
                                          ResourceId glow, ResourceId alpha)
 {
-    const ResourceId id =
-        store(m_materials, m_nextMaterialId, MaterialResource{base, normal, specular, glow, alpha});
-    notifyCreated(EResourceType::Material, id);
-    return id;
+    return storeAndAnnounce(EResourceType::Material, m_materials, m_nextMaterialId,
+                            MaterialResource{base, normal, specular, glow, alpha}, "");
 }
 
 ResourceId CResourceManager::loadMaterial(const std::string& path)
@@ -219,7 +222,7 @@ ResourceId CResourceManager::loadMaterial(const std::string& path)
     {
         return InvalidResourceId;
     }
-    id = addMaterial(material.base, material.normal, material.specular, material.glow, material.alpha);
+    id = storeAndAnnounce(EResourceType::Material, m_materials, m_nextMaterialId, material, path);
     m_materialPaths.emplace(path, id);
     return id;
 }
@@ -242,9 +245,7 @@ bool CResourceManager::getMaterial(ResourceId id, ResourceId& base, ResourceId& 
 
 ResourceId CResourceManager::addModel(ResourceId mesh, ResourceId material)
 {
-    const ResourceId id = store(m_models, m_nextModelId, ModelResource{mesh, material});
-    notifyCreated(EResourceType::Model, id);
-    return id;
+    return storeAndAnnounce(EResourceType::Model, m_models, m_nextModelId, ModelResource{mesh, material}, "");
 }
 
 ResourceId CResourceManager::loadModel(const std::string& path)
@@ -272,7 +273,7 @@ ResourceId CResourceManager::loadModel(const std::string& path)
     }
     // A model keeps its mesh even when the material fails; it then draws with the defaults.
     const ResourceId material = loadMaterial(materialPath);
-    id = addModel(mesh, material);
+    id = storeAndAnnounce(EResourceType::Model, m_models, m_nextModelId, ModelResource{mesh, material}, path);
     m_modelPaths.emplace(path, id);
     return id;
 }
@@ -291,9 +292,7 @@ bool CResourceManager::getModel(ResourceId id, ResourceId& mesh, ResourceId& mat
 
 ResourceId CResourceManager::addText(const std::string& text)
 {
-    const ResourceId id = store(m_texts, m_nextTextId, TextResource{text});
-    notifyCreated(EResourceType::Text, id);
-    return id;
+    return storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId, TextResource{text, {}}, "");
 }
 
 ResourceId CResourceManager::loadText(const std::string& path)
@@ -314,18 +313,24 @@ ResourceId CResourceManager::loadText(const std::string& path, bool expandInclud
         logLoadFailure(path, reason);
         return InvalidResourceId;
     }
+    TextResource record;
+    std::vector<std::string> includes;
     if (expandIncludes)
     {
-        std::string expanded;
         std::string failedInclude;
-        if (!::expandIncludes(text, expanded, failedInclude, reason))
+        if (!::expandIncludes(text, record.text, failedInclude, reason, includes))
         {
             logLoadFailure(path, reason);
             return InvalidResourceId;
         }
-        text = std::move(expanded);
     }
-    id = addText(text);
+    else
+    {
+        record.text = std::move(text);
+    }
+    record.sources.push_back(path);
+    record.sources.insert(record.sources.end(), includes.begin(), includes.end());
+    id = storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId, std::move(record), path);
     m_textPaths.emplace(path, id);
     return id;
 }
@@ -345,11 +350,9 @@ ResourceId CResourceManager::addShaderProgram(ResourceId vertex, ResourceId tess
                                               ResourceId tessEvaluation, ResourceId geometry,
                                               ResourceId fragment)
 {
-    const ResourceId id =
-        store(m_shaderPrograms, m_nextShaderProgramId,
-              ShaderProgramResource{vertex, tessControl, tessEvaluation, geometry, fragment});
-    notifyCreated(EResourceType::ShaderProgram, id);
-    return id;
+    return storeAndAnnounce(EResourceType::ShaderProgram, m_shaderPrograms, m_nextShaderProgramId,
+                            ShaderProgramResource{vertex, tessControl, tessEvaluation, geometry, fragment},
+                            "");
 }
 
 ResourceId CResourceManager::loadShaderProgram(const std::string& path)
@@ -370,7 +373,10 @@ ResourceId CResourceManager::loadDefinedText(const std::string& path, const std:
     {
         return InvalidResourceId;
     }
-    id = addText(insertDefines(plain->text, names));
+    // The defines take no line of the file's count (insertDefines), so the variant's
+    // source strings are the plain text's.
+    id = storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId,
+                          TextResource{insertDefines(plain->text, names), plain->sources}, key);
     m_definedTextPaths.emplace(key, id);
     return id;
 }
@@ -416,7 +422,8 @@ ResourceId CResourceManager::loadShaderProgram(const std::string& path,
             return InvalidResourceId;
         }
     }
-    id = addShaderProgram(stages[0], stages[1], stages[2], stages[3], stages[4]);
+    id = storeAndAnnounce(EResourceType::ShaderProgram, m_shaderPrograms, m_nextShaderProgramId,
+                          ShaderProgramResource{stages[0], stages[1], stages[2], stages[3], stages[4]}, key);
     cache.emplace(key, id);
     return id;
 }
@@ -458,54 +465,24 @@ void CResourceManager::removeResourceListener(IResourceListener* listener)
     listener->onDetach(this);
 }
 
-const CResourceManager::PathCache* CResourceManager::pathCache(EResourceType type) const
-{
-    switch (type)
-    {
-    case EResourceType::Mesh:
-        return &m_meshPaths;
-    case EResourceType::Image:
-        return &m_imagePaths;
-    case EResourceType::Text:
-        return &m_textPaths;
-    case EResourceType::ShaderProgram:
-        return &m_shaderProgramPaths;
-    case EResourceType::Material:
-        return &m_materialPaths;
-    case EResourceType::Model:
-        return &m_modelPaths;
-    }
-    return nullptr;
-}
-
-const CResourceManager::PathCache* CResourceManager::variantCache(EResourceType type) const
-{
-    switch (type)
-    {
-    case EResourceType::Text:
-        return &m_definedTextPaths;
-    case EResourceType::ShaderProgram:
-        return &m_shaderVariantPaths;
-    default:
-        return nullptr;
-    }
-}
-
 std::string CResourceManager::getPath(EResourceType type, ResourceId id) const
 {
-    for (const PathCache* cache : {pathCache(type), variantCache(type)})
+    const int kind = static_cast<int>(type);
+    if (kind < 0 || kind >= KindCount)
     {
-        if (cache == nullptr)
-        {
-            continue;
-        }
-        for (const auto& entry : *cache)
-        {
-            if (entry.second == id)
-            {
-                return entry.first;
-            }
-        }
+        return "";
     }
-    return "";
+    const auto found = m_recordPaths[kind].find(id);
+    return found == m_recordPaths[kind].end() ? "" : found->second;
+}
+
+bool CResourceManager::getTextSources(ResourceId text, std::vector<std::string>& files) const
+{
+    const TextResource* record = find(m_texts, text);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    files = record->sources.empty() ? std::vector<std::string>{""} : record->sources;
+    return true;
 }

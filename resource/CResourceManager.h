@@ -64,6 +64,7 @@ public:
                           ResourceId& fragment) const override;
 
     std::string getPath(EResourceType type, ResourceId id) const override;
+    bool getTextSources(ResourceId text, std::vector<std::string>& files) const override;
 
     void addResourceListener(IResourceListener* listener) override;
     void removeResourceListener(IResourceListener* listener) override;
@@ -71,10 +72,14 @@ public:
 private:
     using PathCache = std::unordered_map<std::string, ResourceId>;
 
+    static constexpr int KindCount = static_cast<int>(EResourceType::Model) + 1;
+
+    // Stores the record under the kind's next id, notes the path it came from (none for
+    // an empty path) and tells the listeners.
+    template <typename Record>
+    ResourceId storeAndAnnounce(EResourceType type, std::unordered_map<ResourceId, Record>& table,
+                                ResourceId& nextId, Record record, const std::string& path);
     void notifyCreated(EResourceType type, ResourceId id);
-    const PathCache* pathCache(EResourceType type) const;
-    // Where variants of that kind are cached by path and define names, if it has any.
-    const PathCache* variantCache(EResourceType type) const;
     // A stage source with includes expanded and `names` (sorted, not empty) defined.
     ResourceId loadDefinedText(const std::string& path, const std::vector<std::string>& names);
 
@@ -101,6 +106,9 @@ private:
     PathCache m_definedTextPaths;
     PathCache m_materialPaths;
     PathCache m_modelPaths;
+
+    // Per kind, the path each loaded record came from.
+    std::unordered_map<ResourceId, std::string> m_recordPaths[KindCount];
 
     std::vector<IResourceListener*> m_listeners;
 };

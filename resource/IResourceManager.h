@@ -66,7 +66,13 @@ public:
 
     // The path a record was loaded from; "" for one added from memory or an unknown id. A
     // program variant or its stage text gives the path, " with " and its define names.
+    // Known already while listeners are told of the record.
     virtual std::string getPath(EResourceType type, ResourceId id) const = 0;
+    // The files behind a text's source strings, numbered as its #line directives number
+    // them: the file it was read from (empty when added directly) first, then each include
+    // file inserted. False for an unknown id.
+    virtual bool getTextSources(ResourceId text, std::vector<std::string>& files) const = 0;
+
     // No duplicate check: a listener added twice is told twice. Calls onAttach.
     virtual void addResourceListener(IResourceListener* listener) = 0;
     // Removes every entry of the listener, then calls onDetach (also when none was found).

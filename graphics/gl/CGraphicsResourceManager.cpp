@@ -5,6 +5,8 @@
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
+#include "graphics/gl/GlLabel.h"
+#include "graphics/gl/ShaderLog.h"
 #include "resource/IResourceManager.h"
 
 #include <algorithm>
@@ -19,15 +21,6 @@ std::unique_ptr<CTexture> makeDefaultTexture(std::vector<std::uint8_t> pixel, GL
     auto texture = std::make_unique<CTexture>();
     texture->create(pixel, 1, 1, internalFormat, false);
     return texture;
-}
-
-// Driver logs run over several lines; the log file gets one line per failure.
-std::string oneLine(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
 }
 
 const char* stageName(GLenum stage)
@@ -211,6 +204,8 @@ void CGraphicsResourceManager::onMesh(ResourceId id, EResourceEventType event, I
         m_meshes[id] = std::make_unique<CMesh>(positions, indices, normals, uvs, primitive);
     else if (CMesh* mesh = getMesh(id))
         mesh->upload(positions, indices, normals, uvs, primitive);
+    if (CMesh* mesh = getMesh(id))
+        mesh->label(manager->getPath(EResourceType::Mesh, id));
 }
 
 void CGraphicsResourceManager::onImage(ResourceId id, EResourceEventType event, IResourceManager* manager)
@@ -224,6 +219,8 @@ void CGraphicsResourceManager::onImage(ResourceId id, EResourceEventType event, 
         m_textures[id] = std::make_unique<CTexture>(data, w, h, channels, true);
     else if (CTexture* texture = getTexture(id))
         texture->createFromImage(data, w, h, channels, true);
+    if (const CTexture* texture = getTexture(id))
+        labelGlObject(GL_TEXTURE, texture->getId(), manager->getPath(EResourceType::Image, id));
 }
 
 bool CGraphicsResourceManager::assignTextures(CMaterial& material, ResourceId base, ResourceId normal,
@@ -252,27 +249,52 @@ void CGraphicsResourceManager::onMaterial(ResourceId id, EResourceEventType even
 }
 
 template <typename Shader>
-bool CGraphicsResourceManager::ensureStage(Table<Shader>& table, ResourceId text, IResourceManager* manager)
+bool CGraphicsResourceManager::ensureStage(Table<Shader>& table, ResourceId text,
+                                           const ShaderProgramFiles& files, int stage,
+                                           IResourceManager* manager, std::string& error)
 {
     if (text == InvalidResourceId || table.count(text) != 0)
         return true;
+    const std::string& path = files.stages[static_cast<std::size_t>(stage)];
+    const std::string where = std::string("the ") + stageName(Shader::stageType) + " stage " +
+                              (path.empty() ? "(source text " + std::to_string(text) + ")" : path) +
+                              (files.program.empty() ? "" : " of " + files.program);
     std::string source;
     if (!manager->getText(text, source) || source.empty())
     {
-        logMessage(LogSource, std::string("shader source text ") + std::to_string(text) + " of the " +
-                                  stageName(Shader::stageType) + " stage is missing or empty");
+        error = where + " is missing or empty";
         return false;
     }
     auto shader = std::make_unique<Shader>(source);
     if (!shader->isCompiled())
     {
-        logMessage(LogSource, std::string("shader source text ") + std::to_string(text) +
-                                  " failed to compile as " + stageName(Shader::stageType) +
-                                  " stage: " + oneLine(shader->getInfoLog()));
+        std::vector<std::string> sources;
+        manager->getTextSources(text, sources);
+        error = locateShaderLog(shader->getInfoLog(), sources) + " (compiling " + where + ")";
         return false;
     }
+    labelGlObject(GL_SHADER, shader->getId(), path);
     table[text] = std::move(shader);
     return true;
+}
+
+void CGraphicsResourceManager::failProgram(ResourceId id, const std::string& error)
+{
+    logMessage(LogSource, error);
+    m_buildErrors[id] = error;
+    m_failedPrograms.push_back(id);
+}
+
+const ShaderProgramFiles* CGraphicsResourceManager::getProgramFiles(ResourceId program) const
+{
+    const auto found = m_programFiles.find(program);
+    return found == m_programFiles.end() ? nullptr : &found->second;
+}
+
+std::string CGraphicsResourceManager::getBuildError(ResourceId program) const
+{
+    const auto found = m_buildErrors.find(program);
+    return found == m_buildErrors.end() ? "" : found->second;
 }
 
 void CGraphicsResourceManager::onShaderProgram(ResourceId id, EResourceEventType event,
@@ -280,24 +302,52 @@ void CGraphicsResourceManager::onShaderProgram(ResourceId id, EResourceEventType
 {
     if (event != EResourceEventType::Created)
         return;
-    ResourceId vertex = InvalidResourceId, tessControl = InvalidResourceId,
-               tessEvaluation = InvalidResourceId;
-    ResourceId geometry = InvalidResourceId, fragment = InvalidResourceId;
-    if (!manager->getShaderProgram(id, vertex, tessControl, tessEvaluation, geometry, fragment))
+    ResourceId texts[5] = {InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId,
+                           InvalidResourceId};
+    if (!manager->getShaderProgram(id, texts[0], texts[1], texts[2], texts[3], texts[4]))
         return;
-    const bool stagesReady = ensureStage(m_vertexShaders, vertex, manager) &&
-                             ensureStage(m_tessControlShaders, tessControl, manager) &&
-                             ensureStage(m_tessEvaluationShaders, tessEvaluation, manager) &&
-                             ensureStage(m_geometryShaders, geometry, manager) &&
-                             ensureStage(m_fragmentShaders, fragment, manager);
-    if (!stagesReady)
-        return;
+    ShaderProgramFiles& files = m_programFiles[id];
+    files.program = manager->getPath(EResourceType::ShaderProgram, id);
+    for (std::size_t stage = 0; stage < 5; ++stage)
+    {
+        std::vector<std::string> sources;
+        if (texts[stage] == InvalidResourceId || !manager->getTextSources(texts[stage], sources))
+            continue;
+        files.stages[stage] = sources.front();
+        for (std::size_t include = 1; include < sources.size(); ++include)
+        {
+            if (std::find(files.includes.begin(), files.includes.end(), sources[include]) ==
+                files.includes.end())
+                files.includes.push_back(sources[include]);
+        }
+    }
 
-    auto program = std::make_unique<CShaderProgram>(
-        getVertexShader(vertex), getTessControlShader(tessControl), getTessEvaluationShader(tessEvaluation),
-        getGeometryShader(geometry), getFragmentShader(fragment));
-    if (!program->isLinked())
-        logMessage(LogSource, "shader program " + std::to_string(id) +
-                                  " failed to link: " + oneLine(program->getInfoLog()));
+    const CGlPass pass(m_glState, files.program.empty() ? "shader program" : files.program.c_str());
+    std::string error;
+    const bool stagesReady = ensureStage(m_vertexShaders, texts[0], files, 0, manager, error) &&
+                             ensureStage(m_tessControlShaders, texts[1], files, 1, manager, error) &&
+                             ensureStage(m_tessEvaluationShaders, texts[2], files, 2, manager, error) &&
+                             ensureStage(m_geometryShaders, texts[3], files, 3, manager, error) &&
+                             ensureStage(m_fragmentShaders, texts[4], files, 4, manager, error);
+    if (!stagesReady)
+    {
+        failProgram(id, error);
+        return;
+    }
+
+    auto program = std::make_unique<CShaderProgram>(getVertexShader(texts[0]), getTessControlShader(texts[1]),
+                                                    getTessEvaluationShader(texts[2]),
+                                                    getGeometryShader(texts[3]), getFragmentShader(texts[4]));
+    if (program->isLinked())
+    {
+        labelGlObject(GL_PROGRAM, program->getId(), files.program);
+    }
+    else
+    {
+        std::vector<std::string> sources;
+        manager->getTextSources(texts[4], sources);
+        failProgram(id, (files.program.empty() ? "shader program " + std::to_string(id) : files.program) +
+                            " does not link: " + locateShaderLog(program->getInfoLog(), sources));
+    }
     m_programs[id] = std::move(program);
 }

@@ -3,9 +3,11 @@
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/CShader.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
+#include "graphics/gl/ShaderProgramFiles.h"
 #include "resource/IResourceListener.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +49,14 @@ public:
     void notify(EResourceType type, ResourceId id, EResourceEventType event,
                 IResourceManager* manager) override;
 
+    // The files a program was built from, or null for an id never announced as a program.
+    const ShaderProgramFiles* getProgramFiles(ResourceId program) const;
+    // Why a program did not build (a stage missing, not compiling, or the program not
+    // linking), as it was logged; empty when it built or was never announced.
+    std::string getBuildError(ResourceId program) const;
+    // Every program that did not build, in the order they were announced.
+    const std::vector<ResourceId>& getFailedPrograms() const { return m_failedPrograms; }
+
     // The compiled stage shader filed under a source text id, or null.
     const CVertexShader* getVertexShader(ResourceId text) const;
     const CTessControlShader* getTessControlShader(ResourceId text) const;
@@ -63,8 +73,12 @@ private:
     void onShaderProgram(ResourceId id, EResourceEventType event, IResourceManager* manager);
     bool assignTextures(CMaterial& material, ResourceId base, ResourceId normal, ResourceId specular,
                         ResourceId glow, ResourceId alpha) const;
+    // Compiles the stage unless it is absent or compiled already; on failure, the message
+    // to log in `error`.
     template <typename Shader>
-    bool ensureStage(Table<Shader>& table, ResourceId text, IResourceManager* manager);
+    bool ensureStage(Table<Shader>& table, ResourceId text, const ShaderProgramFiles& files, int stage,
+                     IResourceManager* manager, std::string& error);
+    void failProgram(ResourceId id, const std::string& error);
 
     // First, so that it outlives every GL object below.
     CGlState m_glState;
@@ -84,4 +98,7 @@ private:
     Table<CGeometryShader> m_geometryShaders;
     Table<CFragmentShader> m_fragmentShaders;
     Table<CShaderProgram> m_programs;
+    std::unordered_map<ResourceId, ShaderProgramFiles> m_programFiles;
+    std::unordered_map<ResourceId, std::string> m_buildErrors;
+    std::vector<ResourceId> m_failedPrograms;
 };

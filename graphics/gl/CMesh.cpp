@@ -3,6 +3,7 @@
 #include "graphics/gl/CBuffer.h"
 #include "graphics/gl/CVertexArray.h"
 #include "graphics/gl/GlError.h"
+#include "graphics/gl/GlLabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,4 +116,20 @@ void CMesh::draw() const
     else
         glDrawArrays(mode, 0, m_positions->getCount() / 3);
     CVertexArray::unbind();
+}
+
+void CMesh::label(const std::string& name) const
+{
+    if (name.empty())
+        return;
+    if (m_vertexArray)
+        labelGlObject(GL_VERTEX_ARRAY, m_vertexArray->getId(), name);
+    if (m_positions)
+        labelGlObject(GL_BUFFER, m_positions->getId(), name + " positions");
+    if (m_indices)
+        labelGlObject(GL_BUFFER, m_indices->getId(), name + " indices");
+    if (m_normals)
+        labelGlObject(GL_BUFFER, m_normals->getId(), name + " normals");
+    if (m_uvs)
+        labelGlObject(GL_BUFFER, m_uvs->getId(), name + " texture coordinates");
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CVertexArray;
@@ -31,6 +32,8 @@ public:
 
     // Binds no program and no texture; draws nothing when no upload succeeded.
     void draw() const;
+    // Names the vertex array and buffers after `name` (a mesh file) in debug builds.
+    void label(const std::string& name) const;
 
     const BoundingSphere& getBoundingSphere() const { return m_bounds; }
     EPrimitiveType getPrimitiveType() const { return m_primitive; }

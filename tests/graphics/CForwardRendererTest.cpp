@@ -400,5 +400,5 @@ TEST_F(CForwardRendererTest, AVariantThatDoesNotCompileFallsBackToTheFullProgram
     EXPECT_EQ(m_renderer->getDrawList()[0].program,
               m_gpu->getShaderProgram(m_resources->loadShaderProgram("data/shader/forward_test_0.ini")));
     ASSERT_FALSE(log.m_lines.empty());
-    EXPECT_NE(log.m_lines[0].find("failed to compile"), std::string::npos) << log.m_lines[0];
+    EXPECT_EQ(log.m_lines[0].rfind("[graphics] data/shader/f.frag:4: error", 0), 0u) << log.m_lines[0];
 }

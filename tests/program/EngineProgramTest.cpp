@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -98,6 +100,38 @@ TEST_F(EngineProgramTest, StartupFailuresExitWithCodeOneAndSayWhy)
         EXPECT_NE(run.stderrText().find(c.expectedInLog), std::string::npos) << c.name << "\n"
                                                                              << run.stderrText();
     }
+}
+
+// A shader the renderers need that does not compile stops the start, and the message names
+// the included file and the line in it where the fault is, whatever else it is part of.
+TEST_F(EngineProgramTest, ShaderThatDoesNotCompileStopsTheStartNamingTheFileAndLine)
+{
+    const std::string include = "data/shader/include/lighting.glsl";
+    std::string text = m_box.readFile(include);
+    ASSERT_FALSE(text.empty());
+    if (text.back() != '\n')
+    {
+        text += '\n';
+    }
+    const int faultLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 4;
+    m_box.writeFile(include, text + "\nfloat brokenHelper()\n{\n    return undeclaredName;\n}\n");
+
+    ProgramRun run(m_box.path());
+    EXPECT_EQ(run.waitForExit(120.0), 1);
+    const std::string located = "[graphics] " + include + ":" + std::to_string(faultLine) + ": ";
+    std::istringstream lines(run.stderrText());
+    std::string line;
+    int naming = 0;
+    while (std::getline(lines, line))
+    {
+        if (line.rfind(located, 0) == 0)
+        {
+            ++naming;
+            EXPECT_NE(line.find("undeclaredName"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GE(naming, 1) << run.stderrText();
+    EXPECT_NE(run.stderrText().find("did not build"), std::string::npos) << run.stderrText();
 }
 
 TEST_F(EngineProgramTest, WithoutDataFolderSaysToRunFromTheRepositoryRoot)

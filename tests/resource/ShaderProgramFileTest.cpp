@@ -76,6 +76,46 @@ TEST(IncludeExpansion, MatchesOnlyTheExactDirective)
     EXPECT_FALSE(expandIncludes("#include \"a.glsl\n\"", output));
 }
 
+// The compiler counts an included file's lines as its own (from n * IncludeLineSpan + 1
+// for the n-th file, which is also source string n) and the text's lines as the text's.
+TEST(IncludeExpansion, LineDirectivesKeepEveryLineCountedInItsOwnFile)
+{
+    CTempWorkingDirectory dir;
+    writeFile("data/shader/include/a.glsl", "A1\nA2\n");
+    writeFile("data/shader/include/b.glsl", "B1");
+    writeFile("data/shader/include/ab.glsl", "1\n+2");
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        const char* expanded;
+        std::vector<std::string> includes;
+    };
+    const Case cases[] = {
+        {"one include",
+         "#version 430\n#include \"a.glsl\"\nrest\n",
+         "#version 430\n#line 100001 1\nA1\nA2\n#line 2 0\n\nrest\n",
+         {"data/shader/include/a.glsl"}},
+        {"indented, without a final line break, then a second file and the first again",
+         "#version 430\n  #include \"b.glsl\" // b\n#include \"a.glsl\"\n#include \"b.glsl\"\nend",
+         "#version 430\n  #line 100001 1\nB1\n#line 2 0\n // b\n#line 200001 2\nA1\nA2\n#line 3 0\n\n"
+         "#line 100001 1\nB1\n#line 4 0\n\nend",
+         {"data/shader/include/b.glsl", "data/shader/include/a.glsl"}},
+        {"in the middle of a line: the count resumes on the next",
+         "#version 430\nx = #include \"ab.glsl\";\nnext\n",
+         "#version 430\nx = 1\n+2;\n#line 3 0\nnext\n",
+         {"data/shader/include/ab.glsl"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string output, failed, reason;
+        std::vector<std::string> includes{"stale"};
+        ASSERT_TRUE(expandIncludes(c.source, output, failed, reason, includes)) << c.name << ": " << reason;
+        EXPECT_EQ(output, c.expanded) << c.name;
+        EXPECT_EQ(includes, c.includes) << c.name;
+    }
+}
+
 TEST_F(ShaderProgramFileTest, TwoStagesOnlyLeaveTheMiddleEmpty)
 {
     writeFile("p.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/a.frag\n[other]\nkey=1\n");
@@ -89,7 +129,9 @@ TEST_F(ShaderProgramFileTest, TwoStagesOnlyLeaveTheMiddleEmpty)
     // Vertex is read first, fragment second.
     EXPECT_EQ(s.vertex, 0u);
     EXPECT_EQ(s.fragment, 1u);
-    EXPECT_EQ(textOf(s.fragment), "#version 430 core\nfloat common() { return 1.0; }\n\nvoid main() {}\n");
+    EXPECT_EQ(textOf(s.fragment),
+              "#version 430 core\n#line 100001 1\nfloat common() { return 1.0; }\n#line 2 0\n"
+              "\nvoid main() {}\n");
 }
 
 TEST_F(ShaderProgramFileTest, AllFiveStagesInRecordOrder)
@@ -173,7 +215,34 @@ TEST_F(ShaderProgramFileTest, MissingIncludeFailsUntilItExists)
     ASSERT_TRUE(
         m_manager.getShaderProgram(id, s.vertex, s.tessControl, s.tessEvaluation, s.geometry, s.fragment));
     EXPECT_EQ(s.vertex, 0u);
-    EXPECT_EQ(textOf(s.fragment), "// later\n\n");
+    // Nothing before the include may take a #line: the count resumes on the next line.
+    EXPECT_EQ(textOf(s.fragment), "// later\n\n#line 2 0\n");
+}
+
+// What a message about a program names: the files of its records and of its stages'
+// source strings, known while the listeners are told of the record.
+TEST_F(ShaderProgramFileTest, RecordsKnowTheFilesTheyCameFrom)
+{
+    writeFile("p.ini", "[vertex]\nfile=s/a.vert\n[fragment]\nfile=s/a.frag\n");
+    const ResourceId id = m_manager.loadShaderProgram("p.ini");
+    Stages s;
+    ASSERT_TRUE(
+        m_manager.getShaderProgram(id, s.vertex, s.tessControl, s.tessEvaluation, s.geometry, s.fragment));
+    EXPECT_EQ(m_manager.getPath(EResourceType::ShaderProgram, id), "p.ini");
+    EXPECT_EQ(m_manager.getPath(EResourceType::Text, s.fragment), "s/a.frag");
+    std::vector<std::string> sources;
+    ASSERT_TRUE(m_manager.getTextSources(s.fragment, sources));
+    EXPECT_EQ(sources, (std::vector<std::string>{"s/a.frag", "data/shader/include/common.glsl"}));
+    ASSERT_TRUE(m_manager.getTextSources(s.vertex, sources));
+    EXPECT_EQ(sources, std::vector<std::string>{"s/a.vert"});
+
+    const ResourceId added = m_manager.addText("text");
+    EXPECT_EQ(m_manager.getPath(EResourceType::Text, added), "");
+    ASSERT_TRUE(m_manager.getTextSources(added, sources));
+    EXPECT_EQ(sources, std::vector<std::string>{""});
+    EXPECT_FALSE(m_manager.getTextSources(added + 1, sources));
+    EXPECT_EQ(m_manager.getPath(EResourceType::ShaderProgram, id + 1), "");
+    EXPECT_EQ(m_manager.getPath(EResourceType::Mesh, id), "") << "ids are per kind";
 }
 
 TEST_F(ShaderProgramFileTest, BothTextFormsShareOneCache)
@@ -244,9 +313,17 @@ TEST_F(ShaderProgramFileTest, VariantsDefineNamesInEveryStageAndShareThePlainTex
     EXPECT_EQ(textOf(v.vertex),
               "#version 430 core\n#define FLAT\n#define NO_GLOW\n#line 2\nvoid main() {}\n");
     // Includes are expanded before the names go in; the plain text is untouched.
-    EXPECT_EQ(textOf(v.fragment), "#version 430 core\n#define FLAT\n#define NO_GLOW\n#line 2\n"
-                                  "float common() { return 1.0; }\n\nvoid main() {}\n");
-    EXPECT_EQ(textOf(p.fragment), "#version 430 core\nfloat common() { return 1.0; }\n\nvoid main() {}\n");
+    EXPECT_EQ(textOf(v.fragment),
+              "#version 430 core\n#define FLAT\n#define NO_GLOW\n#line 2\n"
+              "#line 100001 1\nfloat common() { return 1.0; }\n#line 2 0\n\nvoid main() {}\n");
+    EXPECT_EQ(
+        textOf(p.fragment),
+        "#version 430 core\n#line 100001 1\nfloat common() { return 1.0; }\n#line 2 0\n\nvoid main() {}\n");
+    // The variant's text comes from the same files as the plain one.
+    std::vector<std::string> variantSources, plainSources;
+    ASSERT_TRUE(m_manager.getTextSources(v.fragment, variantSources));
+    ASSERT_TRUE(m_manager.getTextSources(p.fragment, plainSources));
+    EXPECT_EQ(variantSources, plainSources);
     EXPECT_EQ(v.geometry, InvalidResourceId);
     // Messages name a variant by its file and names.
     EXPECT_EQ(m_manager.getPath(EResourceType::ShaderProgram, variant), "p.ini with FLAT NO_GLOW");

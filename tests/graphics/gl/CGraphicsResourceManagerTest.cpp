@@ -13,7 +13,10 @@
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>
+#include <lodepng.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,7 +203,8 @@ TEST_F(CGraphicsResourceManagerTest, FailedFragmentStageLeavesNoProgramButKeepsT
     EXPECT_TRUE(vertex->isCompiled());
     EXPECT_EQ(m_gpu->getFragmentShader(brokenText), nullptr);
     ASSERT_EQ(log.m_lines.size(), 1u);
-    EXPECT_NE(log.m_lines[0].find("text " + std::to_string(brokenText)), std::string::npos) << log.m_lines[0];
+    EXPECT_NE(log.m_lines[0].find("source text " + std::to_string(brokenText)), std::string::npos)
+        << log.m_lines[0];
     EXPECT_NE(log.m_lines[0].find("nope"), std::string::npos) << "the driver's log: " << log.m_lines[0];
     EXPECT_EQ(log.m_lines[0].find('\n'), std::string::npos);
 
@@ -236,6 +240,139 @@ TEST_F(CGraphicsResourceManagerTest, ProgramThatFailsToLinkIsStoredInertAndLogge
         addProgram(m_resources->addText(""), m_resources->addText(SamplingFragmentSource));
     EXPECT_EQ(m_gpu->getShaderProgram(empty), nullptr);
     EXPECT_EQ(log.m_lines.size(), 2u);
+}
+
+// Program files in a scratch working directory, whose data/shader/include/ the includes
+// come from.
+class ScratchShaderFiles
+{
+public:
+    ScratchShaderFiles()
+        : m_previous(std::filesystem::current_path()),
+          m_folder(
+              std::filesystem::temp_directory_path() /
+              ("halvorn_gpu_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+    {
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::filesystem::current_path(m_folder);
+    }
+    ~ScratchShaderFiles()
+    {
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_folder);
+    }
+    ScratchShaderFiles(const ScratchShaderFiles&) = delete;
+    ScratchShaderFiles& operator=(const ScratchShaderFiles&) = delete;
+
+    void write(const std::string& path, const std::string& text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_folder;
+};
+
+struct BuildFailureCase
+{
+    const char* name;
+    const char* fragment;
+    const char* include;
+    // What the one logged line must say: the file and line of the fault first.
+    const char* located;
+};
+
+// A program that does not build is logged once, naming the file and the line in that
+// file (an included one too), the stage and the program file; the manager remembers the
+// failure and the program's files.
+TEST_F(CGraphicsResourceManagerTest, BuildFailuresNameTheFileAndLineOfTheFault)
+{
+    const BuildFailureCase cases[] = {
+        {"undeclared name in an include",
+         "#version 430 core\n#include \"piece.glsl\"\nout vec4 colour;\n"
+         "void main() { colour = piece(); }\n",
+         "// a piece\nvec4 piece()\n{\n    return missing;\n}\n",
+         "data/shader/include/piece.glsl:4: error: `missing' undeclared"},
+        {"undeclared name in the stage after an include",
+         "#version 430 core\n#include \"piece.glsl\"\nout vec4 colour;\nvoid main() { colour = other; }\n",
+         "vec4 piece() { return vec4(1.0); }\n", "s/p.frag:4: error: `other' undeclared"},
+        {"no entry point", "#version 430 core\n#include \"piece.glsl\"\nout vec4 colour;\n",
+         "vec4 piece() { return vec4(1.0); }\n", "s/p.ini does not link"},
+    };
+    for (const BuildFailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ScratchShaderFiles files;
+        files.write("s/p.vert", VertexSource);
+        files.write("s/p.frag", c.fragment);
+        files.write("data/shader/include/piece.glsl", c.include);
+        files.write("s/p.ini", "[vertex]\nfile=s/p.vert\n[fragment]\nfile=s/p.frag\n");
+        CResourceManager resources;
+        CGraphicsResourceManager gpu;
+        resources.addResourceListener(&gpu);
+        CLogCapture log;
+        const ResourceId id = resources.loadShaderProgram("s/p.ini");
+        ASSERT_NE(id, InvalidResourceId);
+
+        ASSERT_EQ(log.m_lines.size(), 1u);
+        const std::string& line = log.m_lines[0];
+        EXPECT_EQ(line.rfind(std::string("[graphics] ") + c.located, 0), 0u) << line;
+        EXPECT_NE(line.find("s/p.ini"), std::string::npos) << line;
+        EXPECT_EQ(gpu.getFailedPrograms(), std::vector<ResourceId>{id});
+        EXPECT_EQ("[graphics] " + gpu.getBuildError(id), line);
+
+        const ShaderProgramFiles* known = gpu.getProgramFiles(id);
+        ASSERT_NE(known, nullptr);
+        EXPECT_EQ(known->program, "s/p.ini");
+        EXPECT_EQ(known->stages[0], "s/p.vert");
+        EXPECT_EQ(known->stages[4], "s/p.frag");
+        EXPECT_EQ(known->includes, std::vector<std::string>{"data/shader/include/piece.glsl"});
+        resources.removeResourceListener(&gpu);
+    }
+}
+
+std::string labelOf(GLenum identifier, GLuint name)
+{
+    char label[256] = {};
+    GLsizei length = 0;
+    glGetObjectLabel(identifier, name, sizeof(label), &length, label);
+    return std::string(label, static_cast<std::size_t>(length));
+}
+
+// In a debugger or a driver message a GL object shows the file it was made from.
+TEST_F(CGraphicsResourceManagerTest, ObjectsCarryTheFileTheyWereMadeFromAsLabel)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "objects are labelled in debug builds only";
+#else
+    const ScratchShaderFiles files;
+    files.write("s/p.vert", VertexSource);
+    files.write("s/p.frag", SamplingFragmentSource);
+    files.write("s/p.ini", "[vertex]\nfile=s/p.vert\n[fragment]\nfile=s/p.frag\n");
+    files.write("m/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+    std::vector<unsigned char> png;
+    lodepng::encode(png, std::vector<unsigned char>{10, 20, 30, 255}, 1, 1);
+    files.write("i/one.png", std::string(png.begin(), png.end()));
+
+    CResourceManager resources;
+    CGraphicsResourceManager gpu;
+    resources.addResourceListener(&gpu);
+    const CShaderProgram* program = gpu.getShaderProgram(resources.loadShaderProgram("s/p.ini"));
+    const CMesh* mesh = gpu.getMesh(resources.loadMesh("m/tri.obj"));
+    const CTexture* texture = gpu.getTexture(resources.loadImage("i/one.png", 3));
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(labelOf(GL_PROGRAM, program->getId()), "s/p.ini");
+    EXPECT_EQ(labelOf(GL_VERTEX_ARRAY, mesh->getVertexArray()->getId()), "m/tri.obj");
+    EXPECT_EQ(labelOf(GL_BUFFER, mesh->getPositionBuffer()->getId()), "m/tri.obj positions");
+    EXPECT_EQ(labelOf(GL_TEXTURE, texture->getId()), "i/one.png");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    resources.removeResourceListener(&gpu);
+#endif
 }
 
 TEST_F(CGraphicsResourceManagerTest, DefaultBaseTextureDrawsAsMagenta)
