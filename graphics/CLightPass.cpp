@@ -220,6 +220,7 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
 
         program->setUniform(UniformLightPosition, position);
         program->setUniform(UniformLightRadius, radius);
+        program->setUniform(UniformLightReach, CubeReachFactor * radius);
         program->setUniform(UniformLightColor, color);
         program->setUniform(UniformLightIntensity, intensity);
         sphere->draw();

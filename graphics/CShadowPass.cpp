@@ -129,31 +129,37 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     {
         return false;
     }
-    m_cubeDepth = std::make_shared<CTexture>();
     // The first light's cube is made now, so that a driver that cannot make one fails the
     // start; the others when a light first needs them.
-    m_cubes[0].cube = std::make_shared<CTexture>();
-    if (!m_cubeDepth->createEmpty(CubeSize, CubeSize, GL_DEPTH_COMPONENT24) ||
-        !m_cubes[0].cube->createCube(CubeSize, GL_R32F))
+    m_cubes[0].cube = makeCube();
+    if (!m_cubes[0].cube)
     {
-        logMessage(LogSource, "shadow cube 1024x1024 GL_R32F with its depth could not be created");
+        logMessage(LogSource, "shadow cube 1024x1024 GL_DEPTH_COMPONENT24 could not be created");
         return false;
     }
-    m_cubeDepth->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-    m_cubes[0].cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-    m_cubeBuffer.attachTexture(m_cubeDepth, GL_DEPTH_ATTACHMENT);
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
+}
+
+std::shared_ptr<CTexture> CShadowPass::makeCube()
+{
+    auto cube = std::make_shared<CTexture>();
+    if (!cube->createCube(CubeSize, GL_DEPTH_COMPONENT24))
+    {
+        return nullptr;
+    }
+    // Distances are filtered and then compared in the shader: no compare mode.
+    cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    return cube;
 }
 
 bool CShadowPass::createStandIns()
 {
-    // A map of depth 1 passes every comparison; a cube of the largest float is farther
-    // than any surface.
+    // Depth 1 passes every comparison of the map and is the whole reach in the cube.
     m_litMap = std::make_unique<CTexture>();
     m_litCube = std::make_unique<CTexture>();
     if (!m_litMap->create(bytesOf(std::numeric_limits<std::uint32_t>::max()), 1, 1, GL_DEPTH_COMPONENT24,
                           false) ||
-        !m_litCube->createCube(1, GL_R32F, bytesOf(FLT_MAX)))
+        !m_litCube->createCube(1, GL_DEPTH_COMPONENT24, bytesOf(std::numeric_limits<std::uint32_t>::max())))
     {
         logMessage(LogSource, "unshadowed stand-in targets could not be created");
         return false;
@@ -504,13 +510,11 @@ CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
         {
             if (!slot.cube)
             {
-                auto cube = std::make_shared<CTexture>();
-                if (!cube->createCube(CubeSize, GL_R32F))
+                slot.cube = makeCube();
+                if (!slot.cube)
                 {
                     break;
                 }
-                cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-                slot.cube = std::move(cube);
             }
             slot.scene = &scene;
             slot.light = light;
@@ -521,11 +525,7 @@ CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
     CubeSlot& shared = m_cubes[CachedCubes];
     if (!shared.cube)
     {
-        shared.cube = std::make_shared<CTexture>();
-        if (shared.cube->createCube(CubeSize, GL_R32F))
-        {
-            shared.cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-        }
+        shared.cube = makeCube();
     }
     return shared;
 }
@@ -537,7 +537,7 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
     CubeSlot& slot = cubeSlotFor(scene, light);
     slot.lastUsed = m_frame;
     m_currentCube = &slot;
-    if (program == nullptr || !slot.cube || !slot.cube->isValid())
+    if (program == nullptr || !slot.cube)
     {
         return;
     }
@@ -591,15 +591,15 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
             gl.useProgram(*program);
             gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
             gl.setViewport(0, 0, CubeSize, CubeSize);
-            gl.setClearColor(glm::vec4(FLT_MAX));
             program->setUniform(UniformLightPosition, lightPosition);
+            program->setUniform(UniformLightReach, lightReach);
             program->setUniform(UniformProjection, projection);
             setMaterialSamplers(*program);
             stateSet = true;
         }
-        m_cubeBuffer.attachCubeFace(slot.cube, faceIndex, GL_COLOR_ATTACHMENT0);
+        m_cubeBuffer.attachCubeFace(slot.cube, faceIndex, GL_DEPTH_ATTACHMENT);
         m_cubeBuffer.bind(GL_FRAMEBUFFER);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT);
         program->setUniform(UniformView, view);
         for (const Caster& caster : m_casters)
         {

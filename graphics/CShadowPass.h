@@ -32,7 +32,8 @@ struct ShadowWork
 };
 
 // Shadow targets of the deferred renderer: a 4096x4096 depth map for directional lights
-// and 1024x1024 cubes of light distances for point lights. Lights that cast no shadow
+// and 1024x1024 depth cubes of light distances for point lights (the distance over the
+// light's reach is the depth). Lights that cast no shadow
 // read stand-in targets that compare as fully lit.
 //
 // Nothing is drawn that the target holds already:
@@ -166,6 +167,8 @@ private:
     };
 
     bool createStandIns();
+    // A depth cube for a point light; null when the driver cannot make one.
+    static std::shared_ptr<CTexture> makeCube();
     // The texels a caster can cover under an orthographic view-projection matrix.
     static TexelRect casterRect(const glm::mat4& viewProjection, const Caster& caster);
     static TexelRect unite(const TexelRect& a, const TexelRect& b);
@@ -202,14 +205,14 @@ private:
     MapCache m_mapCache;
 
     ResourceId m_cubeProgram = InvalidResourceId;
+    // Depth only: the face being drawn is its depth attachment.
     CFrameBuffer m_cubeBuffer;
-    std::shared_ptr<CTexture> m_cubeDepth;
     // CachedCubes slots kept per light, and one more shared by the others.
     std::array<CubeSlot, CachedCubes + 1> m_cubes;
     const CubeSlot* m_currentCube = nullptr;
     long long m_frame = 0;
 
-    // 1x1 targets for unshadowed lights: depth 1 in the map, the largest float in the cube.
+    // 1x1 targets for unshadowed lights: depth 1, nothing within reach.
     std::unique_ptr<CTexture> m_litMap;
     std::unique_ptr<CTexture> m_litCube;
 

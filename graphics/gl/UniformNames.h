@@ -31,6 +31,7 @@ constexpr const char* UniformLightIntensity = "light_intensity";
 constexpr const char* UniformLightPosition = "light_position";
 constexpr const char* UniformLightPositionScreen = "light_position_screen";
 constexpr const char* UniformLightRadius = "light_radius";
+constexpr const char* UniformLightReach = "light_reach";
 constexpr const char* UniformLightTexture = "light_texture";
 constexpr const char* UniformModel = "model";
 constexpr const char* UniformModelViewProjection = "model_view_projection";

@@ -216,22 +216,23 @@ TEST_F(CDeferredRendererTest, LightsWithoutReachOrDirectionAreSkippedAndLeaveNoN
     }
 }
 
-TEST_F(CDeferredRendererTest, CubeTexelsThatSeeNothingKeepTheLargestFloat)
+TEST_F(CDeferredRendererTest, CubeTexelsHoldDistancesOverTheReachAndThoseThatSeeNothingAllOfIt)
 {
     addFloor();
     m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 3.0f, glm::vec3(1.0f), 1.0f, true);
     auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
     drawFrame(*camera);
 
-    // The +y face looks at the empty sky; the -y face at the floor 2 units away.
+    // The +y face looks at the empty sky; the -y face at the floor 2 units away. The reach
+    // is 1.5 times the radius.
     std::vector<float> face(static_cast<std::size_t>(CShadowPass::CubeSize) * CShadowPass::CubeSize);
     glBindTexture(GL_TEXTURE_CUBE_MAP, m_renderer->getShadowPass().getShadowCube()->getId());
-    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RED, GL_FLOAT, face.data());
-    EXPECT_EQ(face[face.size() / 2 + CShadowPass::CubeSize / 2], FLT_MAX);
-    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_RED, GL_FLOAT, face.data());
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_DEPTH_COMPONENT, GL_FLOAT, face.data());
+    EXPECT_EQ(face[face.size() / 2 + CShadowPass::CubeSize / 2], 1.0f);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_DEPTH_COMPONENT, GL_FLOAT, face.data());
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     // The floor is drawn with its front faces culled: the cube sees its bottom, 2.5 away.
-    EXPECT_NEAR(face[face.size() / 2 + CShadowPass::CubeSize / 2], 2.5f, 0.05f);
+    EXPECT_NEAR(face[face.size() / 2 + CShadowPass::CubeSize / 2] * 4.5f, 2.5f, 0.05f);
 }
 
 // Light volumes test against a copy of the scene depth; a depth blit needs one format on

@@ -31,8 +31,8 @@ std::vector<float> readCube(const CTexture& cube)
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube.getId());
     for (int i = 0; i < 6; ++i)
     {
-        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RED, GL_FLOAT,
-                      distances.data() + i * face);
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_DEPTH_COMPONENT,
+                      GL_FLOAT, distances.data() + i * face);
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     return distances;

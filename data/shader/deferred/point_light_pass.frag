@@ -5,8 +5,9 @@
 
 uniform sampler2D depth_texture;
 uniform sampler2D normal_specular_texture;
-// Distance from the light to the nearest surface in every direction.
+// Distance from the light to the nearest surface in every direction, in reaches.
 uniform samplerCube shadow_cube;
+uniform float light_reach;
 
 uniform float screen_width;
 uniform float screen_height;
@@ -43,8 +44,8 @@ const vec3 ShadowTapOffsets[ShadowTaps] = vec3[](
     vec3(0, 1, 1), vec3(0, -1, 1), vec3(0, -1, -1), vec3(0, 1, -1));
 
 // Fraction of the light that reaches the surface point. The cube holds distances of
-// the casters' back faces; a surface is in shadow where it is farther than the stored
-// distance by more than the bias.
+// the casters' back faces (over the reach; filtered, then compared); a surface is in
+// shadow where it is farther than the stored distance by more than the bias.
 //
 // The taps run in a loop whose length is decided per pixel. A software rasteriser runs
 // both sides of an if for the whole group of pixels it shades together, but leaves a
@@ -60,7 +61,7 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
     float bias = texel * (1.5 + 2.0 * min(slope, 10.0));
     // A penumbra a few texels wide, widening away from the light.
     float spread = texel * 2.5 + 0.01 * distanceToLight;
-    float reference = distanceToLight - bias;
+    float reference = (distanceToLight - bias) / light_reach;
     // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
     float lit = 0.0;
     for (int i = 0; i < taps; ++i)

@@ -8,16 +8,17 @@ in vec2 uv;
 uniform sampler2D diffuse_texture;
 uniform sampler2D alpha_texture;
 uniform vec3 light_position;
+// The far plane of the cube's faces: the depth written is the distance over it.
+uniform float light_reach;
 
-// Straight-line distance from the light, which the point-light pass compares against
-// in any direction (a depth value would depend on the face).
-layout(location = 0) out float distance_to_light;
-
+// The straight-line distance from the light as the depth, in reaches: the point-light pass
+// compares it in any direction (a face's own depth would depend on the face), and the
+// cube needs no colour target besides.
 void main()
 {
     if (isCutOut(alpha_texture, diffuse_texture, uv))
     {
         discard;
     }
-    distance_to_light = length(world_position - light_position);
+    gl_FragDepth = length(world_position - light_position) / light_reach;
 }
