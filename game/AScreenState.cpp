@@ -110,7 +110,8 @@ void AScreenState::drawOverlay(COverlayCanvas& canvas)
     const std::size_t lineCount = m_prompt.size() + m_lines.size();
     if (lineCount > 0)
     {
-        const float top = bottom + (static_cast<float>(lineCount) * (LineHeight + LineGap) + BandMargin) * scale;
+        const float top =
+            bottom + (static_cast<float>(lineCount) * (LineHeight + LineGap) + BandMargin) * scale;
         canvas.addRectangle(glm::vec2(0.0f), glm::vec2(static_cast<float>(canvas.getWidth()), top),
                             glm::vec4(0.0f, 0.0f, 0.0f, 0.45f), glm::vec4(0.0f));
     }

@@ -168,7 +168,7 @@ void drawCrosshair(COverlayCanvas& canvas, const HudReadings& readings, float s)
         return;
     }
     const bool hit = readings.sinceHit < HitShowSeconds;
-    const glm::vec4 colour = hit ? HudGold : HudIce;
+    const glm::vec4 colour = hit ? HudGreen : HudIce;
     const float gap = (hit ? 9.0f : 6.0f) * s;
     const float arm = 9.0f * s;
     const float thickness = 2.0f * s;
@@ -180,16 +180,16 @@ void drawCrosshair(COverlayCanvas& canvas, const HudReadings& readings, float s)
     canvas.addRectangle(c - glm::vec2(thickness * 0.5f), c + glm::vec2(thickness * 0.5f), colour);
     if (hit)
     {
-        addBlockText(canvas, "HIT", c + glm::vec2(gap + arm + 6.0f * s, 4.0f * s), LabelHeight * s, HudGold);
+        addBlockText(canvas, "HIT", c + glm::vec2(gap + arm + 6.0f * s, 4.0f * s), LabelHeight * s, HudGreen);
     }
 }
 
 // Four corners around the enemy, sized by its distance.
 void drawBracket(COverlayCanvas& canvas, const glm::vec2& centre, float halfSize, float s,
-                 const glm::vec4& colour)
+                 const glm::vec4& colour, bool heavy)
 {
     const float arm = halfSize * 0.45f;
-    const float thickness = 2.0f * s;
+    const float thickness = (heavy ? 3.5f : 2.0f) * s;
     for (int corner = 0; corner < 4; ++corner)
     {
         const glm::vec2 sign(corner % 2 == 0 ? -1.0f : 1.0f, corner < 2 ? -1.0f : 1.0f);
@@ -216,7 +216,13 @@ void drawEnemyMarkers(COverlayCanvas& canvas, const HudReadings& readings, float
             const glm::vec4 clip = readings.viewProjection * glm::vec4(enemy.position, 1.0f);
             const float shown = EnemyRadius * std::fabs(focal) / std::max(clip.w, 0.01f) * height * 0.5f;
             const float halfSize = std::clamp(shown, 7.0f * s, 60.0f * s);
-            drawBracket(canvas, placement.position, halfSize, s, colour);
+            drawBracket(canvas, placement.position, halfSize, s, colour, enemy.locked);
+            if (enemy.locked)
+            {
+                addCentredBlockText(canvas, "LOCK", placement.position.x,
+                                    placement.position.y - halfSize - (6.0f + LabelHeight) * s,
+                                    LabelHeight * s, HudGreen);
+            }
             continue;
         }
         const glm::vec2 d = placement.direction;
@@ -236,7 +242,7 @@ void drawKill(COverlayCanvas& canvas, const HudReadings& readings, float s)
     }
     const float centre = static_cast<float>(canvas.getWidth()) * 0.5f;
     const float bottom = static_cast<float>(canvas.getHeight()) * 0.5f + 90.0f * s;
-    addCentredBlockText(canvas, "ENEMY DESTROYED", centre, bottom, 17.0f * s, HudGold);
+    addCentredBlockText(canvas, "ENEMY DESTROYED", centre, bottom, 17.0f * s, HudGreen);
 }
 } // namespace
 

@@ -16,6 +16,9 @@ struct HudReadings
         glm::vec3 position{0.0f};
         // The nearest enemy: drawn in gold, its height shown on the height gauge.
         bool target = false;
+        // The enemy the aim assist would send the next round to: its bracket is drawn
+        // heavier, with LOCK under it.
+        bool locked = false;
     };
 
     int enemiesLeft = 0;

@@ -4,7 +4,11 @@
 #include "game/CSceneObjectProxy.h"
 #include "game/IController.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 CGameObject::CGameObject() = default;
 
@@ -45,6 +49,13 @@ void CGameObject::setRotation(const glm::vec3& rotation)
     // glm's Euler quaternion is Rz * Ry * Rx, the rotation the scene object receives.
     m_forward = glm::quat(rotation) * glm::vec3(0.0f, 0.0f, 1.0f);
     m_changed = true;
+}
+
+glm::vec3 CGameObject::rotationFacing(const glm::vec3& direction)
+{
+    // forward = Ry(y) * Rx(x) * (0, 0, 1) = (sin y cos x, -sin x, cos y cos x).
+    const glm::vec3 d = glm::normalize(direction);
+    return glm::vec3(-std::asin(glm::clamp(d.y, -1.0f, 1.0f)), std::atan2(d.x, d.z), 0.0f);
 }
 
 void CGameObject::setScale(const glm::vec3& scale)

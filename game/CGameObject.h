@@ -36,6 +36,8 @@ public:
     void jumpTo(const glm::vec3& position);
     // Euler angles in radians (first about X, then Y, then Z); also turns forward.
     void setRotation(const glm::vec3& rotation);
+    // The rotation (about X, then Y; none about Z) whose forward is the direction.
+    static glm::vec3 rotationFacing(const glm::vec3& direction);
     // Also the half-extents of the collision box.
     void setScale(const glm::vec3& scale);
     // Fits the body's box to the object at once.

@@ -2,6 +2,7 @@
 
 #include "audio/ISoundPlayer.h"
 #include "base/Log.h"
+#include "game/AimAssist.h"
 #include "game/Arena.h"
 #include "game/CCameraController.h"
 #include "game/CCollisionBody.h"
@@ -101,13 +102,6 @@ constexpr float FireballSeconds = 0.4f;
 std::shared_ptr<IController> arenaWrap()
 {
     return std::make_shared<CRestrictPositionController>(arenaMinimum(), arenaMaximum());
-}
-
-// Euler angles (about X, then Y) that turn the forward axis (0, 0, 1) to the direction.
-glm::vec3 facing(const glm::vec3& direction)
-{
-    const glm::vec3 d = glm::normalize(direction);
-    return glm::vec3(-std::asin(std::clamp(d.y, -1.0f, 1.0f)), std::atan2(d.x, d.z), 0.0f);
 }
 
 std::string seconds(double value)
@@ -247,9 +241,9 @@ void CGamePlayState::createPlayer()
     player->addController(std::make_shared<CPlayerMovementController>(m_input, PlayerSpeed));
     player->addController(std::make_shared<CCameraController>(m_camera.get()));
     player->addController(arenaWrap());
-    m_weapon =
-        std::make_shared<CWeaponController>(m_input, this, m_pool.get(), m_bullet.mesh, m_bullet.material,
-                                            m_resources, m_collisions.get(), m_playerGroup, m_sounds);
+    m_weapon = std::make_shared<CWeaponController>(m_input, this, m_pool.get(), m_bullet.mesh,
+                                                   m_bullet.material, m_resources, m_collisions.get(),
+                                                   m_playerGroup, m_sounds, &m_enemies);
     player->addController(m_weapon);
     player->setPosition(glm::vec3(0.0f, 20.0f, -100.0f));
     player->setRotation(glm::vec3(0.0f));
@@ -360,6 +354,12 @@ bool CGamePlayState::update(float dt)
 
 bool CGamePlayState::step()
 {
+    // The game ends with the step after the sixth kill, before it runs: tested first, so
+    // that it ends at the same simulated time whichever frame that step falls in.
+    if (m_killCount == EnemyCount)
+    {
+        return false;
+    }
     const float dt = static_cast<float>(StepSeconds);
     const double before = getSimulatedSeconds();
     m_stepCount += 1;
@@ -374,11 +374,6 @@ bool CGamePlayState::step()
     {
         const glm::vec3 rotation = m_ring->getRotation();
         m_ring->setRotation(glm::vec3(rotation.x, rotation.y, static_cast<float>(getSimulatedSeconds())));
-    }
-    // Tested before the passes: the game ends in the step after the sixth kill.
-    if (m_killCount == EnemyCount)
-    {
-        return false;
     }
     m_sinceHit += dt;
     m_sinceKill += dt;
@@ -468,7 +463,7 @@ void CGamePlayState::spawnBurst(const glm::vec3& where)
     {
         auto spark = std::make_unique<CGameObject>();
         spark->setPosition(where);
-        spark->setRotation(facing(direction));
+        spark->setRotation(CGameObject::rotationFacing(direction));
         spark->setScale(glm::vec3(0.6f));
         spark->addController(std::make_shared<CSparkController>(
             glm::normalize(direction) * SparkSpeed, SparkSeconds, glm::vec3(0.6f), glm::vec3(0.05f)));
@@ -539,6 +534,17 @@ HudReadings CGamePlayState::readHud() const
                 }
                 readings.enemies.back().target = true;
             }
+        }
+    }
+    if (m_player != nullptr)
+    {
+        // The enemy the next round would be aimed at, as the weapon chooses it.
+        const glm::vec3 forward = m_player->getForward();
+        const AimChoice aim = chooseAim(m_player->getPosition() + 2.0f * forward, forward, m_enemies, 50.0f,
+                                        static_cast<float>(StepSeconds));
+        for (std::size_t i = 0; i < m_enemies.size(); ++i)
+        {
+            readings.enemies[i].locked = m_enemies[i] == aim.target;
         }
     }
     if (m_camera)

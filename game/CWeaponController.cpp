@@ -2,6 +2,7 @@
 
 #include "audio/ISoundPlayer.h"
 #include "game/AGameState.h"
+#include "game/AimAssist.h"
 #include "game/CCollisionBody.h"
 #include "game/CCollisionSystem.h"
 #include "game/CGameObject.h"
@@ -27,9 +28,10 @@ const char* const ShotSound = "shot";
 CWeaponController::CWeaponController(IInputProvider* input, AGameState* state, CSceneObjectPool* pool,
                                      ResourceId bulletMesh, ResourceId bulletMaterial,
                                      IResourceManager* resources, CCollisionSystem* collisions, int group,
-                                     ISoundPlayer* sounds)
+                                     ISoundPlayer* sounds, const std::vector<CGameObject*>* targets)
     : m_input(input), m_state(state), m_pool(pool), m_bulletMesh(bulletMesh),
-      m_bulletMaterial(bulletMaterial), m_collisions(collisions), m_group(group), m_sounds(sounds)
+      m_bulletMaterial(bulletMaterial), m_collisions(collisions), m_group(group), m_sounds(sounds),
+      m_targets(targets)
 {
     // The bullet mesh does not change while the game runs, so its bounds are read once
     // here rather than copied out of the resource manager on every shot.
@@ -45,22 +47,34 @@ void CWeaponController::act(CGameObject& object, float dt)
     if (m_input != nullptr && m_input->isKeyPressed(Key::Space) && m_cooldown <= 0.0f)
     {
         m_cooldown = Cooldown;
-        fire(object);
+        fire(object, dt);
     }
 }
 
-void CWeaponController::fire(const CGameObject& owner)
+void CWeaponController::fire(const CGameObject& owner, float dt)
 {
     if (m_state == nullptr || m_pool == nullptr || m_collisions == nullptr)
     {
         return;
     }
     const glm::vec3 forward = owner.getForward();
+    const glm::vec3 muzzle = owner.getPosition() + MuzzleDistance * forward;
+    glm::vec3 direction = forward;
+    glm::vec3 rotation = owner.getRotation();
+    if (m_targets != nullptr)
+    {
+        const AimChoice aim = chooseAim(muzzle, forward, *m_targets, BulletSpeed, dt);
+        if (aim.target != nullptr)
+        {
+            direction = aim.direction;
+            rotation = CGameObject::rotationFacing(direction);
+        }
+    }
     auto bullet = std::make_unique<CGameObject>();
-    bullet->addController(std::make_shared<CLinearMovementController>(forward, BulletSpeed));
+    bullet->addController(std::make_shared<CLinearMovementController>(direction, BulletSpeed));
     bullet->addController(std::make_shared<CRoundController>(BulletRange));
-    bullet->setPosition(owner.getPosition() + MuzzleDistance * forward);
-    bullet->setRotation(owner.getRotation());
+    bullet->setPosition(muzzle);
+    bullet->setRotation(rotation);
 
     CCollisionBody* body = m_collisions->add(m_bulletBox, m_group);
     bullet->setBody(body);

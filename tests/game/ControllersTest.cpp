@@ -1,6 +1,7 @@
 #include "GameFakes.h"
 
 #include "game/AGameState.h"
+#include "game/AimAssist.h"
 #include "game/CCameraController.h"
 #include "game/CCollisionBody.h"
 #include "game/CCollisionSystem.h"
@@ -516,4 +517,84 @@ TEST(HitFlashTest, AContactFlashesTheObjectOnceAndTellsTheState)
     body->addContact();
     enemy.update(0.05f);
     EXPECT_EQ(material, 5u);
+}
+
+TEST(AimAssistTest, TakesTheEnemyNearestTheHeadingWithinReach)
+{
+    // The ship at the origin heading +z; a round at 50 m/s.
+    struct Case
+    {
+        const char* name;
+        std::vector<glm::vec3> enemies;
+        int chosen; // index, -1 for straight ahead
+    };
+    const float off = std::tan(0.1f) * 40.0f; // 0.1 rad to the side at 40 m
+    const Case cases[] = {
+        {"dead ahead", {{0, 0, 40}}, 0},
+        {"a little to the side", {{off, 0, 40}}, 0},
+        {"too far to the side", {{std::tan(0.2f) * 40.0f, 0, 40}}, -1},
+        {"behind", {{0, 0, -40}}, -1},
+        {"beyond reach", {{0, 0, 130}}, -1},
+        {"too steep above", {{0, 20, 40}}, -1},
+        {"a little above", {{0, 8, 40}}, 0},
+        {"the one nearer the heading", {{off, 0, 40}, {-0.2f * off, 0, 80}}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::unique_ptr<CGameObject>> owned;
+        std::vector<CGameObject*> enemies;
+        for (const glm::vec3& p : c.enemies)
+        {
+            owned.push_back(std::make_unique<CGameObject>());
+            owned.back()->setPosition(p);
+            enemies.push_back(owned.back().get());
+        }
+        const AimChoice aim = chooseAim(glm::vec3(0.0f), glm::vec3(0, 0, 1), enemies, 50.0f, 1.0f / 120.0f);
+        if (c.chosen < 0)
+        {
+            EXPECT_EQ(aim.target, nullptr) << c.name;
+            expectNear(aim.direction, glm::vec3(0, 0, 1), c.name);
+        }
+        else
+        {
+            EXPECT_EQ(aim.target, enemies[c.chosen]) << c.name;
+            expectNear(aim.direction, glm::normalize(c.enemies[c.chosen]), c.name);
+        }
+    }
+}
+
+TEST(AimAssistTest, LeadsAMovingEnemySoThatTheRoundMeetsIt)
+{
+    // An enemy 40 m ahead crossing from left to right at 15 m/s, as its body's last step says.
+    CCollisionSystem collisions;
+    const int rounds = collisions.addGroup();
+    const int ships = collisions.addGroup();
+    CGameObject enemy;
+    enemy.setPosition(glm::vec3(-2, 0, 40));
+    enemy.setScale(glm::vec3(0.5f));
+    CCollisionBody* body = collisions.add(Box{}, ships);
+    enemy.setBody(body);
+    const float step = 1.0f / 120.0f;
+    enemy.setPosition(glm::vec3(-2.0f + 15.0f * step, 0, 40));
+    enemy.update(step);
+    const std::vector<CGameObject*> enemies{&enemy};
+    const AimChoice aim = chooseAim(glm::vec3(0.0f), glm::vec3(0, 0, 1), enemies, 50.0f, step);
+    ASSERT_EQ(aim.target, &enemy);
+    EXPECT_GT(aim.direction.x, 0.0f) << "aimed ahead of the enemy, to its right";
+
+    // Flown step by step, the round and the enemy meet.
+    CGameObject round;
+    round.addController(std::make_shared<CLinearMovementController>(aim.direction, 50.0f));
+    round.addController(std::make_shared<CRoundController>(150.0f));
+    round.setPosition(glm::vec3(0.0f));
+    round.setBody(collisions.add(Box{}, rounds));
+    enemy.addController(std::make_shared<CLinearMovementController>(glm::vec3(1, 0, 0), 15.0f));
+    for (int i = 0; i < 240 && !round.isRemoved(); ++i)
+    {
+        collisions.update();
+        round.update(step);
+        enemy.update(step);
+    }
+    EXPECT_TRUE(round.isRemoved());
+    EXPECT_LT(std::fabs(round.getPosition().z - 40.0f), 2.0f) << "spent on the enemy, not at the end of its range";
 }

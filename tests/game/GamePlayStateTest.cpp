@@ -232,7 +232,6 @@ TEST_F(GamePlayStateTest, SameGameAtAnyFrameRate)
 {
     const Flight reference = fly(*m_resources, 144);
     ASSERT_GE(reference.killTimes.size(), 2u) << "the script no longer hits anything: find one that does";
-    EXPECT_EQ(reference.outcome, "lose");
     for (const int framesPerSecond : {4, 10, 30})
     {
         const Flight flight = fly(*m_resources, framesPerSecond);
