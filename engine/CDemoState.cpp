@@ -5,6 +5,7 @@
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CFreeFlightCameraController.h"
 #include "scene/CSceneLoader.h"
+#include "scene/CameraLens.h"
 #include "scene/IAnimationController.h"
 #include "window/CGlfwWindow.h"
 #include "window/IInputProvider.h"
@@ -21,10 +22,6 @@ const glm::vec3 StartPosition(0.5f, 0.0f, 0.5f);
 const glm::vec3 StartTarget(0.0f, 0.0f, 1.0f);
 const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
 // Radians as the projection takes them; the value is the demo's traditional one.
-constexpr float FieldOfView = 45.0f;
-constexpr float AspectRatio = 4.0f / 3.0f;
-constexpr float NearPlane = 0.01f;
-constexpr float FarPlane = 1000.0f;
 } // namespace
 
 CDemoState::CDemoState(const std::string& sceneFile, CGlfwWindow* window)
@@ -45,8 +42,8 @@ CDemoState::~CDemoState()
 
 std::unique_ptr<CFirstPersonCamera> CDemoState::makeStartCamera()
 {
-    return std::make_unique<CFirstPersonCamera>(StartPosition, StartTarget, WorldUp, FieldOfView, AspectRatio,
-                                                NearPlane, FarPlane);
+    return std::make_unique<CFirstPersonCamera>(StartPosition, StartTarget, WorldUp, LensFieldOfView,
+                                                LensAspectRatio, LensNearPlane, LensFarPlane);
 }
 
 bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)

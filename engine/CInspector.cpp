@@ -5,6 +5,7 @@
 #include "graphics/CPassTimeline.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
+#include "scene/EDisplayMode.h"
 #include "scene/FrustumCulling.h"
 #include "scene/ICamera.h"
 #include "scene/IScene.h"
@@ -27,8 +28,9 @@ constexpr float PanelWidth = 400.0f;
 constexpr int MaxLightsListed = 64;
 
 const char* const FogTypes = "none\0linear\0exponential\0exponential squared\0";
-// In the order of CameraSettings::displayMode.
-const char* const DisplayModes = "finished image\0G-buffer colour\0depth\0normals\0light buffer\0god-ray mask\0";
+// In the order of EDisplayMode.
+const char* const DisplayModes =
+    "finished image\0G-buffer colour\0depth\0normals\0light buffer\0god-ray mask\0";
 } // namespace
 
 CInspector::CInspector(CGlfwWindow& window, CGlfwInputProvider& input, CGraphicsSystem& graphics)
@@ -217,7 +219,8 @@ void CInspector::drawPassTimes()
         ImGui::TextUnformatted("The forward renderer draws in one pass; its passes are not timed.");
         return;
     }
-    const FramePassTimes times = timeline != nullptr ? timeline->averageOfLast(AveragedFrames) : FramePassTimes();
+    const FramePassTimes times =
+        timeline != nullptr ? timeline->averageOfLast(AveragedFrames) : FramePassTimes();
     double total = 0.0;
     double longest = 0.0;
     for (const PassTime& pass : times)
@@ -233,7 +236,8 @@ void CInspector::drawPassTimes()
         ImGui::Text("%7.2f  %s", pass.milliseconds, pass.name.c_str());
     }
     ImGui::Text("%7.2f ms in all, mean of the last %zu frames", total,
-                timeline != nullptr ? std::min(AveragedFrames, timeline->getHistory().size()) : std::size_t{0});
+                timeline != nullptr ? std::min(AveragedFrames, timeline->getHistory().size())
+                                    : std::size_t{0});
 }
 
 void CInspector::drawCamera()
@@ -251,10 +255,11 @@ void CInspector::drawCamera()
     {
         settings.fogType = fog;
     }
-    int mode = settings.displayMode >= 0 && settings.displayMode <= 5 ? settings.displayMode : 0;
+    int mode = static_cast<int>(settings.displayMode);
+    mode = mode >= 0 && mode < DisplayModeCount ? mode : 0;
     if (ImGui::Combo("display", &mode, DisplayModes))
     {
-        settings.displayMode = mode;
+        settings.displayMode = static_cast<EDisplayMode>(mode);
     }
     ImGui::Checkbox("anti-aliasing", &settings.fxaa);
     ImGui::SameLine();
@@ -296,7 +301,8 @@ void CInspector::drawCulling()
             const DeferredFrameStats& stats = renderer->getFrameStats();
             ImGui::Text("objects drawn %d, point lights %d, directional lights %d", stats.objectsDrawn,
                         stats.pointLightsDrawn, stats.directionalLightsDrawn);
-            ImGui::Text("shadow maps %d, shadow cubes %d", stats.shadowMapsRendered, stats.shadowCubesRendered);
+            ImGui::Text("shadow maps %d, shadow cubes %d", stats.shadowMapsRendered,
+                        stats.shadowCubesRendered);
         }
     }
 }
@@ -361,9 +367,11 @@ void CInspector::drawMessages()
         return;
     }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + 10.0f, viewport->WorkPos.y + viewport->WorkSize.y - 10.0f),
-                            ImGuiCond_Always, ImVec2(0.0f, 1.0f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(viewport->WorkSize.x - 20.0f, viewport->WorkSize.y * 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + 10.0f, viewport->WorkPos.y + viewport->WorkSize.y - 10.0f),
+        ImGuiCond_Always, ImVec2(0.0f, 1.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f),
+                                        ImVec2(viewport->WorkSize.x - 20.0f, viewport->WorkSize.y * 0.5f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.45f, 0.0f, 0.0f, 0.92f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |

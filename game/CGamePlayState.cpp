@@ -24,6 +24,7 @@
 #include "resource/IResourceManager.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CSceneLoader.h"
+#include "scene/CameraLens.h"
 #include "scene/IAnimationController.h"
 #include "scene/IScene.h"
 #include "window/IInputProvider.h"
@@ -63,9 +64,6 @@ constexpr float WarningInterval = 5.0f;
 constexpr double StatusPeriod = 30.0;
 
 // Taken as radians, as every camera angle is.
-constexpr float FieldOfView = 45.0f;
-constexpr float NearPlane = 0.01f;
-constexpr float FarPlane = 1000.0f;
 const glm::vec3 CameraStart(90.0f, 70.0f, 90.0f);
 const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
 
@@ -149,8 +147,8 @@ bool CGamePlayState::init(IGraphicsSystem* graphics, IInputProvider* input, IRes
         // A broken world is logged by the loader; the game is played without it.
         loader.load(WorldFile, m_scene, discarded);
     }
-    m_camera = std::make_shared<CFirstPersonCamera>(CameraStart, glm::vec3(0.0f), WorldUp, FieldOfView,
-                                                    windowAspect(m_window), NearPlane, FarPlane);
+    m_camera = std::make_shared<CFirstPersonCamera>(CameraStart, glm::vec3(0.0f), WorldUp, LensFieldOfView,
+                                                    windowAspect(m_window), LensNearPlane, LensFarPlane);
     CameraSettings& settings = m_camera->getSettings();
     settings.godRays = false;
     // Depth of field would blur the distant enemies the player has to find.
@@ -223,7 +221,7 @@ void CGamePlayState::startNewGame()
     {
         m_camera->lookAt(CameraStart, glm::vec3(0.0f), WorldUp);
         m_camera->getSettings().celShading = false;
-        m_camera->setProjection(FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
+        m_camera->setProjection(LensFieldOfView, windowAspect(m_window), LensNearPlane, LensFarPlane);
     }
     if (m_scene == nullptr)
     {
@@ -347,7 +345,7 @@ bool CGamePlayState::update(float dt)
     }
     if (m_camera)
     {
-        m_camera->setProjection(FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
+        m_camera->setProjection(LensFieldOfView, windowAspect(m_window), LensNearPlane, LensFarPlane);
     }
     return true;
 }

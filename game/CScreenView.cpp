@@ -4,14 +4,12 @@
 #include "graphics/IGraphicsSystem.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CSceneLoader.h"
+#include "scene/CameraLens.h"
 #include "scene/IAnimationController.h"
 
 namespace
 {
 // Taken as radians, as every camera angle is.
-constexpr float FieldOfView = 45.0f;
-constexpr float NearPlane = 0.01f;
-constexpr float FarPlane = 1000.0f;
 } // namespace
 
 CScreenView::CScreenView(std::string sceneFile, IWindow* window)
@@ -26,9 +24,9 @@ bool CScreenView::init(IGraphicsSystem* graphics, IResourceManager* resources,
 {
     m_graphics = graphics;
     m_resources = resources;
-    m_camera =
-        std::make_shared<CFirstPersonCamera>(cameraPosition, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                                             FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
+    m_camera = std::make_shared<CFirstPersonCamera>(cameraPosition, glm::vec3(0.0f),
+                                                    glm::vec3(0.0f, 1.0f, 0.0f), LensFieldOfView,
+                                                    windowAspect(m_window), LensNearPlane, LensFarPlane);
     if (m_graphics == nullptr)
     {
         return false;
@@ -65,6 +63,6 @@ void CScreenView::fitToWindow()
 {
     if (m_camera)
     {
-        m_camera->setProjection(FieldOfView, windowAspect(m_window), NearPlane, FarPlane);
+        m_camera->setProjection(LensFieldOfView, windowAspect(m_window), LensNearPlane, LensFarPlane);
     }
 }

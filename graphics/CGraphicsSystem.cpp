@@ -245,7 +245,8 @@ void CGraphicsSystem::setPassTimingShown(bool shown)
 
 std::string CGraphicsSystem::getProgramName(ResourceId program) const
 {
-    const std::string path = m_resources != nullptr ? m_resources->getPath(EResourceType::ShaderProgram, program) : "";
+    const std::string path =
+        m_resources != nullptr ? m_resources->getPath(EResourceType::ShaderProgram, program) : "";
     return path.empty() ? "program " + std::to_string(program) : std::filesystem::path(path).stem().string();
 }
 
@@ -265,8 +266,8 @@ void CGraphicsSystem::beginObservedFrame()
     {
         if (!m_timeline)
         {
-            m_timeline = std::make_unique<CPassTimeline>(
-                [this](ResourceId program) { return getProgramName(program); });
+            m_timeline = std::make_unique<CPassTimeline>([this](ResourceId program)
+                                                         { return getProgramName(program); });
         }
         // Reads the frame timed last; after an idle spell, the marks left from before it.
         m_timeline->startFrame();
@@ -274,8 +275,8 @@ void CGraphicsSystem::beginObservedFrame()
     }
     if (m_dossierStep == 1 && m_deferredRenderer && m_currentRenderer == m_deferredRenderer.get())
     {
-        m_dossier = std::make_unique<CFrameDossier>(
-            *m_deferredRenderer, [this](ResourceId program) { return getProgramName(program); });
+        m_dossier = std::make_unique<CFrameDossier>(*m_deferredRenderer, [this](ResourceId program)
+                                                    { return getProgramName(program); });
         m_observers.add(m_dossier.get());
     }
     if (m_deferredRenderer)
@@ -315,8 +316,8 @@ void CGraphicsSystem::writeDossier(IWindow& window)
     if (!m_dossier)
     {
         // The forward renderer draws no intermediate images; the dossier holds the frame alone.
-        m_dossier = std::make_unique<CFrameDossier>(
-            *m_deferredRenderer, [this](ResourceId program) { return getProgramName(program); });
+        m_dossier = std::make_unique<CFrameDossier>(*m_deferredRenderer, [this](ResourceId program)
+                                                    { return getProgramName(program); });
     }
     m_dossier->addFinalFrame(window.getWidth(), window.getHeight());
     const std::string folder = freeScreenshotPath(getTimestamp(), "");
@@ -462,11 +463,12 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
         report += "  position " + vectorText(m_activeCamera->getPosition()) + "\n";
         report += "  view direction " + vectorText(-glm::vec3(view[0][2], view[1][2], view[2][2])) + "\n";
         report += "  fog type " + std::to_string(settings.fogType) + "\n";
-        report += "  display mode " + std::to_string(settings.displayMode) + "\n";
+        report += "  display mode " + std::to_string(static_cast<int>(settings.displayMode)) + "\n";
         report += std::string("  anti-aliasing ") + onOffText(settings.fxaa) + "\n";
         report += std::string("  depth of field ") + onOffText(settings.depthOfField) + ": blur near " +
-                  fixedSix(settings.blurNear) + ", focus near " + fixedSix(settings.focusNear) + ", focus far " +
-                  fixedSix(settings.focusFar) + ", blur far " + fixedSix(settings.blurFar) + "\n";
+                  fixedSix(settings.blurNear) + ", focus near " + fixedSix(settings.focusNear) +
+                  ", focus far " + fixedSix(settings.focusFar) + ", blur far " + fixedSix(settings.blurFar) +
+                  "\n";
         report += std::string("  god rays ") + onOffText(settings.godRays) + "\n";
         report += std::string("  lens flare ") + onOffText(settings.lensFlare) + "\n";
         report += std::string("  cel shading ") + onOffText(settings.celShading) + "\n";
@@ -494,19 +496,25 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
     if (m_activeScene != nullptr)
     {
         const IScene& scene = *m_activeScene;
-        report += "  point lights in the scene " + std::to_string(countRecords([&](int i) {
-                      glm::vec3 p, c;
-                      float r = 0.0f, k = 0.0f;
-                      bool s = false;
-                      return scene.getPointLight(i, p, r, c, k, s);
-                  })) +
+        report += "  point lights in the scene " +
+                  std::to_string(countRecords(
+                      [&](int i)
+                      {
+                          glm::vec3 p, c;
+                          float r = 0.0f, k = 0.0f;
+                          bool s = false;
+                          return scene.getPointLight(i, p, r, c, k, s);
+                      })) +
                   "\n";
-        report += "  directional lights in the scene " + std::to_string(countRecords([&](int i) {
-                      glm::vec3 d, c;
-                      float k = 0.0f;
-                      bool s = false;
-                      return scene.getDirectionalLight(i, d, c, k, s);
-                  })) +
+        report += "  directional lights in the scene " +
+                  std::to_string(countRecords(
+                      [&](int i)
+                      {
+                          glm::vec3 d, c;
+                          float k = 0.0f;
+                          bool s = false;
+                          return scene.getDirectionalLight(i, d, c, k, s);
+                      })) +
                   "\n";
     }
 

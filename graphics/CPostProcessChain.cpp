@@ -10,6 +10,7 @@
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "graphics/gl/UniformNames.h"
 #include "resource/IResourceManager.h"
+#include "scene/CameraLens.h"
 #include "scene/ICamera.h"
 
 #include <glm/vec2.hpp>
@@ -26,7 +27,6 @@ constexpr int InitialHeight = 600;
 constexpr int HalfSize = 2;
 constexpr int QuarterSize = 4;
 constexpr float BlurStrength = 2.0f;
-constexpr int GodRayMaskDisplayMode = 5;
 // The march's rounds and the taps of each (as in god_ray_2_pass.frag): together they
 // gather at RayTaps^RayRounds points, the last where RayReach of the way to the light is
 // behind.
@@ -34,8 +34,8 @@ constexpr int RayRounds = 3;
 constexpr int RayTaps = 6;
 constexpr float RayReach = 0.7f;
 // The depth view linearises with fixed planes, not the camera's.
-constexpr float DepthViewNear = 0.01f;
-constexpr float DepthViewFar = 1000.0f;
+constexpr float DepthViewNear = LensNearPlane;
+constexpr float DepthViewFar = LensFarPlane;
 
 int divided(int size, int divisor)
 {
@@ -421,10 +421,10 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
 
     const Target& focused = antiAliasingFogAndFocus(input, depthOfFieldBlur(input));
     const CTexture* rays = m_black.get();
-    if (settings.godRays || settings.displayMode == GodRayMaskDisplayMode)
+    if (settings.godRays || settings.displayMode == EDisplayMode::GodRayMask)
     {
         const Target& mask = godRayMask(*focused.texture);
-        if (settings.displayMode == GodRayMaskDisplayMode)
+        if (settings.displayMode == EDisplayMode::GodRayMask)
         {
             m_finalImage = mask.texture;
             return;
@@ -447,10 +447,10 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
     const CTexture* shown = m_finalImage.get();
     switch (camera.getSettings().displayMode)
     {
-    case 1:
+    case EDisplayMode::GBufferColour:
         shown = sources.diffuseGlow;
         break;
-    case 2:
+    case EDisplayMode::Depth:
         if (CShaderProgram* program = beginPass(m_depthView, nullptr, {{UniformDepthTexture, sources.depth}}))
         {
             program->setUniform(UniformCameraZNear, DepthViewNear);
@@ -458,10 +458,10 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
             drawQuad(m_depthView);
         }
         return;
-    case 3:
+    case EDisplayMode::Normals:
         shown = sources.normalSpecular;
         break;
-    case 4:
+    case EDisplayMode::LightBuffer:
         shown = sources.light;
         break;
     default:

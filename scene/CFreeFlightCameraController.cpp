@@ -22,22 +22,22 @@ constexpr int FogTypeCount = 4;
 constexpr int MouseSettleFrames = 3;
 
 // Finished image, G-buffer colour, depth, light buffer, normals, god-ray mask.
-int nextDisplayMode(int mode)
+EDisplayMode nextDisplayMode(EDisplayMode mode)
 {
     switch (mode)
     {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-        return 4;
-    case 4:
-        return 3;
-    case 3:
-        return 5;
+    case EDisplayMode::FinalImage:
+        return EDisplayMode::GBufferColour;
+    case EDisplayMode::GBufferColour:
+        return EDisplayMode::Depth;
+    case EDisplayMode::Depth:
+        return EDisplayMode::LightBuffer;
+    case EDisplayMode::LightBuffer:
+        return EDisplayMode::Normals;
+    case EDisplayMode::Normals:
+        return EDisplayMode::GodRayMask;
     default:
-        return 0;
+        return EDisplayMode::FinalImage;
     }
 }
 

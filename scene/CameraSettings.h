@@ -1,13 +1,14 @@
 #pragma once
 
+#include "scene/EDisplayMode.h"
+
 // Per-camera rendering switches, written by states and controllers and read by the
 // renderers, plus the culled-object count that each visibility query writes back.
 struct CameraSettings
 {
     // 1, 2 and 3 select a fog model; any other value means none.
     int fogType = 0;
-    // 0 finished image, 1 G-buffer colour, 2 depth, 3 normals, 4 light buffer, 5 god-ray mask.
-    int displayMode = 0;
+    EDisplayMode displayMode = EDisplayMode::FinalImage;
     bool depthOfField = true;
     float focusNear = 0.5f;
     float blurNear = 0.1f;

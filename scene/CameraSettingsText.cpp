@@ -5,7 +5,7 @@
 namespace
 {
 const char* const FogTypeNames[] = {"none", "linear", "exponential", "exponential squared"};
-// Indexed by display mode, as the renderers read it.
+// Indexed by EDisplayMode.
 const char* const DisplayModeNames[] = {"final image", "G-buffer colour", "depth",
                                         "normals",     "light buffer",    "god-ray mask"};
 
@@ -20,7 +20,7 @@ const char* fogTypeName(int fogType)
     return nameOf(FogTypeNames, fogType);
 }
 
-const char* displayModeName(int displayMode)
+const char* displayModeName(EDisplayMode displayMode)
 {
-    return nameOf(DisplayModeNames, displayMode);
+    return nameOf(DisplayModeNames, static_cast<int>(displayMode));
 }

@@ -148,7 +148,7 @@ TEST_F(CPostProcessChainTest, TheFinalImageIsTheLastEffectThatRan)
 TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
 {
     setSwitches(false, false, false, true, true);
-    m_camera->getSettings().displayMode = 5;
+    m_camera->getSettings().displayMode = EDisplayMode::GodRayMask;
     drawFrame(*m_camera);
     EXPECT_EQ(passes(), programs({"post/fog_pass.ini", "post/god_ray_1_pass.ini", "display_pass.ini"}));
     // The mask is drawn at half the window's size.
@@ -183,7 +183,8 @@ class CPostProcessChainDisplayTest : public CPostProcessChainTest,
 
 TEST_P(CPostProcessChainDisplayTest, DisplayModeSelectsTheBufferShown)
 {
-    m_camera->getSettings().displayMode = GetParam().mode;
+    // Values outside the enumeration too, as a cast from a number could give.
+    m_camera->getSettings().displayMode = static_cast<EDisplayMode>(GetParam().mode);
     drawFrame(*m_camera);
     const std::vector<std::uint8_t> shown = windowPixels();
     const std::string source = GetParam().shows;
@@ -195,7 +196,7 @@ TEST_P(CPostProcessChainDisplayTest, DisplayModeSelectsTheBufferShown)
     if (source == "final")
     {
         EXPECT_EQ(log.back(), program("display_pass.ini"));
-        m_camera->getSettings().displayMode = 0;
+        m_camera->getSettings().displayMode = EDisplayMode::FinalImage;
         drawFrame(*m_camera);
         EXPECT_EQ(shown, windowPixels());
     }

@@ -19,7 +19,7 @@ struct PassCase
     const char* name;
     // The pass before which the hostile state is left, as the GL state names it.
     const char* pass;
-    int displayMode;
+    EDisplayMode displayMode;
 };
 
 class PassIsolationGlTest : public DeferredRendererGlTest, public ::testing::WithParamInterface<PassCase>
@@ -118,18 +118,18 @@ TEST_P(PassIsolationGlTest, PassDrawsTheSameAfterTheWorstStateAPassCanLeave)
 }
 
 const PassCase PassCases[] = {
-    {"geometry", "geometry", 0},
-    {"ambient", "ambient", 0},
-    {"shadow_cube", "shadow cube", 0},
-    {"point_light", "point light", 0},
-    {"shadow_map", "shadow map", 0},
-    {"directional_light", "directional light", 0},
-    {"illumination", "illumination", 0},
-    {"post_processing", "post-processing", 0},
-    {"display", "display", 0},
-    {"display_of_the_depth", "display", 2},
-    {"display_of_the_light_buffer", "display", 4},
-    {"forward", "forward", 0},
+    {"geometry", "geometry", EDisplayMode::FinalImage},
+    {"ambient", "ambient", EDisplayMode::FinalImage},
+    {"shadow_cube", "shadow cube", EDisplayMode::FinalImage},
+    {"point_light", "point light", EDisplayMode::FinalImage},
+    {"shadow_map", "shadow map", EDisplayMode::FinalImage},
+    {"directional_light", "directional light", EDisplayMode::FinalImage},
+    {"illumination", "illumination", EDisplayMode::FinalImage},
+    {"post_processing", "post-processing", EDisplayMode::FinalImage},
+    {"display", "display", EDisplayMode::FinalImage},
+    {"display_of_the_depth", "display", EDisplayMode::Depth},
+    {"display_of_the_light_buffer", "display", EDisplayMode::LightBuffer},
+    {"forward", "forward", EDisplayMode::FinalImage},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryPass, PassIsolationGlTest, ::testing::ValuesIn(PassCases),

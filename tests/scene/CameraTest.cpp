@@ -51,7 +51,7 @@ TEST(CameraTest, SettingsStartAtTheirDefaultsAndAreTheCamerasOwn)
     CCamera second;
     const CameraSettings& s = first.getSettings();
     EXPECT_EQ(s.fogType, 0);
-    EXPECT_EQ(s.displayMode, 0);
+    EXPECT_EQ(s.displayMode, EDisplayMode::FinalImage);
     EXPECT_TRUE(s.depthOfField);
     EXPECT_FLOAT_EQ(s.focusNear, 0.5f);
     EXPECT_FLOAT_EQ(s.blurNear, 0.1f);

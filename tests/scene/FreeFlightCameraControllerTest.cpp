@@ -113,16 +113,18 @@ TEST_F(FreeFlightCameraControllerTest, NothingMovesWithoutCameraOrProvider)
 
 TEST_F(FreeFlightCameraControllerTest, RSixTimesCyclesEveryDisplayMode)
 {
-    std::vector<int> modes;
+    std::vector<EDisplayMode> modes;
     for (int i = 0; i < 6; ++i)
     {
         press(Key::R);
         modes.push_back(m_camera->getSettings().displayMode);
     }
-    EXPECT_EQ(modes, (std::vector<int>{1, 2, 4, 3, 5, 0}));
-    m_camera->getSettings().displayMode = 9;
+    EXPECT_EQ(modes, (std::vector<EDisplayMode>{EDisplayMode::GBufferColour, EDisplayMode::Depth,
+                                                EDisplayMode::LightBuffer, EDisplayMode::Normals,
+                                                EDisplayMode::GodRayMask, EDisplayMode::FinalImage}));
+    m_camera->getSettings().displayMode = static_cast<EDisplayMode>(9);
     press(Key::R);
-    EXPECT_EQ(m_camera->getSettings().displayMode, 0);
+    EXPECT_EQ(m_camera->getSettings().displayMode, EDisplayMode::FinalImage);
 }
 
 TEST_F(FreeFlightCameraControllerTest, THeldDownChangesTheFogOnce)
@@ -157,7 +159,7 @@ TEST_F(FreeFlightCameraControllerTest, EffectKeysToggleOnlyThisCamerasSettings)
     EXPECT_FALSE(s.godRays);
     EXPECT_TRUE(s.lensFlare);
     EXPECT_EQ(s.fogType, 0);
-    EXPECT_EQ(s.displayMode, 0);
+    EXPECT_EQ(s.displayMode, EDisplayMode::FinalImage);
     EXPECT_TRUE(other->getSettings().depthOfField);
     press(Key::I);
     EXPECT_TRUE(s.depthOfField);

@@ -204,7 +204,7 @@ void CBenchRun::applyRendererSetup()
     settings.godRays = effects;
     settings.lensFlare = effects;
     settings.celShading = effects;
-    settings.displayMode = 0;
+    settings.displayMode = EDisplayMode::FinalImage;
     m_host.setRenderer(m_config.renderer == ERendererSetup::Forward ? "forward" : "deferred");
 }
 

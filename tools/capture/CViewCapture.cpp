@@ -164,7 +164,9 @@ bool CViewCapture::placeCamera(std::string& error)
     }
     CameraSettings& settings = camera->getSettings();
     const SettingsChanges& changes = m_view.settings;
-    settings.displayMode = changes.displayMode.value_or(settings.displayMode);
+    // View files number the display modes as EDisplayMode does; the list checked the range.
+    if (changes.displayMode)
+        settings.displayMode = static_cast<EDisplayMode>(*changes.displayMode);
     settings.fogType = changes.fogType.value_or(settings.fogType);
     settings.fxaa = changes.fxaa.value_or(settings.fxaa);
     settings.depthOfField = changes.depthOfField.value_or(settings.depthOfField);

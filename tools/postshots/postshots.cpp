@@ -20,6 +20,7 @@
 #include "resource/CResourceManager.h"
 #include "scene/CFirstPersonCamera.h"
 #include "scene/CSceneLoader.h"
+#include "scene/CameraLens.h"
 #include "scene/IAnimationController.h"
 #include "scene/IScene.h"
 #include "window/CGlfwWindow.h"
@@ -82,7 +83,7 @@ const std::vector<Variant>& variants()
         {"godrays_on", [](CameraSettings& s) { allOff(s), s.godRays = true; }},
         {"lensflare_on", [](CameraSettings& s) { allOff(s), s.lensFlare = true; }},
         {"cel_on", [](CameraSettings& s) { allOff(s), s.celShading = true; }},
-        {"mode5_mask", [](CameraSettings& s) { allOff(s), s.displayMode = 5; }},
+        {"mode5_mask", [](CameraSettings& s) { allOff(s), s.displayMode = EDisplayMode::GodRayMask; }},
         {"all_on",
          [](CameraSettings& s)
          {
@@ -304,8 +305,9 @@ int main(int argc, char** argv)
         }
         // The demo's starting view.
         CFirstPersonCamera camera(glm::vec3(0.5f, 0.0f, 0.5f), glm::vec3(0.0f, 0.0f, 1.0f),
-                                  glm::vec3(0.0f, 1.0f, 0.0f), 45.0f,
-                                  static_cast<float>(Width) / static_cast<float>(Height), 0.01f, 1000.0f);
+                                  glm::vec3(0.0f, 1.0f, 0.0f), LensFieldOfView,
+                                  static_cast<float>(Width) / static_cast<float>(Height), LensNearPlane,
+                                  LensFarPlane);
         graphics->setActiveScene(scene);
         graphics->setActiveCamera(&camera);
 
