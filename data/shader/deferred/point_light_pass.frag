@@ -31,30 +31,31 @@ float attenuation(float distanceToLight)
     return window * window / (1.0 + 25.0 * x * x);
 }
 
-// Directions around the lookup vector for percentage-closer filtering of the cube. The
-// first four span the whole kernel: where they agree the pixel is fully lit or fully
-// shadowed and the other taps are skipped, so only penumbrae pay for all of them.
-const int ProbeTaps = 4;
-const int ShadowTaps = 20;
-const vec3 ShadowTapOffsets[ShadowTaps] = vec3[](
-    vec3(1, 1, 1), vec3(-1, -1, -1), vec3(1, -1, -1), vec3(-1, 1, 1),
-    vec3(1, -1, 1), vec3(-1, -1, 1), vec3(1, 1, -1), vec3(-1, 1, -1),
-    vec3(1, 1, 0), vec3(1, -1, 0), vec3(-1, -1, 0), vec3(-1, 1, 0),
-    vec3(1, 0, 1), vec3(-1, 0, 1), vec3(1, 0, -1), vec3(-1, 0, -1),
-    vec3(0, 1, 1), vec3(0, -1, 1), vec3(0, -1, -1), vec3(0, 1, -1));
+// 1 where the surface is nearer the light than the caster the cube saw in that direction.
+float litAt(vec3 direction, float reference)
+{
+    // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
+    return reference <= textureLod(shadow_cube, direction, 0.0).r ? 1.0 : 0.0;
+}
 
-// Fraction of the light that reaches the surface point. The cube holds distances of
-// the casters' back faces (over the reach; filtered, then compared); a surface is in
-// shadow where it is farther than the stored distance by more than the bias.
+// Fraction of the light that reaches the surface point: percentage-closer filtering of
+// the cube. The cube holds distances of the casters' back faces (over the reach; filtered,
+// then compared); a surface is in shadow where it is farther than the stored distance by
+// more than the bias.
 //
-// The taps run in a loop whose length is decided per pixel. A software rasteriser runs
-// both sides of an if for the whole group of pixels it shades together, but leaves a
-// loop as soon as no pixel of the group needs another round, so only a loop really
-// skips the taps that a pixel does not need.
+// The taps lie in the plane of the cube face the lookup falls on: four at the corners of
+// a square around the lookup and four at the middles of its sides, the corners weighing
+// 3 and the sides 2. (Taps spread around the lookup in three dimensions land on these
+// eight places of the face, the corners three times as often as the sides twice.) The
+// corners span the whole kernel: where they agree the pixel is fully lit or fully
+// shadowed and the sides are skipped, so only penumbrae pay for all eight. Both run in
+// loops of one round or none decided per pixel: a software rasteriser runs both sides of
+// an if for the whole group of pixels it shades together, but skips a loop no pixel of
+// the group enters.
 float shadow(vec3 fromLight, float distanceToLight, float nDotL)
 {
     // A light that casts no shadow reads a 1 x 1 stand-in that is lit everywhere.
-    int taps = textureSize(shadow_cube, 0).x == 1 ? 0 : ProbeTaps;
+    int cornerRounds = textureSize(shadow_cube, 0).x == 1 ? 0 : 1;
     // One cube texel spans about 2 d / (face size); the bias grows with the slope.
     float texel = 2.0 * distanceToLight / float(textureSize(shadow_cube, 0).x);
     float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0)) / max(nDotL, 0.05);
@@ -62,17 +63,28 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
     // A penumbra a few texels wide, widening away from the light.
     float spread = texel * 2.5 + 0.01 * distanceToLight;
     float reference = (distanceToLight - bias) / light_reach;
-    // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
-    float lit = 0.0;
-    for (int i = 0; i < taps; ++i)
+    // Two directions across the face of the lookup's largest component.
+    vec3 size = abs(fromLight);
+    vec3 across = spread * (size.x >= size.y && size.x >= size.z ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0));
+    vec3 up = spread * (size.z >= size.x && size.z >= size.y ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0));
+    float corners = 0.0;
+    for (int round = 0; round < cornerRounds; ++round)
     {
-        lit += reference <= textureLod(shadow_cube, fromLight + ShadowTapOffsets[i] * spread, 0.0).r ? 1.0 : 0.0;
-        if (i == ProbeTaps - 1 && lit != 0.0 && lit != float(ProbeTaps))
-        {
-            taps = ShadowTaps;
-        }
+        corners = litAt(fromLight + across + up, reference) + litAt(fromLight - across - up, reference) +
+                  litAt(fromLight + across - up, reference) + litAt(fromLight - across + up, reference);
     }
-    return taps == 0 ? 1.0 : lit / float(taps);
+    int sideRounds = corners != 0.0 && corners != 4.0 ? 1 : 0;
+    float sides = 0.0;
+    for (int round = 0; round < sideRounds; ++round)
+    {
+        sides = litAt(fromLight + across, reference) + litAt(fromLight - across, reference) +
+                litAt(fromLight + up, reference) + litAt(fromLight - up, reference);
+    }
+    if (cornerRounds == 0)
+    {
+        return 1.0;
+    }
+    return sideRounds == 0 ? corners * 0.25 : (3.0 * corners + 2.0 * sides) / 20.0;
 }
 
 void main()
