@@ -69,9 +69,32 @@ bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourc
     {
         return false;
     }
+    m_resources = resources;
     m_scene = m_graphics->createScene();
     CSceneLoader loader(resources);
     return loader.load(m_sceneFile, m_scene, m_animations);
+}
+
+bool CDemoState::reloadWorld()
+{
+    if (m_graphics == nullptr || m_resources == nullptr)
+    {
+        return false;
+    }
+    IScene* scene = m_graphics->createScene();
+    std::vector<std::shared_ptr<IAnimationController>> animations;
+    CSceneLoader loader(m_resources);
+    if (!loader.load(m_sceneFile, scene, animations))
+    {
+        return false;
+    }
+    m_scene = scene;
+    m_animations = std::move(animations);
+    if (m_active)
+    {
+        m_graphics->setActiveScene(m_scene);
+    }
+    return true;
 }
 
 void CDemoState::onEnter()
@@ -81,6 +104,7 @@ void CDemoState::onEnter()
         m_graphics->setActiveCamera(m_camera.get());
         m_graphics->setActiveScene(m_scene);
     }
+    m_active = true;
 }
 
 bool CDemoState::update(float dt)
@@ -99,7 +123,10 @@ bool CDemoState::update(float dt)
     return true;
 }
 
-void CDemoState::onLeave() {}
+void CDemoState::onLeave()
+{
+    m_active = false;
+}
 
 const std::string& CDemoState::getNextState()
 {

@@ -38,6 +38,12 @@ public:
     // The demo's camera as it starts, lens included; tools lay scenes out in front of it.
     static std::unique_ptr<CFirstPersonCamera> makeStartCamera();
 
+    // Loads the world file again into a new scene that takes the old one's place, with
+    // its animations; the camera stays where it is. On failure (logged by the loader) the
+    // old world goes on. The old scene stays with the graphics system, which owns it.
+    bool reloadWorld();
+    const std::string& getWorldFile() const { return m_sceneFile; }
+
     // The demo's own camera, for tests and tools; null before init.
     CFirstPersonCamera* getCamera() const { return m_camera.get(); }
     IScene* getScene() const { return m_scene; }
@@ -52,6 +58,8 @@ private:
     std::shared_ptr<CFirstPersonCamera> m_camera;
     IScene* m_scene = nullptr;
     IGraphicsSystem* m_graphics = nullptr;
+    IResourceManager* m_resources = nullptr;
+    bool m_active = false;
     std::vector<std::shared_ptr<IAnimationController>> m_animations;
     CGlfwWindow* m_window = nullptr;
     IInputProvider* m_input = nullptr;

@@ -3,8 +3,10 @@
 #include "audio/CAudioSystem.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
+#include "engine/CDemoState.h"
 #include "engine/CInspector.h"
 #include "engine/CKeyRepeatGuard.h"
+#include "engine/CLiveReload.h"
 #include "engine/GameModes.h"
 #include "engine/HelpCard.h"
 #include "engine/HotKeys.h"
@@ -90,6 +92,7 @@ CEngine::~CEngine()
 {
     // States first, while every service they point to still exists.
     m_gameSystem.reset();
+    m_liveReload.reset();
     m_inspector.reset();
     m_services.shutdown();
 }
@@ -141,7 +144,7 @@ bool CEngine::createWindow(int width, int height, const std::string& title)
 bool CEngine::setupDemo(const std::string& sceneFile)
 {
     m_gameSystem = std::make_shared<CGameSystem>();
-    addDemoStates(*m_gameSystem, sceneFile, m_services.getWindow().get());
+    m_demo = addDemoStates(*m_gameSystem, sceneFile, m_services.getWindow().get());
     m_services.getGraphicsSystem()->setHelpCard(helpCardLines(false));
     return startGameSystem(DemoFirstState);
 }
@@ -178,6 +181,11 @@ void CEngine::run()
     watchStopSignals();
     m_inspector = std::make_unique<CInspector>(*m_services.getWindow(), *m_services.getInputProvider(),
                                                *m_services.getGraphicsSystem());
+    m_liveReload = std::make_unique<CLiveReload>(*m_services.getResourceManager());
+    if (m_demo != nullptr)
+    {
+        m_liveReload->setWorld(m_demo->getWorldFile(), [this] { return m_demo->reloadWorld(); });
+    }
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");
     std::fflush(stdout);
@@ -185,6 +193,10 @@ void CEngine::run()
     {
         const double t0 = glfwGetTime();
         const bool screenshotRequested = pollHotKeys(guards, dt);
+        if (m_liveReload->update(t0))
+        {
+            m_inspector->setMessages(m_liveReload->getMessages());
+        }
         keepRunning = m_gameSystem->update(static_cast<float>(std::min(dt, MaxStateStep))) && keepRunning;
         drawFrame(screenshotRequested);
         m_services.getWindow()->swapBuffers();

@@ -8,7 +8,9 @@
 #include <string>
 
 class CGameSystem;
+class CDemoState;
 class CInspector;
+class CLiveReload;
 class CKeyRepeatGuard;
 
 // Owns the top-level services and runs the frame loop with the hot keys.
@@ -45,6 +47,9 @@ private:
     std::shared_ptr<CGameSystem> m_gameSystem;
     // Made when the loop starts; goes before the services, while the GL context lives.
     std::unique_ptr<CInspector> m_inspector;
+    std::unique_ptr<CLiveReload> m_liveReload;
+    // The demo's state (owned by the game system), whose world live reload loads again.
+    CDemoState* m_demo = nullptr;
     CEngineServices m_services;
     CommandLine m_commandLine;
 };

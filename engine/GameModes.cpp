@@ -16,9 +16,11 @@ namespace
 constexpr float LoadingSeconds = 10.0f;
 } // namespace
 
-void addDemoStates(CGameSystem& states, const std::string& sceneFile, CGlfwWindow* window)
+CDemoState* addDemoStates(CGameSystem& states, const std::string& sceneFile, CGlfwWindow* window)
 {
-    states.addState(DemoFirstState, std::make_unique<CDemoState>(sceneFile, window));
+    auto state = std::make_unique<CDemoState>(sceneFile, window);
+    CDemoState* demo = state.get();
+    return states.addState(DemoFirstState, std::move(state)) ? demo : nullptr;
 }
 
 void addGameStates(CGameSystem& states, IWindow* window, ISoundPlayer* sounds)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+class CDemoState;
 class CGameSystem;
 class CGlfwWindow;
 class ISoundPlayer;
@@ -14,8 +15,8 @@ constexpr const char* DemoFirstState = "demo";
 constexpr const char* GameFirstState = "load";
 
 // The demo's one state over the world file; with a window, its camera follows the
-// window's shape.
-void addDemoStates(CGameSystem& states, const std::string& sceneFile, CGlfwWindow* window);
+// window's shape. Returns the state (owned by `states`).
+CDemoState* addDemoStates(CGameSystem& states, const std::string& sceneFile, CGlfwWindow* window);
 // The game's screens and play, each on its fixed world file; with a window, their cameras
 // follow its shape, and with a sound player (the game's sounds are loaded into it here)
 // the game is heard.

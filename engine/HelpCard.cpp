@@ -45,6 +45,8 @@ const KeyHelp EngineKeys[] = {
     {"F3", "wireframe on or off"},
     {"F8", "frustum culling on or off"},
     {"F12", "save the frame in screenshots/"},
+    {"F1", "inspector panel: pass times, settings, lights"},
+    {"F11", "frame dossier: every image of the frame"},
     {"H", "this card on or off"},
     {"Escape", "quit"},
 };

@@ -346,6 +346,7 @@ std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, co
                        escapeHtml(title) +
                        "</title>\n<style>\n"
                        "body { background: #202020; color: #e0e0e0; font-family: sans-serif; margin: 1em; }\n"
+                       "a { color: #8cc8ff; }\n"
                        "figure { display: inline-block; vertical-align: top; margin: 0 1em 1.5em 0; }\n"
                        "img { width: 320px; height: auto; border: 1px solid #606060; "
                        "image-rendering: pixelated; }\n"

@@ -3,9 +3,9 @@
 #include "graphics/gl/CFrameBuffer.h"
 #include "resource/ResourceId.h"
 
-#include <initializer_list>
 #include <glm/vec2.hpp>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 

@@ -62,6 +62,22 @@ bool loadSlotImage(IResourceManager& manager, const std::string& materialPath, c
     }
     return true;
 }
+
+// Reads a material file and loads the images it names into `material`.
+bool loadMaterialImages(IResourceManager& manager, const std::string& path, MaterialResource& material)
+{
+    std::string basePath, normalPath, specularPath, glowPath, alphaPath;
+    if (!readMaterialFile(path, basePath, normalPath, specularPath, glowPath, alphaPath))
+    {
+        return false;
+    }
+    // Slots in record order; images of earlier slots stay loaded when a later one fails.
+    return loadSlotImage(manager, path, "base", basePath, 3, material.base) &&
+           loadSlotImage(manager, path, "normal", normalPath, 3, material.normal) &&
+           loadSlotImage(manager, path, "specular", specularPath, 1, material.specular) &&
+           loadSlotImage(manager, path, "glow", glowPath, 1, material.glow) &&
+           loadSlotImage(manager, path, "alpha", alphaPath, 1, material.alpha);
+}
 } // namespace
 
 CResourceManager::~CResourceManager()
@@ -93,6 +109,11 @@ ResourceId CResourceManager::storeAndAnnounce(EResourceType type,
 
 void CResourceManager::notifyCreated(EResourceType type, ResourceId id)
 {
+    notify(type, id, EResourceEventType::Created);
+}
+
+void CResourceManager::notify(EResourceType type, ResourceId id, EResourceEventType event)
+{
     // A listener may register or unregister others (and delete them) while being told:
     // walk a snapshot and skip whoever has left the list meanwhile.
     const std::vector<IResourceListener*> listeners = m_listeners;
@@ -100,7 +121,7 @@ void CResourceManager::notifyCreated(EResourceType type, ResourceId id)
     {
         if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
         {
-            listener->notify(type, id, EResourceEventType::Created, this);
+            listener->notify(type, id, event, this);
         }
     }
 }
@@ -207,18 +228,8 @@ ResourceId CResourceManager::loadMaterial(const std::string& path)
     {
         return id;
     }
-    std::string basePath, normalPath, specularPath, glowPath, alphaPath;
-    if (!readMaterialFile(path, basePath, normalPath, specularPath, glowPath, alphaPath))
-    {
-        return InvalidResourceId;
-    }
-    // Slots in record order; images of earlier slots stay loaded when a later one fails.
     MaterialResource material;
-    if (!loadSlotImage(*this, path, "base", basePath, 3, material.base) ||
-        !loadSlotImage(*this, path, "normal", normalPath, 3, material.normal) ||
-        !loadSlotImage(*this, path, "specular", specularPath, 1, material.specular) ||
-        !loadSlotImage(*this, path, "glow", glowPath, 1, material.glow) ||
-        !loadSlotImage(*this, path, "alpha", alphaPath, 1, material.alpha))
+    if (!loadMaterialImages(*this, path, material))
     {
         return InvalidResourceId;
     }
@@ -307,31 +318,17 @@ ResourceId CResourceManager::loadText(const std::string& path, bool expandInclud
     {
         return id;
     }
-    std::string text, reason;
-    if (!readWholeFile(path, ShaderSource, text, reason))
+    TextResource record;
+    if (!readText(path, expandIncludes, record))
     {
-        logLoadFailure(path, reason);
         return InvalidResourceId;
     }
-    TextResource record;
-    std::vector<std::string> includes;
-    if (expandIncludes)
-    {
-        std::string failedInclude;
-        if (!::expandIncludes(text, record.text, failedInclude, reason, includes))
-        {
-            logLoadFailure(path, reason);
-            return InvalidResourceId;
-        }
-    }
-    else
-    {
-        record.text = std::move(text);
-    }
-    record.sources.push_back(path);
-    record.sources.insert(record.sources.end(), includes.begin(), includes.end());
     id = storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId, std::move(record), path);
     m_textPaths.emplace(path, id);
+    if (expandIncludes)
+    {
+        m_expandedTexts.insert(id);
+    }
     return id;
 }
 
@@ -377,6 +374,7 @@ ResourceId CResourceManager::loadDefinedText(const std::string& path, const std:
     // source strings are the plain text's.
     id = storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId,
                           TextResource{insertDefines(plain->text, names), plain->sources}, key);
+    m_definedTexts.emplace(id, DefinedFile{path, names});
     m_definedTextPaths.emplace(key, id);
     return id;
 }
@@ -397,34 +395,17 @@ ResourceId CResourceManager::loadShaderProgram(const std::string& path,
         logLoadFailure(path, "a program variant's define names must be identifiers: " + key);
         return InvalidResourceId;
     }
-    std::string files[5]; // vertex, tess control, tess evaluation, geometry, fragment
-    if (!readShaderProgramFile(path, files[0], files[1], files[2], files[3], files[4]))
+    ShaderProgramResource stages;
+    if (!loadProgramStages(path, names, stages))
     {
         return InvalidResourceId;
     }
-    static constexpr const char* stageNames[5] = {"vertex", "tess_control", "tess_evaluation", "geometry",
-                                                  "fragment"};
-    // Vertex and fragment first, then the optional stages in record order.
-    static constexpr int loadOrder[5] = {0, 4, 1, 2, 3};
-    ResourceId stages[5] = {InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId,
-                            InvalidResourceId};
-    for (const int stage : loadOrder)
-    {
-        if (files[stage].empty())
-        {
-            continue;
-        }
-        stages[stage] = names.empty() ? loadText(files[stage], true) : loadDefinedText(files[stage], names);
-        if (stages[stage] == InvalidResourceId)
-        {
-            logLoadFailure(path, std::string(stageNames[stage]) + " source \"" + files[stage] +
-                                     "\" failed to load");
-            return InvalidResourceId;
-        }
-    }
-    id = storeAndAnnounce(EResourceType::ShaderProgram, m_shaderPrograms, m_nextShaderProgramId,
-                          ShaderProgramResource{stages[0], stages[1], stages[2], stages[3], stages[4]}, key);
+    id = storeAndAnnounce(EResourceType::ShaderProgram, m_shaderPrograms, m_nextShaderProgramId, stages, key);
     cache.emplace(key, id);
+    if (!names.empty())
+    {
+        m_programVariants.emplace(id, DefinedFile{path, names});
+    }
     return id;
 }
 
@@ -484,5 +465,225 @@ bool CResourceManager::getTextSources(ResourceId text, std::vector<std::string>&
         return false;
     }
     files = record->sources.empty() ? std::vector<std::string>{""} : record->sources;
+    return true;
+}
+
+bool CResourceManager::loadProgramStages(const std::string& path, const std::vector<std::string>& names,
+                                         ShaderProgramResource& program)
+{
+    std::string files[5]; // vertex, tess control, tess evaluation, geometry, fragment
+    if (!readShaderProgramFile(path, files[0], files[1], files[2], files[3], files[4]))
+    {
+        return false;
+    }
+    static constexpr const char* stageNames[5] = {"vertex", "tess_control", "tess_evaluation", "geometry",
+                                                  "fragment"};
+    // Vertex and fragment first, then the optional stages in record order.
+    static constexpr int loadOrder[5] = {0, 4, 1, 2, 3};
+    ResourceId stages[5] = {InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId,
+                            InvalidResourceId};
+    for (const int stage : loadOrder)
+    {
+        if (files[stage].empty())
+        {
+            continue;
+        }
+        stages[stage] = names.empty() ? loadText(files[stage], true) : loadDefinedText(files[stage], names);
+        if (stages[stage] == InvalidResourceId)
+        {
+            logLoadFailure(path, std::string(stageNames[stage]) + " source \"" + files[stage] +
+                                     "\" failed to load");
+            return false;
+        }
+    }
+    program = ShaderProgramResource{stages[0], stages[1], stages[2], stages[3], stages[4]};
+    return true;
+}
+
+bool CResourceManager::readText(const std::string& path, bool expandIncludes, TextResource& record) const
+{
+    std::string text, reason;
+    if (!readWholeFile(path, ShaderSource, text, reason))
+    {
+        logLoadFailure(path, reason);
+        return false;
+    }
+    std::vector<std::string> includes;
+    if (expandIncludes)
+    {
+        std::string failedInclude;
+        if (!::expandIncludes(text, record.text, failedInclude, reason, includes))
+        {
+            logLoadFailure(path, reason);
+            return false;
+        }
+    }
+    else
+    {
+        record.text = std::move(text);
+    }
+    record.sources.push_back(path);
+    record.sources.insert(record.sources.end(), includes.begin(), includes.end());
+    return true;
+}
+
+std::vector<std::string> CResourceManager::getLoadedFiles() const
+{
+    std::vector<std::string> files;
+    for (const PathCache* cache : {&m_meshPaths, &m_imagePaths, &m_textPaths, &m_shaderProgramPaths,
+                                   &m_materialPaths, &m_modelPaths})
+    {
+        for (const auto& entry : *cache)
+        {
+            files.push_back(entry.first);
+        }
+    }
+    for (const auto& entry : m_texts)
+    {
+        files.insert(files.end(), entry.second.sources.begin(), entry.second.sources.end());
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+std::size_t CResourceManager::getLoadedFileCount() const
+{
+    // Every load of a file adds a record; a reload may add includes without one.
+    return m_meshes.size() + m_images.size() + m_texts.size() + m_shaderPrograms.size() + m_materials.size() +
+           m_models.size() + m_includeChanges;
+}
+
+bool CResourceManager::reloadFile(const std::string& path)
+{
+    bool ok = true;
+    ResourceId id = InvalidResourceId;
+    if (findCached(m_imagePaths, path, id))
+    {
+        ImageResource image;
+        if (readPngImage(path, m_images[id].channels, image))
+        {
+            m_images[id] = std::move(image);
+            notify(EResourceType::Image, id, EResourceEventType::Changed);
+        }
+        else
+        {
+            ok = false;
+        }
+    }
+    if (findCached(m_meshPaths, path, id))
+    {
+        MeshResource mesh;
+        if (readObjMesh(path, mesh))
+        {
+            mesh.primitive = EPrimitiveType::Triangles;
+            m_meshes[id] = std::move(mesh);
+            notify(EResourceType::Mesh, id, EResourceEventType::Changed);
+        }
+        else
+        {
+            ok = false;
+        }
+    }
+    if (findCached(m_materialPaths, path, id))
+    {
+        MaterialResource material;
+        if (loadMaterialImages(*this, path, material))
+        {
+            m_materials[id] = material;
+            notify(EResourceType::Material, id, EResourceEventType::Changed);
+        }
+        else
+        {
+            ok = false;
+        }
+    }
+    // Every source read from the file or including it; variants made with defines follow
+    // the source they were made of.
+    std::vector<ResourceId> texts;
+    for (const auto& entry : m_texts)
+    {
+        const std::vector<std::string>& sources = entry.second.sources;
+        if (m_definedTexts.count(entry.first) == 0 &&
+            std::find(sources.begin(), sources.end(), path) != sources.end())
+        {
+            texts.push_back(entry.first);
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    for (ResourceId text : texts)
+    {
+        ok = reloadText(text) && ok;
+    }
+    if (findCached(m_shaderProgramPaths, path, id))
+    {
+        ok = reloadShaderProgram(path, {}, id) && ok;
+    }
+    for (const auto& variant : m_programVariants)
+    {
+        if (variant.second.path == path)
+        {
+            ok = reloadShaderProgram(path, variant.second.names, variant.first) && ok;
+        }
+    }
+    return ok;
+}
+
+bool CResourceManager::reloadText(ResourceId id)
+{
+    TextResource& record = m_texts[id];
+    const std::string path = record.sources.empty() ? getPath(EResourceType::Text, id) : record.sources.front();
+    TextResource fresh;
+    if (!readText(path, m_expandedTexts.count(id) != 0, fresh))
+    {
+        return false;
+    }
+    m_includeChanges += fresh.sources.size() != record.sources.size() ? 1 : 0;
+    record = std::move(fresh);
+    notify(EResourceType::Text, id, EResourceEventType::Changed);
+    std::vector<ResourceId> changed{id};
+    for (const auto& defined : m_definedTexts)
+    {
+        if (defined.second.path == path)
+        {
+            m_texts[defined.first] = TextResource{insertDefines(record.text, defined.second.names), record.sources};
+            notify(EResourceType::Text, defined.first, EResourceEventType::Changed);
+            changed.push_back(defined.first);
+        }
+    }
+    // Programs are told in the order of their ids, the order they were loaded in.
+    std::vector<ResourceId> programs;
+    for (const auto& entry : m_shaderPrograms)
+    {
+        const ShaderProgramResource& stages = entry.second;
+        for (ResourceId stage :
+             {stages.vertex, stages.tessControl, stages.tessEvaluation, stages.geometry, stages.fragment})
+        {
+            if (std::find(changed.begin(), changed.end(), stage) != changed.end())
+            {
+                programs.push_back(entry.first);
+                break;
+            }
+        }
+    }
+    std::sort(programs.begin(), programs.end());
+    for (ResourceId program : programs)
+    {
+        notify(EResourceType::ShaderProgram, program, EResourceEventType::Changed);
+    }
+    return true;
+}
+
+bool CResourceManager::reloadShaderProgram(const std::string& path, const std::vector<std::string>& names,
+                                           ResourceId id)
+{
+    // A source named for the first time is loaded; one loaded before keeps its record.
+    ShaderProgramResource stages;
+    if (!loadProgramStages(path, names, stages))
+    {
+        return false;
+    }
+    m_shaderPrograms[id] = stages;
+    notify(EResourceType::ShaderProgram, id, EResourceEventType::Changed);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resource/EResourceType.h"
+#include "resource/EResourceEventType.h"
 #include "resource/IResourceManager.h"
 #include "resource/ImageResource.h"
 #include "resource/MaterialResource.h"
@@ -11,6 +12,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Owns every record; caches each load operation by the path string as given, so two
@@ -66,6 +68,18 @@ public:
     std::string getPath(EResourceType type, ResourceId id) const override;
     bool getTextSources(ResourceId text, std::vector<std::string>& files) const override;
 
+    // Every file a record was read from, the files shader sources include among them; sorted.
+    std::vector<std::string> getLoadedFiles() const;
+    // Grows whenever a file is loaded: a cheap test of whether getLoadedFiles changed.
+    std::size_t getLoadedFileCount() const;
+    // Reads `path` again for every record that was read from it or (a shader source)
+    // includes it, replaces the record and tells the listeners it changed; a changed
+    // shader source is told as a change of every program that uses it, and variants made
+    // of it with defines are made again. A record whose file fails to read keeps what it
+    // held, and the failure is logged as at the first load. False when anything failed;
+    // true also when no record comes from the file.
+    bool reloadFile(const std::string& path);
+
     void addResourceListener(IResourceListener* listener) override;
     void removeResourceListener(IResourceListener* listener) override;
 
@@ -80,6 +94,14 @@ private:
     ResourceId storeAndAnnounce(EResourceType type, std::unordered_map<ResourceId, Record>& table,
                                 ResourceId& nextId, Record record, const std::string& path);
     void notifyCreated(EResourceType type, ResourceId id);
+    void notify(EResourceType type, ResourceId id, EResourceEventType event);
+    // Reads a shader source, with its includes expanded when asked, and the files behind it.
+    bool readText(const std::string& path, bool expandIncludes, TextResource& record) const;
+    // Reads a program file and loads the sources it names, with the defines when any.
+    bool loadProgramStages(const std::string& path, const std::vector<std::string>& names,
+                           ShaderProgramResource& program);
+    bool reloadText(ResourceId id);
+    bool reloadShaderProgram(const std::string& path, const std::vector<std::string>& names, ResourceId id);
     // A stage source with includes expanded and `names` (sorted, not empty) defined.
     ResourceId loadDefinedText(const std::string& path, const std::vector<std::string>& names);
 
@@ -109,6 +131,19 @@ private:
 
     // Per kind, the path each loaded record came from.
     std::unordered_map<ResourceId, std::string> m_recordPaths[KindCount];
+
+    // A source or program file as made with defines: the file and the names.
+    struct DefinedFile
+    {
+        std::string path;
+        std::vector<std::string> names;
+    };
+    std::unordered_map<ResourceId, DefinedFile> m_definedTexts;
+    std::unordered_map<ResourceId, DefinedFile> m_programVariants;
+    // Sources read with their includes expanded.
+    std::unordered_set<ResourceId> m_expandedTexts;
+    // Reloads that changed which files a source includes.
+    std::size_t m_includeChanges = 0;
 
     std::vector<IResourceListener*> m_listeners;
 };

@@ -249,12 +249,10 @@ void CGraphicsResourceManager::onMaterial(ResourceId id, EResourceEventType even
 }
 
 template <typename Shader>
-bool CGraphicsResourceManager::ensureStage(Table<Shader>& table, ResourceId text,
-                                           const ShaderProgramFiles& files, int stage,
-                                           IResourceManager* manager, std::string& error)
+std::unique_ptr<Shader> CGraphicsResourceManager::compileStage(ResourceId text, const ShaderProgramFiles& files,
+                                                               int stage, IResourceManager* manager,
+                                                               std::string& error)
 {
-    if (text == InvalidResourceId || table.count(text) != 0)
-        return true;
     const std::string& path = files.stages[static_cast<std::size_t>(stage)];
     const std::string where = std::string("the ") + stageName(Shader::stageType) + " stage " +
                               (path.empty() ? "(source text " + std::to_string(text) + ")" : path) +
@@ -263,7 +261,7 @@ bool CGraphicsResourceManager::ensureStage(Table<Shader>& table, ResourceId text
     if (!manager->getText(text, source) || source.empty())
     {
         error = where + " is missing or empty";
-        return false;
+        return nullptr;
     }
     auto shader = std::make_unique<Shader>(source);
     if (!shader->isCompiled())
@@ -271,11 +269,87 @@ bool CGraphicsResourceManager::ensureStage(Table<Shader>& table, ResourceId text
         std::vector<std::string> sources;
         manager->getTextSources(text, sources);
         error = locateShaderLog(shader->getInfoLog(), sources) + " (compiling " + where + ")";
-        return false;
+        return nullptr;
     }
     labelGlObject(GL_SHADER, shader->getId(), path);
+    return shader;
+}
+
+template <typename Shader>
+bool CGraphicsResourceManager::ensureStage(Table<Shader>& table, ResourceId text,
+                                           const ShaderProgramFiles& files, int stage,
+                                           IResourceManager* manager, std::string& error)
+{
+    if (text == InvalidResourceId || table.count(text) != 0)
+        return true;
+    std::unique_ptr<Shader> shader = compileStage<Shader>(text, files, stage, manager, error);
+    if (!shader)
+        return false;
     table[text] = std::move(shader);
     return true;
+}
+
+template <typename Shader>
+bool CGraphicsResourceManager::compileFresh(ResourceId text, const ShaderProgramFiles& files, int stage,
+                                            IResourceManager* manager, std::unique_ptr<Shader>& shader,
+                                            std::string& error)
+{
+    if (text == InvalidResourceId)
+        return true;
+    shader = compileStage<Shader>(text, files, stage, manager, error);
+    return shader != nullptr;
+}
+
+template <typename Shader>
+void CGraphicsResourceManager::keepFresh(Table<Shader>& table, ResourceId text, std::unique_ptr<Shader>& shader)
+{
+    if (shader)
+        table[text] = std::move(shader);
+}
+
+void CGraphicsResourceManager::rebuildShaderProgram(ResourceId id, const std::array<ResourceId, 5>& texts,
+                                                    const ShaderProgramFiles& files, IResourceManager* manager)
+{
+    // Every stage is compiled again from its source as it is now; until the whole program
+    // compiles and links, the one built last goes on drawing.
+    std::unique_ptr<CVertexShader> vertex;
+    std::unique_ptr<CTessControlShader> tessControl;
+    std::unique_ptr<CTessEvaluationShader> tessEvaluation;
+    std::unique_ptr<CGeometryShader> geometry;
+    std::unique_ptr<CFragmentShader> fragment;
+    std::string error;
+    if (!compileFresh(texts[0], files, 0, manager, vertex, error) ||
+        !compileFresh(texts[1], files, 1, manager, tessControl, error) ||
+        !compileFresh(texts[2], files, 2, manager, tessEvaluation, error) ||
+        !compileFresh(texts[3], files, 3, manager, geometry, error) ||
+        !compileFresh(texts[4], files, 4, manager, fragment, error))
+    {
+        logMessage(LogSource, error);
+        m_buildErrors[id] = error;
+        return;
+    }
+    auto program = std::make_unique<CShaderProgram>(vertex.get(), tessControl.get(), tessEvaluation.get(),
+                                                    geometry.get(), fragment.get());
+    if (!program->isLinked())
+    {
+        std::vector<std::string> sources;
+        manager->getTextSources(texts[4], sources);
+        error = (files.program.empty() ? "shader program " + std::to_string(id) : files.program) +
+                " does not link: " + locateShaderLog(program->getInfoLog(), sources);
+        logMessage(LogSource, error);
+        m_buildErrors[id] = error;
+        return;
+    }
+    labelGlObject(GL_PROGRAM, program->getId(), files.program);
+    keepFresh(m_vertexShaders, texts[0], vertex);
+    keepFresh(m_tessControlShaders, texts[1], tessControl);
+    keepFresh(m_tessEvaluationShaders, texts[2], tessEvaluation);
+    keepFresh(m_geometryShaders, texts[3], geometry);
+    keepFresh(m_fragmentShaders, texts[4], fragment);
+    m_programs[id] = std::move(program);
+    m_buildErrors.erase(id);
+    // The state cache may hold the replaced program as the current one.
+    m_glState.invalidate();
 }
 
 void CGraphicsResourceManager::failProgram(ResourceId id, const std::string& error)
@@ -300,13 +374,12 @@ std::string CGraphicsResourceManager::getBuildError(ResourceId program) const
 void CGraphicsResourceManager::onShaderProgram(ResourceId id, EResourceEventType event,
                                                IResourceManager* manager)
 {
-    if (event != EResourceEventType::Created)
-        return;
-    ResourceId texts[5] = {InvalidResourceId, InvalidResourceId, InvalidResourceId, InvalidResourceId,
-                           InvalidResourceId};
+    std::array<ResourceId, 5> texts = {InvalidResourceId, InvalidResourceId, InvalidResourceId,
+                                       InvalidResourceId, InvalidResourceId};
     if (!manager->getShaderProgram(id, texts[0], texts[1], texts[2], texts[3], texts[4]))
         return;
     ShaderProgramFiles& files = m_programFiles[id];
+    files = ShaderProgramFiles();
     files.program = manager->getPath(EResourceType::ShaderProgram, id);
     for (std::size_t stage = 0; stage < 5; ++stage)
     {
@@ -323,6 +396,11 @@ void CGraphicsResourceManager::onShaderProgram(ResourceId id, EResourceEventType
     }
 
     const CGlPass pass(m_glState, files.program.empty() ? "shader program" : files.program.c_str());
+    if (event == EResourceEventType::Changed)
+    {
+        rebuildShaderProgram(id, texts, files, manager);
+        return;
+    }
     std::string error;
     const bool stagesReady = ensureStage(m_vertexShaders, texts[0], files, 0, manager, error) &&
                              ensureStage(m_tessControlShaders, texts[1], files, 1, manager, error) &&

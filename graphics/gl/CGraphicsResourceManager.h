@@ -6,6 +6,7 @@
 #include "graphics/gl/ShaderProgramFiles.h"
 #include "resource/IResourceListener.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,20 @@ private:
     template <typename Shader>
     bool ensureStage(Table<Shader>& table, ResourceId text, const ShaderProgramFiles& files, int stage,
                      IResourceManager* manager, std::string& error);
+    // The stage compiled from its source text; null, with the message in `error`, when not.
+    template <typename Shader>
+    std::unique_ptr<Shader> compileStage(ResourceId text, const ShaderProgramFiles& files, int stage,
+                                         IResourceManager* manager, std::string& error);
+    // A changed program (live reload): built anew from its sources as they are now,
+    // replacing the old one only when every stage compiles and the program links; a
+    // failure is logged and kept as its build error while the old program draws on.
+    void rebuildShaderProgram(ResourceId id, const std::array<ResourceId, 5>& texts,
+                              const ShaderProgramFiles& files, IResourceManager* manager);
+    template <typename Shader>
+    bool compileFresh(ResourceId text, const ShaderProgramFiles& files, int stage, IResourceManager* manager,
+                      std::unique_ptr<Shader>& shader, std::string& error);
+    template <typename Shader>
+    void keepFresh(Table<Shader>& table, ResourceId text, std::unique_ptr<Shader>& shader);
     void failProgram(ResourceId id, const std::string& error);
 
     // First, so that it outlives every GL object below.

@@ -2,6 +2,7 @@
 #include "support/XSession.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-// The tools of the real binary: the inspector panel (F1) and the frame dossier (F11),
-// driven with real key presses and mouse clicks, judged by window captures, the files
-// written and a headless browser. The probe worlds do not move, so that two captures
+// The tools of the real binary: the inspector panel (F1), the frame dossier (F11) and
+// live reload, driven with real key presses, mouse clicks and edited files, judged by
+// window captures, the log, the files written and a headless browser. The probe worlds do not move, so that two captures
 // differ only where the camera, a setting or the panel changed something.
 namespace
 {
@@ -185,6 +186,191 @@ TEST_F(ToolsProgramTest, InspectorOpensWithF1TakesTheKeysItIsGivenAndChangesTheF
     ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector off"));
     const Capture shut = capture(run, "shut");
     EXPECT_GT(panelChange(flown, shut), 10.0) << "the panel is still drawn";
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+}
+
+// A crate in a material of its own, one plain colour, in the middle of the start view.
+std::string probeWorld(float sideways)
+{
+    // The start camera looks along (-1, 0, 1) / sqrt 2; (-1, 0, -1) / sqrt 2 is its right.
+    const float x = -3.7426f - 0.7071f * sideways;
+    const float z = 4.7426f - 0.7071f * sideways;
+    return R"({ "scene_objects": [ { "mesh": "data/mesh/demo_cube.obj", "material": "data/material/probe.json",
+      "position": [)" +
+           std::to_string(x) + ", 0, " + std::to_string(z) + R"(], "rotation": [0, 2.3562, 0], "scale": [1.5, 1.5, 1.5] } ],
+  "ambient_light": { "color": [1, 1, 1], "intensity": 1.0 } })";
+}
+
+std::vector<unsigned char> plainPng(unsigned char r, unsigned char g, unsigned char b)
+{
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 16 * 16; ++i)
+    {
+        pixels.insert(pixels.end(), {r, g, b});
+    }
+    std::vector<unsigned char> png;
+    lodepng::encode(png, pixels, 16, 16, LCT_RGB, 8);
+    return png;
+}
+
+// Mean colour of the region, each channel 0 to 255.
+std::array<double, 3> meanColour(const Capture& shot, unsigned x0, unsigned y0, unsigned x1, unsigned y1)
+{
+    std::array<double, 3> sum{0.0, 0.0, 0.0};
+    for (unsigned y = y0; y < y1; ++y)
+    {
+        for (unsigned x = x0; x < x1; ++x)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                sum[c] += shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4 + c];
+            }
+        }
+    }
+    for (double& channel : sum)
+    {
+        channel /= static_cast<double>((x1 - x0) * (y1 - y0));
+    }
+    return sum;
+}
+
+class LiveReloadProgramTest : public ToolsProgramTest
+{
+protected:
+    static constexpr unsigned W = 320;
+    static constexpr unsigned H = 240;
+
+    void SetUp() override
+    {
+        ToolsProgramTest::SetUp();
+        if (IsSkipped())
+        {
+            return;
+        }
+        m_box.writeFile("data/image/probe.png", asText(plainPng(200, 200, 200)));
+        m_box.writeFile("data/material/probe.json", R"({ "base": "data/image/probe.png" })");
+        m_box.writeFile("data/world/probe.json", probeWorld(0.0f));
+        m_compose = readFile(std::string(HALVORN_SOURCE_DIR) + "/data/shader/include/compose.glsl");
+        ASSERT_NE(m_compose.find(Composed), std::string::npos);
+        m_box.writeFile("data/shader/include/compose.glsl", m_compose);
+    }
+
+    static std::string asText(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    // Writes the file and waits for the log to say how its reload went.
+    bool edit(ProgramRun& run, const std::string& file, const std::string& text, bool succeeds)
+    {
+        const std::string line = succeeds ? "reloaded " + file : "reloading " + file + " failed";
+        const std::size_t before = count(run.logText(), line);
+        m_box.writeFile(file, text);
+        for (int i = 0; i < 300; ++i)
+        {
+            if (count(run.logText(), line) > before)
+            {
+                return true;
+            }
+            sleepSeconds(0.05);
+        }
+        ADD_FAILURE() << "no \"" << line << "\" in the log:\n" << run.logText();
+        return false;
+    }
+
+    static std::size_t count(const std::string& text, const std::string& part)
+    {
+        std::size_t n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        {
+            ++n;
+        }
+        return n;
+    }
+
+    std::string composeWith(const std::string& replacement) const
+    {
+        std::string text = m_compose;
+        text.replace(text.find(Composed), std::string(Composed).size(), replacement);
+        return text;
+    }
+
+    // The crate's upper part, above the messages' box, which may reach up to the middle.
+    double frameChange(const Capture& a, const Capture& b) const
+    {
+        return a.difference(b, W / 2 - 40, H / 3, W / 2 + 40, H * 9 / 20);
+    }
+    // Whether the red box of messages covers the bottom left.
+    static bool showsMessages(const Capture& shot)
+    {
+        const std::array<double, 3> colour = meanColour(shot, 20, H - 40, 120, H - 15);
+        return colour[0] > 70.0 && colour[0] > 2.0 * colour[1] && colour[0] > 2.0 * colour[2];
+    }
+
+    static constexpr const char* Composed = "return texelHere(scene) + upsampled(glow) + upsampled(flare);";
+    std::string m_compose;
+};
+
+TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesAndFailuresKeepTheLastGoodOne)
+{
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/probe.json", "--size", "320x240"});
+    ASSERT_TRUE(run.waitUntilRunning());
+    const Capture start = capture(run, "reload_start");
+
+    // A shader's included file: the frame turns red.
+    const std::string include = "data/shader/include/compose.glsl";
+    ASSERT_TRUE(edit(run, include,
+                     composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow) + upsampled(flare);"),
+                     true));
+    const Capture red = capture(run, "reload_red");
+    const std::array<double, 3> redCentre = meanColour(red, W / 2 - 20, H / 2 - 20, W / 2 + 20, H / 2 + 20);
+    EXPECT_GT(redCentre[0], 3.0 * redCentre[1]) << "the included file's change did not show";
+    EXPECT_GT(frameChange(start, red), 5.0);
+
+    // A broken edit keeps the red frame and puts the error, with file and line, on screen.
+    ASSERT_TRUE(edit(run, include, composeWith("return texelHere(scene) * undefined_tint;"), false));
+    const Capture broken = capture(run, "reload_broken");
+    EXPECT_LT(frameChange(red, broken), 0.5) << "a broken include changed the frame";
+    EXPECT_TRUE(showsMessages(broken)) << "no error on screen";
+    EXPECT_NE(run.logText().find(include + ":7: error: `undefined_tint' undeclared"), std::string::npos)
+        << run.logText();
+
+    // Fixed: blue, and the error is gone.
+    ASSERT_TRUE(edit(run, include,
+                     composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow) + upsampled(flare);"),
+                     true));
+    const Capture blue = capture(run, "reload_blue");
+    const std::array<double, 3> blueCentre = meanColour(blue, W / 2 - 20, H / 2 - 20, W / 2 + 20, H / 2 + 20);
+    EXPECT_GT(blueCentre[2], 3.0 * blueCentre[0]) << "the fixed include did not show";
+    EXPECT_FALSE(showsMessages(blue)) << "the error stayed on screen after the fix";
+
+    // The material's colour image: white to black; a broken image keeps the black one.
+    ASSERT_TRUE(edit(run, include, m_compose, true));
+    const Capture grey = capture(run, "reload_grey");
+    ASSERT_TRUE(edit(run, "data/image/probe.png", asText(plainPng(10, 10, 10)), true));
+    const Capture dark = capture(run, "reload_dark");
+    EXPECT_GT(frameChange(grey, dark), 5.0) << "the material's image change did not show";
+    ASSERT_TRUE(edit(run, "data/image/probe.png", "not a png", false));
+    const Capture badImage = capture(run, "reload_bad_image");
+    EXPECT_LT(frameChange(dark, badImage), 0.5);
+    EXPECT_TRUE(showsMessages(badImage));
+    ASSERT_TRUE(edit(run, "data/image/probe.png", asText(plainPng(250, 250, 250)), true));
+    const Capture light = capture(run, "reload_light");
+    EXPECT_GT(frameChange(dark, light), 5.0);
+    EXPECT_FALSE(showsMessages(light));
+
+    // The world: the crate moves right; a broken file keeps it there; fixed, it moves back.
+    ASSERT_TRUE(edit(run, "data/world/probe.json", probeWorld(2.0f), true));
+    const Capture moved = capture(run, "reload_moved");
+    const double leftBefore = meanColour(light, W / 2 - 30, H / 2 - 10, W / 2 - 10, H / 2 + 10)[0];
+    const double leftAfter = meanColour(moved, W / 2 - 30, H / 2 - 10, W / 2 - 10, H / 2 + 10)[0];
+    EXPECT_GT(leftBefore - leftAfter, 50.0) << "the crate did not move out of the middle";
+    ASSERT_TRUE(edit(run, "data/world/probe.json", "{ \"scene_objects\": [ ", false));
+    const Capture badWorld = capture(run, "reload_bad_world");
+    EXPECT_LT(frameChange(moved, badWorld), 0.5);
+    EXPECT_TRUE(showsMessages(badWorld));
+    EXPECT_NE(run.logText().find("data/world/probe.json"), std::string::npos);
+    ASSERT_TRUE(edit(run, "data/world/probe.json", probeWorld(0.0f), true));
+    const Capture back = capture(run, "reload_back");
+    EXPECT_LT(frameChange(light, back), 1.0) << "the crate is not back where it was";
+    EXPECT_FALSE(showsMessages(back));
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
 }
 

@@ -159,6 +159,7 @@ TEST_F(CGraphicsResourceManagerTest, MeshesAreUploadedUnderTheirId)
 }
 
 // The resource manager sends only Created; Changed refreshes what is filed, in place.
+// A changed program is built anew from its sources (live reload), the others refresh in place.
 TEST_F(CGraphicsResourceManagerTest, ChangedEventsRefreshInPlaceAndCreateNothing)
 {
     const ResourceId image = m_resources->addImage(std::vector<std::uint8_t>(3, 1), 1, 1, 3);
@@ -169,8 +170,7 @@ TEST_F(CGraphicsResourceManagerTest, ChangedEventsRefreshInPlaceAndCreateNothing
         addProgram(m_resources->addText(VertexSource), m_resources->addText(SamplingFragmentSource));
     CTexture* const texture = m_gpu->getTexture(image);
     CMesh* const gpuMesh = m_gpu->getMesh(mesh);
-    CShaderProgram* const gpuProgram = m_gpu->getShaderProgram(program);
-    const GLuint programName = gpuProgram->getId();
+    const GLuint programName = m_gpu->getShaderProgram(program)->getId();
 
     for (EResourceType type :
          {EResourceType::Image, EResourceType::Mesh, EResourceType::Material, EResourceType::ShaderProgram})
@@ -183,8 +183,10 @@ TEST_F(CGraphicsResourceManagerTest, ChangedEventsRefreshInPlaceAndCreateNothing
     EXPECT_EQ(m_gpu->getMesh(mesh), gpuMesh);
     EXPECT_FLOAT_EQ(gpuMesh->getBoundingSphere().radius, 2.0f);
     EXPECT_EQ(m_gpu->getMaterial(material)->getBaseTexture(), texture);
-    EXPECT_EQ(m_gpu->getShaderProgram(program), gpuProgram);
-    EXPECT_EQ(gpuProgram->getId(), programName);
+    const CShaderProgram* rebuilt = m_gpu->getShaderProgram(program);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->isLinked());
+    EXPECT_NE(rebuilt->getId(), programName);
     EXPECT_EQ(m_gpu->getTexture(5), nullptr);
     EXPECT_EQ(m_gpu->getMesh(5), nullptr);
     EXPECT_EQ(m_gpu->getMaterial(5), nullptr);
