@@ -297,6 +297,11 @@ protected:
     {
         return a.difference(b, W / 2 - 40, H / 3, W / 2 + 40, H * 9 / 20);
     }
+    // The crate's face in the middle of the frame.
+    static std::array<double, 3> centreColour(const Capture& shot)
+    {
+        return meanColour(shot, W / 2 - 20, H / 2 - 20, W / 2 + 20, H / 2 + 20);
+    }
     // Whether the red box of messages covers the bottom left.
     static bool showsMessages(const Capture& shot)
     {
@@ -320,7 +325,7 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
                      composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow) + upsampled(flare);"),
                      true));
     const Capture red = capture(run, "reload_red");
-    const std::array<double, 3> redCentre = meanColour(red, W / 2 - 20, H / 2 - 20, W / 2 + 20, H / 2 + 20);
+    const std::array<double, 3> redCentre = centreColour(red);
     EXPECT_GT(redCentre[0], 3.0 * redCentre[1]) << "the included file's change did not show";
     EXPECT_GT(frameChange(start, red), 5.0);
 
@@ -337,7 +342,7 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
                      composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow) + upsampled(flare);"),
                      true));
     const Capture blue = capture(run, "reload_blue");
-    const std::array<double, 3> blueCentre = meanColour(blue, W / 2 - 20, H / 2 - 20, W / 2 + 20, H / 2 + 20);
+    const std::array<double, 3> blueCentre = centreColour(blue);
     EXPECT_GT(blueCentre[2], 3.0 * blueCentre[0]) << "the fixed include did not show";
     EXPECT_FALSE(showsMessages(blue)) << "the error stayed on screen after the fix";
 
