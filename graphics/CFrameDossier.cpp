@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <fstream>
 #include <lodepng.h>
@@ -246,10 +247,11 @@ void CFrameDossier::onPassEnd(EDeferredPass pass)
             ++m_shadowCubes;
             for (int face = 0; face < 6; ++face)
             {
+                // Distances kept as colour, or as depth (the distance over the light's reach).
                 addTexture(*cube, "shadow cube " + std::to_string(m_shadowCubes) + " face " + CubeFaceNames[face],
                            "Distance from shadowed point light " + std::to_string(m_shadowCubes) +
                                " along its " + CubeFaceNames[face] + " face.",
-                           EScale::Distance, face);
+                           cube->getFormat() == GL_DEPTH_COMPONENT ? EScale::Depth : EScale::Distance, face);
             }
         }
         break;
