@@ -57,7 +57,8 @@ bool CFileWatcher::watch(const std::string& path)
         const int descriptor = inotify_add_watch(m_fd, folder.empty() ? "." : folder.c_str(), FolderEvents);
         if (descriptor < 0)
         {
-            m_failure = "cannot watch " + (folder.empty() ? std::string(".") : folder) + ": " + std::strerror(errno);
+            m_failure =
+                "cannot watch " + (folder.empty() ? std::string(".") : folder) + ": " + std::strerror(errno);
             return false;
         }
         // Two spellings of one folder share the kernel's watch and its descriptor.

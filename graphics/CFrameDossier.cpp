@@ -121,7 +121,8 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
     image.note = note;
     image.width = read.width;
     image.height = read.height;
-    const std::size_t pixelCount = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+    const std::size_t pixelCount =
+        static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
     if (scale != EScale::Colour || read.channels == 1)
     {
         const float cleared = scale == EScale::Depth ? 1.0f : FarthestDistance;
@@ -144,7 +145,7 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
             for (int x = 0; x < read.width; ++x)
             {
                 const float value = read.pixels[sourceIndex(read, x, y, 0)];
-                const float level = scale == EScale::Colour ? value
+                const float level = scale == EScale::Colour        ? value
                                     : isBackground(value, cleared) ? 1.0f
                                                                    : (value - nearest) / range;
                 image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
@@ -153,8 +154,8 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
         }
         if (scale != EScale::Colour && farthest >= nearest)
         {
-            image.note += " Stretched from " + std::to_string(nearest) + " (black) to " + std::to_string(farthest) +
-                          "; white is empty.";
+            image.note += " Stretched from " + std::to_string(nearest) + " (black) to " +
+                          std::to_string(farthest) + "; white is empty.";
         }
     }
     else
@@ -165,11 +166,13 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
         {
             for (int x = 0; x < read.width; ++x)
             {
-                const std::size_t out =
-                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x)) * 3;
+                const std::size_t out = (static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
+                                         static_cast<std::size_t>(x)) *
+                                        3;
                 for (int c = 0; c < 3; ++c)
                 {
-                    image.pixels[out + static_cast<std::size_t>(c)] = toByte(read.pixels[sourceIndex(read, x, y, c)]);
+                    image.pixels[out + static_cast<std::size_t>(c)] =
+                        toByte(read.pixels[sourceIndex(read, x, y, c)]);
                 }
             }
         }
@@ -205,7 +208,8 @@ void CFrameDossier::onPassBegin(EDeferredPass pass)
     if (pass == EDeferredPass::Illumination && m_renderer.getLightTexture())
     {
         addTexture(*m_renderer.getLightTexture(), "light buffer",
-                   "Ambient plus every point and directional light, before the surface colour.", EScale::Colour);
+                   "Ambient plus every point and directional light, before the surface colour.",
+                   EScale::Colour);
     }
 }
 
@@ -248,7 +252,8 @@ void CFrameDossier::onPassEnd(EDeferredPass pass)
             for (int face = 0; face < 6; ++face)
             {
                 // Distances kept as colour, or as depth (the distance over the light's reach).
-                addTexture(*cube, "shadow cube " + std::to_string(m_shadowCubes) + " face " + CubeFaceNames[face],
+                addTexture(*cube,
+                           "shadow cube " + std::to_string(m_shadowCubes) + " face " + CubeFaceNames[face],
                            "Distance from shadowed point light " + std::to_string(m_shadowCubes) +
                                " along its " + CubeFaceNames[face] + " face.",
                            cube->getFormat() == GL_DEPTH_COMPONENT ? EScale::Depth : EScale::Distance, face);
@@ -259,7 +264,8 @@ void CFrameDossier::onPassEnd(EDeferredPass pass)
         if (m_renderer.getIlluminationTexture())
         {
             addTexture(*m_renderer.getIlluminationTexture(), "illumination",
-                       "Light buffer times surface colour plus glow: the input of the post chain.", EScale::Colour);
+                       "Light buffer times surface colour plus glow: the input of the post chain.",
+                       EScale::Colour);
         }
         break;
     default:
@@ -326,8 +332,9 @@ bool CFrameDossier::write(const std::string& folder, const std::string& report, 
     {
         const char* name;
         std::string text;
-    } files[] = {{"report.txt", report},
-                 {"index.html", dossierIndexPage(m_images, std::filesystem::path(folder).filename().string())}};
+    } files[] = {
+        {"report.txt", report},
+        {"index.html", dossierIndexPage(m_images, std::filesystem::path(folder).filename().string())}};
     for (const auto& file : files)
     {
         const std::string path = folder + "/" + file.name;
@@ -344,29 +351,31 @@ bool CFrameDossier::write(const std::string& folder, const std::string& report, 
 
 std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, const std::string& title)
 {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Frame " +
-                       escapeHtml(title) +
-                       "</title>\n<style>\n"
-                       "body { background: #202020; color: #e0e0e0; font-family: sans-serif; margin: 1em; }\n"
-                       "a { color: #8cc8ff; }\n"
-                       "figure { display: inline-block; vertical-align: top; margin: 0 1em 1.5em 0; }\n"
-                       "img { width: 320px; height: auto; border: 1px solid #606060; "
-                       "image-rendering: pixelated; }\n"
-                       "figcaption { max-width: 320px; font-size: 0.85em; }\n"
-                       "figcaption b { display: block; font-size: 1.1em; }\n"
-                       "</style>\n</head>\n<body>\n<h1>Frame " +
-                       escapeHtml(title) +
-                       "</h1>\n<p>Every image in the order the frame made it. "
-                       "<a href=\"report.txt\">Timings, camera, settings, counts and log</a>.</p>\n"
-                       "<p id=\"loaded\">Loading the images...</p>\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Frame " +
+        escapeHtml(title) +
+        "</title>\n<style>\n"
+        "body { background: #202020; color: #e0e0e0; font-family: sans-serif; margin: 1em; }\n"
+        "a { color: #8cc8ff; }\n"
+        "figure { display: inline-block; vertical-align: top; margin: 0 1em 1.5em 0; }\n"
+        "img { width: 320px; height: auto; border: 1px solid #606060; "
+        "image-rendering: pixelated; }\n"
+        "figcaption { max-width: 320px; font-size: 0.85em; }\n"
+        "figcaption b { display: block; font-size: 1.1em; }\n"
+        "</style>\n</head>\n<body>\n<h1>Frame " +
+        escapeHtml(title) +
+        "</h1>\n<p>Every image in the order the frame made it. "
+        "<a href=\"report.txt\">Timings, camera, settings, counts and log</a>.</p>\n"
+        "<p id=\"loaded\">Loading the images...</p>\n";
     int number = 0;
     for (const CFrameDossier::Image& image : images)
     {
         ++number;
         page += "<figure><a href=\"" + escapeHtml(image.file) + "\"><img src=\"" + escapeHtml(image.file) +
-                "\" alt=\"" + escapeHtml(image.title) + "\"></a><figcaption><b>" + std::to_string(number) + ". " +
-                escapeHtml(image.title) + "</b>" + escapeHtml(image.note) + " " + std::to_string(image.width) +
-                " &times; " + std::to_string(image.height) + "</figcaption></figure>\n";
+                "\" alt=\"" + escapeHtml(image.title) + "\"></a><figcaption><b>" + std::to_string(number) +
+                ". " + escapeHtml(image.title) + "</b>" + escapeHtml(image.note) + " " +
+                std::to_string(image.width) + " &times; " + std::to_string(image.height) +
+                "</figcaption></figure>\n";
     }
     // Says whether the browser could show every image (a browser test reads it as well).
     page += "<script>\n"

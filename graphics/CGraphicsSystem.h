@@ -3,9 +3,9 @@
 #include "graphics/IGraphicsSystem.h"
 
 #include "graphics/CDebugInfo.h"
+#include "graphics/CFramePassObservers.h"
 #include "graphics/COverlayCanvas.h"
 #include "graphics/CRenderSizeLimit.h"
-#include "graphics/CFramePassObservers.h"
 
 #include "resource/ResourceId.h"
 

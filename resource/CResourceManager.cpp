@@ -530,8 +530,8 @@ bool CResourceManager::readText(const std::string& path, bool expandIncludes, Te
 std::vector<std::string> CResourceManager::getLoadedFiles() const
 {
     std::vector<std::string> files;
-    for (const PathCache* cache : {&m_meshPaths, &m_imagePaths, &m_textPaths, &m_shaderProgramPaths,
-                                   &m_materialPaths, &m_modelPaths})
+    for (const PathCache* cache :
+         {&m_meshPaths, &m_imagePaths, &m_textPaths, &m_shaderProgramPaths, &m_materialPaths, &m_modelPaths})
     {
         for (const auto& entry : *cache)
         {
@@ -632,7 +632,8 @@ bool CResourceManager::reloadFile(const std::string& path)
 bool CResourceManager::reloadText(ResourceId id)
 {
     TextResource& record = m_texts[id];
-    const std::string path = record.sources.empty() ? getPath(EResourceType::Text, id) : record.sources.front();
+    const std::string path =
+        record.sources.empty() ? getPath(EResourceType::Text, id) : record.sources.front();
     TextResource fresh;
     if (!readText(path, m_expandedTexts.count(id) != 0, fresh))
     {
@@ -646,7 +647,8 @@ bool CResourceManager::reloadText(ResourceId id)
     {
         if (defined.second.path == path)
         {
-            m_texts[defined.first] = TextResource{insertDefines(record.text, defined.second.names), record.sources};
+            m_texts[defined.first] =
+                TextResource{insertDefines(record.text, defined.second.names), record.sources};
             notify(EResourceType::Text, defined.first, EResourceEventType::Changed);
             changed.push_back(defined.first);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "resource/EResourceType.h"
 #include "resource/EResourceEventType.h"
+#include "resource/EResourceType.h"
 #include "resource/IResourceManager.h"
 #include "resource/ImageResource.h"
 #include "resource/MaterialResource.h"

@@ -144,8 +144,8 @@ bool CGlfwInputProvider::isKeyPressed(int key)
 
 bool CGlfwInputProvider::wasKeyPressed(int key)
 {
-    return !isKeyTaken(key) &&
-           std::find(m_pressedDuringPoll.begin(), m_pressedDuringPoll.end(), key) != m_pressedDuringPoll.end();
+    return !isKeyTaken(key) && std::find(m_pressedDuringPoll.begin(), m_pressedDuringPoll.end(), key) !=
+                                   m_pressedDuringPoll.end();
 }
 
 void CGlfwInputProvider::pollEvents()

@@ -249,9 +249,9 @@ void CGraphicsResourceManager::onMaterial(ResourceId id, EResourceEventType even
 }
 
 template <typename Shader>
-std::unique_ptr<Shader> CGraphicsResourceManager::compileStage(ResourceId text, const ShaderProgramFiles& files,
-                                                               int stage, IResourceManager* manager,
-                                                               std::string& error)
+std::unique_ptr<Shader> CGraphicsResourceManager::compileStage(ResourceId text,
+                                                               const ShaderProgramFiles& files, int stage,
+                                                               IResourceManager* manager, std::string& error)
 {
     const std::string& path = files.stages[static_cast<std::size_t>(stage)];
     const std::string where = std::string("the ") + stageName(Shader::stageType) + " stage " +
@@ -301,14 +301,16 @@ bool CGraphicsResourceManager::compileFresh(ResourceId text, const ShaderProgram
 }
 
 template <typename Shader>
-void CGraphicsResourceManager::keepFresh(Table<Shader>& table, ResourceId text, std::unique_ptr<Shader>& shader)
+void CGraphicsResourceManager::keepFresh(Table<Shader>& table, ResourceId text,
+                                         std::unique_ptr<Shader>& shader)
 {
     if (shader)
         table[text] = std::move(shader);
 }
 
 void CGraphicsResourceManager::rebuildShaderProgram(ResourceId id, const std::array<ResourceId, 5>& texts,
-                                                    const ShaderProgramFiles& files, IResourceManager* manager)
+                                                    const ShaderProgramFiles& files,
+                                                    IResourceManager* manager)
 {
     // Every stage is compiled again from its source as it is now; until the whole program
     // compiles and links, the one built last goes on drawing.

@@ -46,7 +46,8 @@ bool readTextureImage(const CTexture& texture, TextureImage& image, int cubeFace
     }
     const GLenum bindingQuery = cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D;
     const GLenum bindTarget = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    const GLenum imageTarget = cube ? static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + cubeFace) : GL_TEXTURE_2D;
+    const GLenum imageTarget =
+        cube ? static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + cubeFace) : GL_TEXTURE_2D;
     GLint previousBinding = 0;
     GLint previousAlignment = 4;
     GLint previousPackBuffer = 0;

@@ -52,11 +52,13 @@ const ChangeCase ChangeCases[] = {
     {"WrittenInPlace", true, [](const std::string& path, const std::string&) { write(path, "new"); }},
     // How most editors save: a new file renamed over the old one.
     {"ReplacedByRename", true,
-     [](const std::string& path, const std::string& folder) {
+     [](const std::string& path, const std::string& folder)
+     {
          write(folder + "/.save.tmp", "new");
          fs::rename(folder + "/.save.tmp", path);
      }},
-    {"CreatedAfterTheWatchBegan", false, [](const std::string& path, const std::string&) { write(path, "new"); }},
+    {"CreatedAfterTheWatchBegan", false,
+     [](const std::string& path, const std::string&) { write(path, "new"); }},
     {"Removed", true, [](const std::string& path, const std::string&) { fs::remove(path); }},
 };
 

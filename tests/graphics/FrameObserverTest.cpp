@@ -14,8 +14,8 @@
 #include <fstream>
 #include <lodepng.h>
 #include <sstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -50,7 +50,9 @@ protected:
 
     std::string programName(ResourceId program) const
     {
-        return std::filesystem::path(m_resources->getPath(EResourceType::ShaderProgram, program)).stem().string();
+        return std::filesystem::path(m_resources->getPath(EResourceType::ShaderProgram, program))
+            .stem()
+            .string();
     }
 
     // The names of the post passes of the last frame that wrote a target, in order.
@@ -153,8 +155,10 @@ TEST_F(FrameObserverGlTest, DossierHoldsEveryImageOfTheFrameAsEachPassLeftIt)
         int size;
     };
     // 0 stands for the window's size.
-    std::vector<Expected> expected = {{"G-buffer diffuse", 0}, {"G-buffer diffuse alpha", 0},
-                                      {"G-buffer normal", 0},  {"G-buffer normal alpha", 0},
+    std::vector<Expected> expected = {{"G-buffer diffuse", 0},
+                                      {"G-buffer diffuse alpha", 0},
+                                      {"G-buffer normal", 0},
+                                      {"G-buffer normal alpha", 0},
                                       {"G-buffer depth", 0}};
     for (const char* face : {"+x", "-x", "+y", "-y", "+z", "-z"})
     {
@@ -192,9 +196,9 @@ TEST_F(FrameObserverGlTest, DossierHoldsEveryImageOfTheFrameAsEachPassLeftIt)
             EXPECT_TRUE(image.width > 0 && Width % image.width == 0) << image.title;
             EXPECT_TRUE(image.height > 0 && Height % image.height == 0) << image.title;
         }
-        EXPECT_EQ(image.pixels.size(),
-                  static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) *
-                      static_cast<std::size_t>(image.channels))
+        EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) *
+                                           static_cast<std::size_t>(image.height) *
+                                           static_cast<std::size_t>(image.channels))
             << image.title;
     }
 

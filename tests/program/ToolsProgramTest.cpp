@@ -18,8 +18,8 @@
 
 // The tools of the real binary: the inspector panel (F1), the frame dossier (F11) and
 // live reload, driven with real key presses, mouse clicks and edited files, judged by
-// window captures, the log, the files written and a headless browser. The probe worlds do not move, so that two captures
-// differ only where the camera, a setting or the panel changed something.
+// window captures, the log, the files written and a headless browser. The probe worlds do not move, so that
+// two captures differ only where the camera, a setting or the panel changed something.
 namespace
 {
 namespace fs = std::filesystem;
@@ -197,7 +197,8 @@ std::string probeWorld(float sideways)
     const float z = 4.7426f - 0.7071f * sideways;
     return R"({ "scene_objects": [ { "mesh": "data/mesh/demo_cube.obj", "material": "data/material/probe.json",
       "position": [)" +
-           std::to_string(x) + ", 0, " + std::to_string(z) + R"(], "rotation": [0, 2.3562, 0], "scale": [1.5, 1.5, 1.5] } ],
+           std::to_string(x) + ", 0, " + std::to_string(z) +
+           R"(], "rotation": [0, 2.3562, 0], "scale": [1.5, 1.5, 1.5] } ],
   "ambient_light": { "color": [1, 1, 1], "intensity": 1.0 } })";
 }
 
@@ -255,7 +256,10 @@ protected:
         m_box.writeFile("data/shader/include/compose.glsl", m_compose);
     }
 
-    static std::string asText(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+    static std::string asText(const std::vector<unsigned char>& bytes)
+    {
+        return std::string(bytes.begin(), bytes.end());
+    }
 
     // Writes the file and waits for the log to say how its reload went.
     bool edit(ProgramRun& run, const std::string& file, const std::string& text, bool succeeds)
@@ -321,9 +325,10 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
 
     // A shader's included file: the frame turns red.
     const std::string include = "data/shader/include/compose.glsl";
-    ASSERT_TRUE(edit(run, include,
-                     composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow) + upsampled(flare);"),
-                     true));
+    ASSERT_TRUE(edit(
+        run, include,
+        composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow) + upsampled(flare);"),
+        true));
     const Capture red = capture(run, "reload_red");
     const std::array<double, 3> redCentre = centreColour(red);
     EXPECT_GT(redCentre[0], 3.0 * redCentre[1]) << "the included file's change did not show";
@@ -338,9 +343,10 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
         << run.logText();
 
     // Fixed: blue, and the error is gone.
-    ASSERT_TRUE(edit(run, include,
-                     composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow) + upsampled(flare);"),
-                     true));
+    ASSERT_TRUE(edit(
+        run, include,
+        composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow) + upsampled(flare);"),
+        true));
     const Capture blue = capture(run, "reload_blue");
     const std::array<double, 3> blueCentre = centreColour(blue);
     EXPECT_GT(blueCentre[2], 3.0 * blueCentre[0]) << "the fixed include did not show";
@@ -430,7 +436,8 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
         unsigned width = 0;
         unsigned height = 0;
         ASSERT_GT(fs::file_size(folder + "/" + image.file), 0u) << image.file;
-        ASSERT_EQ(lodepng::decode(pixels, width, height, folder + "/" + image.file, LCT_RGB), 0u) << image.file;
+        ASSERT_EQ(lodepng::decode(pixels, width, height, folder + "/" + image.file, LCT_RGB), 0u)
+            << image.file;
         if (startsWith(image.title, "shadow cube"))
         {
             EXPECT_EQ(width, 1024u) << image.title;
@@ -460,15 +467,16 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
             finalFrame = pixels;
         }
     }
-    for (const std::string& title :
-         {"G-buffer diffuse", "G-buffer diffuse alpha", "G-buffer normal", "G-buffer normal alpha", "G-buffer depth",
-          "shadow cube 1 face +x", "shadow cube 1 face -x", "shadow cube 1 face +y", "shadow cube 1 face -y",
-          "shadow cube 1 face +z", "shadow cube 1 face -z", "shadow map 1", "light buffer", "illumination",
-          "final frame"})
+    for (const char* title :
+         {"G-buffer diffuse", "G-buffer diffuse alpha", "G-buffer normal", "G-buffer normal alpha",
+          "G-buffer depth", "shadow cube 1 face +x", "shadow cube 1 face -x", "shadow cube 1 face +y",
+          "shadow cube 1 face -y", "shadow cube 1 face +z", "shadow cube 1 face -z", "shadow map 1",
+          "light buffer", "illumination", "final frame"})
     {
         EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
     }
-    EXPECT_GE(std::count_if(titles.begin(), titles.end(), [](const std::string& t) { return startsWith(t, "post "); }),
+    EXPECT_GE(std::count_if(titles.begin(), titles.end(),
+                            [](const std::string& t) { return startsWith(t, "post "); }),
               5);
     EXPECT_EQ(titles.back(), "final frame");
     // The window shows the chain's last full-size image, copied.
@@ -476,13 +484,15 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
     int largest = 0;
     for (std::size_t i = 0; i < lastPost.size(); ++i)
     {
-        largest = std::max(largest, std::abs(static_cast<int>(lastPost[i]) - static_cast<int>(finalFrame[i])));
+        largest =
+            std::max(largest, std::abs(static_cast<int>(lastPost[i]) - static_cast<int>(finalFrame[i])));
     }
     EXPECT_LE(largest, 1);
 
     const std::string report = readFile(folder + "/report.txt");
-    for (const char* part : {"GPU time per pass", "geometry", "Camera", "position", "depth of field", "Counts",
-                             "objects drawn", "shadow cubes rendered 1", "Last log lines", "hot key F11"})
+    for (const char* part :
+         {"GPU time per pass", "geometry", "Camera", "position", "depth of field", "Counts", "objects drawn",
+          "shadow cubes rendered 1", "Last log lines", "hot key F11"})
     {
         EXPECT_NE(report.find(part), std::string::npos) << part << " is missing from\n" << report;
     }
@@ -517,8 +527,10 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
     dump.push_back("file://" + folder + "/index.html");
     std::string dom;
     ASSERT_EQ(runCommand(dump, &dom, 120.0), 0) << dom;
-    const std::string loaded = "data-loaded=\"" + std::to_string(images.size()) + "/" + std::to_string(images.size()) + "\"";
-    EXPECT_NE(dom.find(loaded), std::string::npos) << "the browser did not load every image:\n" << dom.substr(0, 2000);
+    const std::string loaded =
+        "data-loaded=\"" + std::to_string(images.size()) + "/" + std::to_string(images.size()) + "\"";
+    EXPECT_NE(dom.find(loaded), std::string::npos) << "the browser did not load every image:\n"
+                                                   << dom.substr(0, 2000);
     std::vector<std::string> shot = browser;
     shot.push_back("--window-size=1400,2400");
     shot.push_back("--screenshot=" + m_box.path() + "/dossier_page.png");

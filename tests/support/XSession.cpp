@@ -165,8 +165,8 @@ bool moveMouse(unsigned long window, int x, int y)
 
 bool clickMouse(unsigned long window, int x, int y, int clicks)
 {
-    return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click",
-                    "--repeat", std::to_string(clicks), "--delay", "80", "1"});
+    return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
+                    "click", "--repeat", std::to_string(clicks), "--delay", "80", "1"});
 }
 
 bool captureWindow(unsigned long window, const std::string& pngPath)

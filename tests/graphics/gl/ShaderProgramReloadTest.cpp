@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* Vertex = "#version 430 core\nlayout(location = 0) in vec3 position;\n"
                                "void main() { gl_Position = vec4(position, 1.0); }\n";
-constexpr const char* Red = "#version 430 core\nout vec4 colour;\nvoid main() { colour = vec4(1, 0, 0, 1); }\n";
-constexpr const char* Green = "#version 430 core\nout vec4 colour;\nvoid main() { colour = vec4(0, 1, 0, 1); }\n";
+constexpr const char* Red =
+    "#version 430 core\nout vec4 colour;\nvoid main() { colour = vec4(1, 0, 0, 1); }\n";
+constexpr const char* Green =
+    "#version 430 core\nout vec4 colour;\nvoid main() { colour = vec4(0, 1, 0, 1); }\n";
 constexpr const char* Broken = "#version 430 core\nout vec4 colour;\n\nvoid main() { colour = nothing; }\n";
 // Compiles, but reads an input the vertex stage does not write: it fails to link.
 constexpr const char* Unlinkable = "#version 430 core\nin vec3 never_written;\nout vec4 colour;\n"
