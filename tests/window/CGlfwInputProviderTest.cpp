@@ -175,6 +175,35 @@ TEST_F(CGlfwInputProviderTest, PressesLatchUntilTheNextPoll)
     }
 }
 
+// What a tool over the frame (the inspector) takes is heard by nobody else and reads as up;
+// its own key passes, and what it gives back is heard again.
+TEST_F(CGlfwInputProviderTest, TakenKeysAndMouseReachNoListenerButTheKeptKeyDoes)
+{
+    GLFWwindow* w = context()->window();
+    CGlfwInputProvider input(w);
+    RecordingListener listener;
+    input.addInputListener(&listener);
+    input.pollEvents();
+    input.setKeyboardTaken(true, GLFW_KEY_F1);
+    input.setMouseTaken(true);
+    CGlfwInputProvider::keyCallback(w, GLFW_KEY_W, 25, GLFW_PRESS, 0);
+    CGlfwInputProvider::keyCallback(w, GLFW_KEY_F1, 67, GLFW_PRESS, 0);
+    CGlfwInputProvider::cursorPositionCallback(w, 5.0, 6.0);
+    CGlfwInputProvider::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    EXPECT_EQ(listener.events, (Events{"key 0 290"}));
+    EXPECT_FALSE(input.wasKeyPressed(GLFW_KEY_W));
+    EXPECT_FALSE(input.isKeyPressed(GLFW_KEY_W));
+    EXPECT_TRUE(input.wasKeyPressed(GLFW_KEY_F1));
+
+    input.setKeyboardTaken(false);
+    input.setMouseTaken(false);
+    listener.events.clear();
+    CGlfwInputProvider::keyCallback(w, GLFW_KEY_W, 25, GLFW_PRESS, 0);
+    CGlfwInputProvider::cursorPositionCallback(w, 7.0, 8.0);
+    EXPECT_EQ(listener.events, (Events{"key 0 87", "move 7 8"}));
+    EXPECT_TRUE(input.wasKeyPressed(GLFW_KEY_W));
+}
+
 // Real key presses and mouse moves from the X server, through GLFW's own callbacks.
 class CGlfwInputProviderXTest : public ::testing::Test
 {
