@@ -186,7 +186,12 @@ def rock(seed):
 
 def sky_dome():
     """The inside of a hemisphere reaching a little below the horizon; v runs from
-    the horizon (0) to the zenith (1) for the sky's gradient."""
+    the horizon (0) to the zenith (1) for the sky's gradient.
+
+    Unlike the craft, the dome is smooth: neighbouring facets share their vertices, and
+    each vertex carries the normal towards the centre. The sun lights the dome too, and
+    with a face normal per facet each facet would take a brightness of its own, drawing
+    the facets' outlines into the sky as rectangles with hard edges."""
     m = new_mesh()
     around, up = 32, 10
     low = -0.12
@@ -196,13 +201,20 @@ def sky_dome():
         t = 2 * math.pi * i / around
         return (math.cos(elevation) * math.cos(t), math.sin(elevation), math.cos(elevation) * math.sin(t))
 
+    # The first and last column meet at the seam, with u 0 and 1.
+    vertex = {}
+    for i in range(around + 1):
+        for j in range(up + 1):
+            x, y, z = point(i, j)
+            vertex[i, j] = m.vertex((x, y, z), (-x, -y, -z), (i / around, j / up))
     for i in range(around):
         for j in range(up):
-            uv = ((i / around, j / up), ((i + 1) / around, j / up), ((i + 1) / around, (j + 1) / up),
-                  (i / around, (j + 1) / up))
-            a, b, c, d = point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)
-            # This order faces the centre: the dome is seen from inside.
-            face(m, [a, b, c, d], list(uv))
+            a, b, c, d = vertex[i, j], vertex[i + 1, j], vertex[i + 1, j + 1], vertex[i, j + 1]
+            # This order faces the centre: the dome is seen from inside. The top row
+            # meets at the zenith, where c and d are the same point.
+            m.triangle(a, b, c)
+            if j + 1 < up:
+                m.triangle(a, c, d)
     return m
 
 
