@@ -337,7 +337,8 @@ TEST(CDemoStateWindowTest, CameraAspectFollowsTheWindow)
         GTEST_SKIP() << "no X display: run the tests under Xvfb";
     }
     auto window = std::make_unique<CGlfwWindow>();
-    ASSERT_TRUE(window->init(400, 100, "demo state aspect"));
+    // Without the keyboard focus: the input tests running beside this one type into their own window.
+    ASSERT_TRUE(window->init(400, 100, "demo state aspect", /*takeFocus=*/false));
     {
         CResourceManager resources;
         CGraphicsResourceManager gpu;

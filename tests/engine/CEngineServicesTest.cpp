@@ -43,7 +43,8 @@ TEST_F(CEngineServicesGlTest, BuildsEveryServiceWithTheNamedRendererAndBuildsAga
     for (const char* renderer : {"forward", "deferred"})
     {
         SCOPED_TRACE(renderer);
-        ASSERT_TRUE(services.openWindow(Width, Height, "services"));
+        // Without the keyboard focus: the input tests running beside this one type into their own window.
+        ASSERT_TRUE(services.openWindow(Width, Height, "services", /*takeFocus=*/false));
         ASSERT_TRUE(services.createServices(renderer));
         ASSERT_NE(services.getWindow(), nullptr);
         EXPECT_EQ(services.getWindow()->getWidth(), Width);
@@ -54,7 +55,7 @@ TEST_F(CEngineServicesGlTest, BuildsEveryServiceWithTheNamedRendererAndBuildsAga
                   std::string(renderer) == "forward");
         // A second open keeps the window it has.
         const CGlfwWindow* window = services.getWindow().get();
-        EXPECT_TRUE(services.openWindow(Width * 2, Height * 2, "services"));
+        EXPECT_TRUE(services.openWindow(Width * 2, Height * 2, "services", /*takeFocus=*/false));
         EXPECT_EQ(services.getWindow().get(), window);
 
         // GL objects go while the context lives; GLFW then starts afresh for the next round.
@@ -86,7 +87,7 @@ TEST_F(CEngineServicesGlTest, GraphicsFailureIsLoggedAndTornDownWithTheRest)
     {
         CLogCapture log;
         CEngineServices services;
-        ASSERT_TRUE(services.openWindow(Width, Height, "services"));
+        ASSERT_TRUE(services.openWindow(Width, Height, "services", /*takeFocus=*/false));
         EXPECT_FALSE(services.createServices("deferred"));
         EXPECT_TRUE(logged(log, "[engine] graphics system init failed"));
     }
@@ -95,6 +96,6 @@ TEST_F(CEngineServicesGlTest, GraphicsFailureIsLoggedAndTornDownWithTheRest)
 
     // Nothing of the failed run is left to stop the next one.
     CEngineServices services;
-    ASSERT_TRUE(services.openWindow(Width, Height, "services"));
+    ASSERT_TRUE(services.openWindow(Width, Height, "services", /*takeFocus=*/false));
     EXPECT_TRUE(services.createServices("deferred"));
 }

@@ -241,7 +241,8 @@ TEST(FreeFlightCameraControllerWindowTest, FollowsWindowSizeAndMouseCapture)
     }
     {
         CGlfwWindow window;
-        ASSERT_TRUE(window.init(320, 240, "free flight test"));
+        // Without the keyboard focus: the input tests running beside this one type into their own window.
+        ASSERT_TRUE(window.init(320, 240, "free flight test", /*takeFocus=*/false));
         auto camera = cameraAlongZ();
         CFreeFlightCameraController controller;
         controller.setCamera(camera);
