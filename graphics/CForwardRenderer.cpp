@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
-#include <tuple>
 
 namespace
 {
@@ -49,23 +49,25 @@ std::vector<std::string> variantDefines(unsigned variant)
 }
 
 // 0 up to one unit away, then one band per doubling of the distance.
-int depthBand(float depth)
+std::uint64_t depthBand(float depth)
 {
     if (!(depth >= 1.0f))
         return 0;
-    return std::min(DepthBandCount - 1, 1 + std::ilogb(depth));
+    return static_cast<std::uint64_t>(std::min(DepthBandCount - 1, 1 + std::ilogb(depth)));
 }
 
-// Opaque first; within each, near bands first, then grouped by variant and material,
-// then front to back; the scene's order settles ties, so every frame draws alike.
-bool drawsBefore(const CForwardRenderer::DrawItem& a, const CForwardRenderer::DrawItem& b)
+// The drawing order as one number, smallest first: opaque before alpha-tested; near
+// bands first; within a band grouped by variant and material (the id's low 22 bits, which
+// only ever merges groups), then front to back by the distance's bits, which for numbers
+// of one sign grow with the number.
+std::uint64_t sortKey(const CForwardRenderer::DrawItem& item)
 {
-    const bool alphaA = (a.variant & CForwardRenderer::AlphaImage) != 0;
-    const bool alphaB = (b.variant & CForwardRenderer::AlphaImage) != 0;
-    const int bandA = depthBand(a.depth);
-    const int bandB = depthBand(b.depth);
-    return std::tie(alphaA, bandA, a.variant, a.materialId, a.depth, a.objectIndex) <
-           std::tie(alphaB, bandB, b.variant, b.materialId, b.depth, b.objectIndex);
+    const bool alphaTested = (item.variant & CForwardRenderer::AlphaImage) != 0;
+    const float depth = item.depth >= 0.0f ? item.depth : 0.0f;
+    std::uint32_t depthBits = 0;
+    std::memcpy(&depthBits, &depth, sizeof(depthBits));
+    return (std::uint64_t{alphaTested} << 63) | (depthBand(item.depth) << 58) |
+           (std::uint64_t{item.variant} << 54) | ((item.materialId & 0x3FFFFFu) << 32) | depthBits;
 }
 } // namespace
 
@@ -94,6 +96,17 @@ bool CForwardRenderer::init(IResourceManager* resources)
     return m_programId != InvalidResourceId;
 }
 
+std::vector<CForwardRenderer::DrawItem> CForwardRenderer::getDrawList() const
+{
+    std::vector<DrawItem> drawn;
+    drawn.reserve(m_order.size());
+    for (const auto& [key, index] : m_order)
+    {
+        drawn.push_back(m_drawList[index]);
+    }
+    return drawn;
+}
+
 unsigned CForwardRenderer::variantOf(const CMaterial& material)
 {
     return (material.getNormalTexture() != nullptr ? NormalImage : 0u) |
@@ -115,6 +128,7 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     gl.setClearColor(ClearColor);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_drawList.clear();
+    m_order.clear();
     if (m_program == nullptr)
     {
         return;
@@ -127,10 +141,16 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     m_lastMaterial = nullptr;
 
     collectObjects(*scene, *camera, *resources);
-    std::sort(m_drawList.begin(), m_drawList.end(), drawsBefore);
-    for (const DrawItem& item : m_drawList)
+    // Ties go by the scene's order, so every frame draws alike.
+    m_order.clear();
+    for (std::size_t i = 0; i < m_drawList.size(); ++i)
     {
-        drawObject(item, *resources, gl);
+        m_order.emplace_back(sortKey(m_drawList[i]), static_cast<std::uint32_t>(i));
+    }
+    std::sort(m_order.begin(), m_order.end());
+    for (const auto& [key, index] : m_order)
+    {
+        drawObject(m_drawList[index], *resources, gl);
     }
     drainGlErrors();
 }

@@ -8,7 +8,9 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CGlState;
@@ -72,7 +74,7 @@ public:
     // The variant that reads exactly the images `material` has.
     static unsigned variantOf(const CMaterial& material);
     // The objects the last frame drew, in the order it drew them.
-    const std::vector<DrawItem>& getDrawList() const { return m_drawList; }
+    std::vector<DrawItem> getDrawList() const;
 
 private:
     void collectObjects(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources);
@@ -96,7 +98,9 @@ private:
     std::vector<CShaderProgram*> m_preparedPrograms;
     // The material whose textures are bound now, valid within one frame's loop only.
     const CMaterial* m_lastMaterial = nullptr;
+    // This frame's objects in the scene's order, and the drawing order: sort key and index.
     std::vector<DrawItem> m_drawList;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_order;
 };
 
 // The forward renderer, or null when it failed to initialise.
