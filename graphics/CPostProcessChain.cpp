@@ -353,7 +353,7 @@ const CTexture& CPostProcessChain::lensFlare(const CTexture& scene, const CTextu
 {
     if (!m_frame.settings->lensFlare)
     {
-        return *m_black;
+        return glow;
     }
     const CGlPass named(m_resources->getGlState(), "lens flare");
     if (beginPass(m_lensFlareSource, &m_flareSource,
@@ -365,23 +365,21 @@ const CTexture& CPostProcessChain::lensFlare(const CTexture& scene, const CTextu
     {
         drawQuad(m_lensFlareGhosts);
     }
-    if (beginPass(m_lensFlareSoften, &m_flare, {{UniformSceneTexture, m_flareGhosts.texture.get()}}))
+    if (beginPass(m_lensFlareSoften, &m_flare,
+                  {{UniformSceneTexture, m_flareGhosts.texture.get()}, {UniformBloomTexture, &glow}}))
     {
         drawQuad(m_lensFlareSoften);
     }
     return *m_flare.texture;
 }
 
-const CPostProcessChain::Target& CPostProcessChain::toneMapping(const CTexture& scene, const CTexture& glow,
-                                                                const CTexture& flare)
+const CPostProcessChain::Target& CPostProcessChain::toneMapping(const CTexture& scene, const CTexture& glow)
 {
     const CGlPass named(m_resources->getGlState(), "tone mapping");
     // Without its program the image is composed all the same, only without the curve.
     const ResourceId program =
         m_resources->getShaderProgram(m_toneMapping) != nullptr ? m_toneMapping : m_compose;
-    if (beginPass(
-            program, &m_toneMapped,
-            {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}, {UniformLensTexture, &flare}}))
+    if (beginPass(program, &m_toneMapped, {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}}))
     {
         drawQuad(program);
     }
@@ -433,8 +431,8 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
     }
     const CTexture& vignetted = *vignette(*focused.texture, *rays).texture;
     const CTexture& glow = bloom(vignetted);
-    const CTexture& flare = lensFlare(vignetted, glow);
-    m_finalImage = celShading(toneMapping(vignetted, glow, flare)).texture;
+    const CTexture& glowAndFlare = lensFlare(vignetted, glow);
+    m_finalImage = celShading(toneMapping(vignetted, glowAndFlare)).texture;
 }
 
 void CPostProcessChain::display(const ICamera& camera, int width, int height,

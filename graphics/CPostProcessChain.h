@@ -113,10 +113,11 @@ private:
     const Target& vignette(const CTexture& scene, const CTexture& rays);
     // The glow around what is brighter than white.
     const CTexture& bloom(const CTexture& scene);
-    // The ghosts and halo of the bright parts of the scene with its glow, softened.
+    // The glow with the ghosts and halo of the bright parts of the scene and its glow added,
+    // softened; the glow alone when the lens flare is off.
     const CTexture& lensFlare(const CTexture& scene, const CTexture& glow);
-    // The glow and the flare added to the scene, tone-mapped.
-    const Target& toneMapping(const CTexture& scene, const CTexture& glow, const CTexture& flare);
+    // The glow (with the flare) added to the scene, tone-mapped.
+    const Target& toneMapping(const CTexture& scene, const CTexture& glow);
     const Target& celShading(const Target& image);
 
     // Binds the target (when given) at its viewport, the program and its inputs, and sets

@@ -24,7 +24,6 @@ constexpr const char* UniformGodrayTexture = "godray_texture";
 constexpr const char* UniformInverseProjection = "inverse_projection";
 constexpr const char* UniformInverseView = "inverse_view";
 constexpr const char* UniformInverseViewProjection = "inverse_view_projection";
-constexpr const char* UniformLensTexture = "lens_texture";
 constexpr const char* UniformLightColor = "light_color";
 constexpr const char* UniformLightDirection = "light_direction";
 constexpr const char* UniformLightIntensity = "light_intensity";

@@ -226,11 +226,15 @@ TEST_F(PostShaderTest, FlatImageStaysFlatUpToTheBorder)
         {"data/shader/post/god_ray_2_pass.ini", {{"godray_texture", &scene}}, rayRound, 0.4f},
         // The glow of a flat bright image is that image times the bloom's strength.
         {"data/shader/post/bloom_2_pass.ini", {{"bloom_texture", &scene}}, {}, 0.4f * 0.7f},
-        {"data/shader/post/lens_flare_pass2.ini", {{"scene_texture", &scene}}, {}, 0.4f},
-        // Without tone mapping the image is composed all the same: the glow (here the grey
-        // again) and the flare (none) are added to the scene.
+        // The softened flare with no glow added.
+        {"data/shader/post/lens_flare_pass2.ini",
+         {{"scene_texture", &scene}, {"bloom_texture", &black}},
+         {},
+         0.4f},
+        // Without tone mapping the image is composed all the same: the glow with the flare
+        // (here the grey again) is added to the scene.
         {"data/shader/post/compose_pass.ini",
-         {{"scene_texture", &scene}, {"bloom_texture", &scene}, {"lens_texture", &black}},
+         {{"scene_texture", &scene}, {"bloom_texture", &scene}},
          {},
          0.8f},
     };
@@ -304,10 +308,8 @@ TEST_F(PostShaderTest, ToneMappingMapsAnyHdrValueIntoTheDisplayRangeInOrder)
                           }),
                       GL_RGB16F, GL_RGB);
     TestTexture black(flatColour(glm::vec3(0.0f)), GL_RGB16F, GL_RGB);
-    const Image out = runPass("data/shader/post/tonemap_pass.ini", {{"scene_texture", &scene},
-                                                                    {"godray_texture", &black},
-                                                                    {"bloom_texture", &black},
-                                                                    {"lens_texture", &black}});
+    const Image out =
+        runPass("data/shader/post/tonemap_pass.ini", {{"scene_texture", &scene}, {"bloom_texture", &black}});
     ASSERT_FALSE(out.empty());
     for (const glm::vec4& c : out)
     {

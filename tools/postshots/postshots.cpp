@@ -159,8 +159,7 @@ const std::vector<std::string>& passPrograms()
 
 void setPassUniforms(CShaderProgram& program)
 {
-    const char* samplers[] = {"scene_texture", "blur_texture", "godray_texture", "bloom_texture",
-                              "lens_texture"};
+    const char* samplers[] = {"scene_texture", "blur_texture", "godray_texture", "bloom_texture"};
     for (const char* sampler : samplers)
     {
         program.setUniform(sampler, 0);

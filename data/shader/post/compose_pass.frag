@@ -7,11 +7,10 @@
 
 uniform sampler2D scene_texture;
 uniform sampler2D bloom_texture;
-uniform sampler2D lens_texture;
 
 out vec3 color;
 
 void main()
 {
-    color = composed(scene_texture, bloom_texture, lens_texture);
+    color = composed(scene_texture, bloom_texture);
 }

@@ -3,9 +3,11 @@
 
 // Lens flare, third pass, at half the window's size: softens the ghosts and the halo,
 // which a real lens never focuses sharply. A centre tap and two rings, eight taps out and
-// four in, 10 and 5 window pixels from it.
+// four in, 10 and 5 window pixels from it. The bloom's glow, of this size too, is added:
+// the tone mapping then brings both back to the window's size in one lookup.
 
 uniform sampler2D scene_texture;
+uniform sampler2D bloom_texture;
 
 out vec3 color;
 
@@ -31,5 +33,5 @@ void main()
         weightSum += 2.0 * OuterWeight + InnerWeight;
         axis = vec2(-axis.y, axis.x);
     }
-    color = sum / weightSum;
+    color = sum / weightSum + texelHere(bloom_texture);
 }

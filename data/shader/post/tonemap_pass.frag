@@ -3,7 +3,7 @@
 #include "compose.glsl"
 
 // Tone mapping, at the window's size, with the additions it is the first to read folded
-// in: the glow of the bloom and the lens flare on the vignetted scene. The finished HDR
+// in: the glow of the bloom and the lens flare (one image) on the vignetted scene. The finished HDR
 // image is compressed into the display's range
 // with the ACES filmic curve (Narkowicz's fit), then encoded with the display gamma.
 //
@@ -14,7 +14,6 @@
 
 uniform sampler2D scene_texture;
 uniform sampler2D bloom_texture;
-uniform sampler2D lens_texture;
 
 out vec4 color;
 
@@ -28,7 +27,7 @@ vec3 acesFilmic(vec3 x)
 
 void main()
 {
-    vec3 scene = finiteColour(composed(scene_texture, bloom_texture, lens_texture));
+    vec3 scene = finiteColour(composed(scene_texture, bloom_texture));
     vec3 light = pow(scene, vec3(Gamma)) * Exposure;
     // Beyond this the curve is flat; keeps x * x finite in half and single precision alike.
     light = min(light, vec3(1e4));
