@@ -313,7 +313,7 @@ protected:
         return colour[0] > 70.0 && colour[0] > 2.0 * colour[1] && colour[0] > 2.0 * colour[2];
     }
 
-    static constexpr const char* Composed = "return texelHere(scene) + upsampled(glow) + upsampled(flare);";
+    static constexpr const char* Composed = "return texelHere(scene) + upsampled(glow);";
     std::string m_compose;
 };
 
@@ -327,7 +327,7 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
     const std::string include = "data/shader/include/compose.glsl";
     ASSERT_TRUE(edit(
         run, include,
-        composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow) + upsampled(flare);"),
+        composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow);"),
         true));
     const Capture red = capture(run, "reload_red");
     const std::array<double, 3> redCentre = centreColour(red);
@@ -345,7 +345,7 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
     // Fixed: blue, and the error is gone.
     ASSERT_TRUE(edit(
         run, include,
-        composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow) + upsampled(flare);"),
+        composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow);"),
         true));
     const Capture blue = capture(run, "reload_blue");
     const std::array<double, 3> blueCentre = centreColour(blue);
