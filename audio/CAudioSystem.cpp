@@ -5,6 +5,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -16,11 +18,36 @@ ALCdevice* asDevice(void* device)
 {
     return static_cast<ALCdevice*>(device);
 }
+
+// The sound libraries under OpenAL write their own complaints to standard error while
+// they look for a device: on a machine without a sound card ALSA alone prints eight
+// lines. Standard error points at /dev/null while the device is opened; the one line
+// logged after it says what happened.
+ALCdevice* openDeviceQuietly()
+{
+    const int standardError = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = standardError >= 0 && nowhere >= 0 && dup2(nowhere, STDERR_FILENO) >= 0;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (quiet)
+    {
+        dup2(standardError, STDERR_FILENO);
+    }
+    if (nowhere >= 0)
+    {
+        close(nowhere);
+    }
+    if (standardError >= 0)
+    {
+        close(standardError);
+    }
+    return device;
+}
 } // namespace
 
 CAudioSystem::CAudioSystem()
 {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = openDeviceQuietly();
     if (device == nullptr)
     {
         logMessage(LogSource, "no audio device could be opened: the game runs silent", ELogLevel::Info);
