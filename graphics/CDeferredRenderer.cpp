@@ -234,7 +234,7 @@ void CDeferredRenderer::illuminationPass(int width, int height, IGraphicsResourc
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-std::unique_ptr<IRenderer> createDeferredRenderer(IResourceManager* resources)
+std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* resources)
 {
     auto renderer = std::make_unique<CDeferredRenderer>();
     if (!renderer->init(resources))

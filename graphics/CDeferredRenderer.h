@@ -89,4 +89,4 @@ private:
 };
 
 // The deferred renderer, or null when it failed to initialise.
-std::unique_ptr<IRenderer> createDeferredRenderer(IResourceManager* resources);
+std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* resources);

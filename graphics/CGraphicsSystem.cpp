@@ -70,12 +70,11 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     const CGraphicsResourceManager& built = *gpuResources;
     m_gpuResources = std::move(gpuResources);
 
-    auto deferredRenderer = std::make_unique<CDeferredRenderer>();
-    if (!deferredRenderer->init(resources))
+    m_deferredRenderer = createDeferredRenderer(resources);
+    if (!m_deferredRenderer)
     {
         return false;
     }
-    m_deferredRenderer = std::move(deferredRenderer);
     m_forwardRenderer = createForwardRenderer(resources);
     if (!m_forwardRenderer)
     {
