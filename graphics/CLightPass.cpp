@@ -26,6 +26,7 @@
 namespace
 {
 constexpr const char* LogSource = "deferred renderer";
+constexpr const char* PointLightProgramFile = "data/shader/deferred/point_light_pass.ini";
 constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 
@@ -84,8 +85,11 @@ bool CLightPass::init(IResourceManager& resources)
 
 bool CLightPass::initPointLights(IResourceManager& resources)
 {
-    m_pointLightProgram = resources.loadShaderProgram("data/shader/deferred/point_light_pass.ini");
-    if (!loads(m_pointLightProgram))
+    m_pointLightProgram = resources.loadShaderProgram(PointLightProgramFile);
+    // Lights that cast no shadow leave out the cube taps: a software rasteriser would run
+    // them for every pixel even when the result is known to be fully lit.
+    m_unshadowedPointLightProgram = resources.loadShaderProgram(PointLightProgramFile, {"NO_SHADOW"});
+    if (!loads(m_pointLightProgram) || !loads(m_unshadowedPointLightProgram))
     {
         return false;
     }
@@ -155,9 +159,10 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
                              DeferredFrameStats& stats)
 {
     CGlState& gl = resources.getGlState();
-    CShaderProgram* program = resources.getShaderProgram(m_pointLightProgram);
+    CShaderProgram* shadowedProgram = resources.getShaderProgram(m_pointLightProgram);
+    CShaderProgram* unshadowedProgram = resources.getShaderProgram(m_unshadowedPointLightProgram);
     CMesh* sphere = resources.getMesh(m_sphereMesh);
-    if (program == nullptr || sphere == nullptr)
+    if (shadowedProgram == nullptr || unshadowedProgram == nullptr || sphere == nullptr)
     {
         return;
     }
@@ -200,13 +205,18 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
             scissorToBox(gl, transforms.getViewProjection(), position, volumeRadius, width, height);
         gl.setRaster(volumeRaster(camera, position, volumeRadius).withScissor(scissored));
 
+        CShaderProgram* program = castsShadow ? shadowedProgram : unshadowedProgram;
         gl.useProgram(*program);
         gBuffer.depth->bind(0);
         program->setUniform(UniformDepthTexture, 0);
         gBuffer.normalSpecular->bind(1);
         program->setUniform(UniformNormalSpecularTexture, 1);
-        m_shadows.bindShadowCube(2, castsShadow);
-        program->setUniform(UniformShadowCube, 2);
+        if (castsShadow)
+        {
+            m_shadows.bindShadowCube(2, true);
+            program->setUniform(UniformShadowCube, 2);
+            program->setUniform(UniformLightReach, CubeReachFactor * radius);
+        }
 
         program->setUniform(UniformScreenWidth, screen.x);
         program->setUniform(UniformScreenHeight, screen.y);
@@ -220,7 +230,6 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
 
         program->setUniform(UniformLightPosition, position);
         program->setUniform(UniformLightRadius, radius);
-        program->setUniform(UniformLightReach, CubeReachFactor * radius);
         program->setUniform(UniformLightColor, color);
         program->setUniform(UniformLightIntensity, intensity);
         sphere->draw();

@@ -84,6 +84,7 @@ private:
     CFrameBuffer m_lightBuffer;
     std::shared_ptr<CTexture> m_lightTexture;
     ResourceId m_pointLightProgram = InvalidResourceId;
+    ResourceId m_unshadowedPointLightProgram = InvalidResourceId;
     ResourceId m_sphereMesh = InvalidResourceId;
     ResourceId m_directionalLightProgram = InvalidResourceId;
     ResourceId m_directionalLightQuad = InvalidResourceId;

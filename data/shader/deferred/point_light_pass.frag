@@ -5,9 +5,11 @@
 
 uniform sampler2D depth_texture;
 uniform sampler2D normal_specular_texture;
+#ifndef NO_SHADOW
 // Distance from the light to the nearest surface in every direction, in reaches.
 uniform samplerCube shadow_cube;
 uniform float light_reach;
+#endif
 
 uniform float screen_width;
 uniform float screen_height;
@@ -31,6 +33,7 @@ float attenuation(float distanceToLight)
     return window * window / (1.0 + 25.0 * x * x);
 }
 
+#ifndef NO_SHADOW
 // 1 where the surface is nearer the light than the caster the cube saw in that direction.
 float litAt(vec3 direction, float reference)
 {
@@ -86,6 +89,7 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
     }
     return sideRounds == 0 ? corners * 0.25 : (3.0 * corners + 2.0 * sides) / 20.0;
 }
+#endif
 
 void main()
 {
@@ -115,7 +119,9 @@ void main()
         discard;
     }
     vec3 toEye = normalize(camera_position - surface);
-    float reaching =
-        light_intensity * attenuation(distanceToLight) * shadow(-toLight * distanceToLight, distanceToLight, nDotL);
+    float reaching = light_intensity * attenuation(distanceToLight);
+#ifndef NO_SHADOW
+    reaching *= shadow(-toLight * distanceToLight, distanceToLight, nDotL);
+#endif
     light = shade(normal, toLight, toEye, light_color, normalSpecular.a) * reaching;
 }
