@@ -31,6 +31,7 @@
 namespace
 {
 constexpr const char* LogSource = "deferred renderer";
+constexpr const char* CubeProgramFile = "data/shader/shadow_cube_pass.ini";
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
 
@@ -59,6 +60,21 @@ template <typename T> std::vector<std::uint8_t> bytesOf(T value)
 float largestComponent(const glm::vec3& v)
 {
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
+}
+
+// True when the sphere lies on the inner side of, or cuts, every plane of the frustum.
+// (sphereInFrustum, the scene's test, passes a sphere as soon as it cuts one plane; the
+// cube faces draw only what can reach their texels.)
+bool sphereMeetsFrustum(const Frustum& frustum, const glm::vec3& centre, float radius)
+{
+    for (const glm::vec4& plane : frustum)
+    {
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool isOrthographic(const glm::mat4& viewProjection)
@@ -124,10 +140,16 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
 
 bool CShadowPass::initShadowCube(IResourceManager& resources)
 {
-    m_cubeProgram = resources.loadShaderProgram("data/shader/shadow_cube_pass.ini");
+    m_cubeProgram = resources.loadShaderProgram(CubeProgramFile);
     if (m_cubeProgram == InvalidResourceId)
     {
         return false;
+    }
+    // Without a vertex shader that can choose the layer, every face is a framebuffer of
+    // its own.
+    if (epoxy_has_gl_extension("GL_ARB_shader_viewport_layer_array"))
+    {
+        m_layeredCubeProgram = resources.loadShaderProgram(CubeProgramFile, {"CUBE_LAYERS"});
     }
     // The first light's cube is made now, so that a driver that cannot make one fails the
     // start; the others when a light first needs them.
@@ -436,7 +458,7 @@ template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistanc
 }
 
 void CShadowPass::drawCaster(CShaderProgram& program, IGraphicsResourceManager& resources,
-                             const Caster& caster, const CMaterial*& lastMaterial)
+                             const Caster& caster, const CMaterial*& lastMaterial, int instances)
 {
     program.setUniform(UniformRotation, caster.rotation);
     program.setUniform(UniformModel, caster.state.model);
@@ -445,7 +467,14 @@ void CShadowPass::drawCaster(CShaderProgram& program, IGraphicsResourceManager& 
         bindCasterTextures(*caster.state.material, resources);
         lastMaterial = caster.state.material;
     }
-    caster.state.mesh->draw();
+    if (instances == 1)
+    {
+        caster.state.mesh->draw();
+    }
+    else
+    {
+        caster.state.mesh->drawInstanced(instances);
+    }
 }
 
 void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
@@ -556,68 +585,142 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
     sortCasters([&lightPosition](const Caster& caster)
                 { return glm::length(caster.centre - lightPosition) - caster.radius; });
 
-    CGlState& gl = resources.getGlState();
-    bool stateSet = false;
-    const CMaterial* lastMaterial = nullptr;
-    std::vector<std::pair<int, CasterState>> seen;
+    CubeDraw draw;
+    draw.lightPosition = lightPosition;
+    draw.lightReach = lightReach;
+    draw.projection = projection;
+    bool wholeCube = true;
     for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
         const CubeFace& face = CubeFaces[faceIndex];
-        const glm::mat4 view = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
-        const Frustum frustum = makeFrustum(projection * view);
+        draw.views[faceIndex] = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
+        draw.frustums[faceIndex] = makeFrustum(projection * draw.views[faceIndex]);
+        std::vector<std::pair<int, CasterState>>& seen = m_faceCasters[faceIndex];
         seen.clear();
         for (const Caster& caster : m_casters)
         {
-            if (sphereInFrustum(frustum, caster.centre, caster.radius))
+            if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
             {
                 seen.emplace_back(caster.object, caster.state);
             }
         }
         // A face keeps what it holds while it would be drawn from the same light and
         // casters, and an empty face stays empty wherever its light moves.
-        FaceState& held = slot.faces[faceIndex];
+        const FaceState& held = slot.faces[faceIndex];
         const bool same =
             held.drawn && (seen.empty() ? held.empty
                                         : held.light == lightPosition && held.projection == projection &&
                                               held.casters == seen);
-        if (same)
+        draw.redraw[faceIndex] = !same;
+        // Clearing all six faces at once loses nothing when every face kept is empty.
+        wholeCube = wholeCube && (!same || held.empty);
+    }
+    const bool anyRedraw = std::find(draw.redraw.begin(), draw.redraw.end(), true) != draw.redraw.end();
+    if (!anyRedraw)
+    {
+        return;
+    }
+    CShaderProgram* layeredProgram = resources.getShaderProgram(m_layeredCubeProgram);
+    if (wholeCube && layeredProgram != nullptr)
+    {
+        drawCubeLayered(*layeredProgram, resources, slot, draw);
+    }
+    else
+    {
+        drawCubeFaces(*program, resources, slot, draw);
+    }
+    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+    {
+        if (draw.redraw[faceIndex])
+        {
+            ++m_work.cubeFacesDrawn;
+            FaceState& held = slot.faces[faceIndex];
+            held.drawn = true;
+            held.empty = m_faceCasters[faceIndex].empty();
+            held.light = lightPosition;
+            held.projection = projection;
+            held.casters = m_faceCasters[faceIndex];
+        }
+    }
+    drainGlErrors();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void CShadowPass::setCubeUniforms(CShaderProgram& program, IGraphicsResourceManager& resources,
+                                  const CubeDraw& draw)
+{
+    // Front faces culled: the distance stored is that of the back faces, which keeps a
+    // lit surface from shadowing itself.
+    CGlState& gl = resources.getGlState();
+    gl.useProgram(program);
+    gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
+    gl.setViewport(0, 0, CubeSize, CubeSize);
+    program.setUniform(UniformLightPosition, draw.lightPosition);
+    program.setUniform(UniformLightReach, draw.lightReach);
+    program.setUniform(UniformProjection, draw.projection);
+    setMaterialSamplers(program);
+}
+
+void CShadowPass::drawCubeFaces(CShaderProgram& program, IGraphicsResourceManager& resources, CubeSlot& slot,
+                                const CubeDraw& draw)
+{
+    setCubeUniforms(program, resources, draw);
+    const CMaterial* lastMaterial = nullptr;
+    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+    {
+        if (!draw.redraw[faceIndex])
         {
             continue;
-        }
-        if (!stateSet)
-        {
-            // Front faces culled: the distance stored is that of the back faces, which
-            // keeps a lit surface from shadowing itself.
-            gl.useProgram(*program);
-            gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
-            gl.setViewport(0, 0, CubeSize, CubeSize);
-            program->setUniform(UniformLightPosition, lightPosition);
-            program->setUniform(UniformLightReach, lightReach);
-            program->setUniform(UniformProjection, projection);
-            setMaterialSamplers(*program);
-            stateSet = true;
         }
         m_cubeBuffer.attachCubeFace(slot.cube, faceIndex, GL_DEPTH_ATTACHMENT);
         m_cubeBuffer.bind(GL_FRAMEBUFFER);
         glClear(GL_DEPTH_BUFFER_BIT);
-        program->setUniform(UniformView, view);
+        program.setUniform(UniformView, draw.views[faceIndex]);
         for (const Caster& caster : m_casters)
         {
-            if (sphereInFrustum(frustum, caster.centre, caster.radius))
+            if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
             {
-                drawCaster(*program, resources, caster, lastMaterial);
+                drawCaster(program, resources, caster, lastMaterial);
             }
         }
-        ++m_work.cubeFacesDrawn;
-        held.drawn = true;
-        held.empty = seen.empty();
-        held.light = lightPosition;
-        held.projection = projection;
-        held.casters = seen;
     }
-    if (stateSet)
+}
+
+void CShadowPass::drawCubeLayered(CShaderProgram& program, IGraphicsResourceManager& resources,
+                                  CubeSlot& slot, const CubeDraw& draw)
+{
+    // Six faces in one framebuffer make one batch of work for the rasteriser instead of
+    // six, each of which costs it a fixed start-up however little it draws.
+    static const char* const FaceViewNames[6] = {"face_views[0]", "face_views[1]", "face_views[2]",
+                                                 "face_views[3]", "face_views[4]", "face_views[5]"};
+    setCubeUniforms(program, resources, draw);
+    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
-        drainGlErrors();
-        CFrameBuffer::unbind(GL_FRAMEBUFFER);
+        program.setUniform(FaceViewNames[faceIndex], draw.views[faceIndex]);
+    }
+    m_layeredCubeBuffer.attachTexture(slot.cube, GL_DEPTH_ATTACHMENT);
+    m_layeredCubeBuffer.bind(GL_FRAMEBUFFER);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const CMaterial* lastMaterial = nullptr;
+    for (const Caster& caster : m_casters)
+    {
+        // The faces to draw that this caster meets, three bits each, in face order: the
+        // same faces and order the face-by-face path draws it in.
+        int faceList = 0;
+        int faces = 0;
+        for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+        {
+            if (draw.redraw[faceIndex] &&
+                sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
+            {
+                faceList |= faceIndex << (3 * faces);
+                ++faces;
+            }
+        }
+        if (faces > 0)
+        {
+            program.setUniform(UniformFaceList, faceList);
+            drawCaster(program, resources, caster, lastMaterial, faces);
+        }
     }
 }

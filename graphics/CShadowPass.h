@@ -178,7 +178,7 @@ private:
     void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
                         const glm::vec3& reachCentre, float reach);
     void drawCaster(CShaderProgram& program, IGraphicsResourceManager& resources, const Caster& caster,
-                    const CMaterial*& lastMaterial);
+                    const CMaterial*& lastMaterial, int instances = 1);
 
     // The map drawn whole, every collected caster; for lights after the first.
     void drawWholeMap(CShaderProgram& program, IGraphicsResourceManager& resources,
@@ -191,7 +191,27 @@ private:
     bool updateStillCasters(const IScene& scene, const glm::mat4& viewProjection);
     void restoreFromStillMap(const TexelRect& rect);
 
+    // One light's cube as this frame draws it: the faces' views and frustums, and which
+    // faces are drawn anew.
+    struct CubeDraw
+    {
+        glm::vec3 lightPosition{0.0f};
+        float lightReach = 0.0f;
+        glm::mat4 projection{1.0f};
+        std::array<glm::mat4, 6> views{};
+        std::array<Frustum, 6> frustums{};
+        std::array<bool, 6> redraw{};
+    };
+
     CubeSlot& cubeSlotFor(const IScene& scene, int light);
+    void setCubeUniforms(CShaderProgram& program, IGraphicsResourceManager& resources, const CubeDraw& draw);
+    // The faces to draw one framebuffer each, each cleared first.
+    void drawCubeFaces(CShaderProgram& program, IGraphicsResourceManager& resources, CubeSlot& slot,
+                       const CubeDraw& draw);
+    // The whole cube as one layered framebuffer, cleared whole: for when every face not
+    // drawn anew is empty.
+    void drawCubeLayered(CShaderProgram& program, IGraphicsResourceManager& resources, CubeSlot& slot,
+                         const CubeDraw& draw);
 
     ResourceId m_mapProgram = InvalidResourceId;
     CFrameBuffer m_mapBuffer;
@@ -205,8 +225,14 @@ private:
     MapCache m_mapCache;
 
     ResourceId m_cubeProgram = InvalidResourceId;
+    // The program that draws all faces in one pass; invalid when the driver cannot.
+    ResourceId m_layeredCubeProgram = InvalidResourceId;
     // Depth only: the face being drawn is its depth attachment.
     CFrameBuffer m_cubeBuffer;
+    // Depth only: a whole cube, layered.
+    CFrameBuffer m_layeredCubeBuffer;
+    // The casters each face sees this frame; reused so that no light allocates.
+    std::array<std::vector<std::pair<int, CasterState>>, 6> m_faceCasters;
     // CachedCubes slots kept per light, and one more shared by the others.
     std::array<CubeSlot, CachedCubes + 1> m_cubes;
     const CubeSlot* m_currentCube = nullptr;

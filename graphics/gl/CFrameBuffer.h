@@ -24,8 +24,9 @@ public:
     CFrameBuffer(CFrameBuffer&& other) noexcept;
     CFrameBuffer& operator=(CFrameBuffer&& other) noexcept;
 
-    // All three leave framebuffer 0 bound; a null pointer is ignored. A 2D texture only;
-    // a cube map is attached one face at a time.
+    // All three leave framebuffer 0 bound; a null pointer is ignored. A cube map attached
+    // with attachTexture is layered: a clear clears all six faces and gl_Layer picks the
+    // face a primitive is drawn to.
     void attachTexture(const std::shared_ptr<CTexture>& texture, GLenum attachment);
     // Face 0 to 5: positive x, negative x, positive y, negative y, positive z, negative z.
     void attachCubeFace(const std::shared_ptr<CTexture>& cube, int face, GLenum attachment);

@@ -118,6 +118,19 @@ void CMesh::draw() const
     CVertexArray::unbind();
 }
 
+void CMesh::drawInstanced(int instances) const
+{
+    if (!m_vertexArray || instances <= 0)
+        return;
+    m_vertexArray->bind();
+    const GLenum mode = glModeOf(m_primitive);
+    if (m_indices)
+        glDrawElementsInstanced(mode, m_indices->getCount(), GL_UNSIGNED_INT, nullptr, instances);
+    else
+        glDrawArraysInstanced(mode, 0, m_positions->getCount() / 3, instances);
+    CVertexArray::unbind();
+}
+
 void CMesh::label(const std::string& name) const
 {
     if (name.empty())

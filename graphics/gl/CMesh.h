@@ -32,6 +32,8 @@ public:
 
     // Binds no program and no texture; draws nothing when no upload succeeded.
     void draw() const;
+    // `instances` copies of the mesh in one draw; gl_InstanceID tells them apart.
+    void drawInstanced(int instances) const;
     // Names the vertex array and buffers after `name` (a mesh file) in debug builds.
     void label(const std::string& name) const;
 

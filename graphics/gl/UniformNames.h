@@ -16,6 +16,7 @@ constexpr const char* UniformCameraZNear = "camera_z_near";
 constexpr const char* UniformDepthTexture = "depth_texture";
 constexpr const char* UniformDiffuseGlowTexture = "diffuse_glow_texture";
 constexpr const char* UniformDiffuseTexture = "diffuse_texture";
+constexpr const char* UniformFaceList = "face_list";
 constexpr const char* UniformFocusFar = "focus_far";
 constexpr const char* UniformFocusNear = "focus_near";
 constexpr const char* UniformFogType = "fog_type";

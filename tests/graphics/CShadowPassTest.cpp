@@ -154,13 +154,14 @@ TEST_F(CShadowPassGlTest, SecondDirectionalMapAfterACasterMovesEqualsAFreshOne)
 
 TEST_F(CShadowPassGlTest, CubeFacesAreDrawnOnlyWhenWhatTheyShowChanges)
 {
-    // One box under the light, one beside it; the face looking up sees neither.
+    // One box under the light, one beside it: only the faces looking down and towards
+    // positive x see a caster.
     addBox(glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.5f));
     const int beside = addBox(glm::vec3(2.0f, 2.0f, 0.0f), glm::vec3(0.5f));
     const int light = m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 3.0f, glm::vec3(1.0f), 1.0f, true);
 
     drawFrame(*m_camera);
-    // The first frame draws every face; the one that sees nothing is only cleared.
+    // The first frame draws every face; the ones that see nothing are only cleared.
     EXPECT_EQ(work().cubeFacesDrawn, 6);
     drawFrame(*m_camera);
     EXPECT_EQ(work().cubeFacesDrawn, 0) << "nothing changed";
@@ -170,11 +171,47 @@ TEST_F(CShadowPassGlTest, CubeFacesAreDrawnOnlyWhenWhatTheyShowChanges)
     EXPECT_EQ(work().cubeFacesDrawn, 1) << "only the face that sees the box that moved";
     EXPECT_EQ(cubeDifferencesFromFresh(), 0u) << "after the box moved";
 
-    // A moving light draws the faces that see a caster again; the empty one stays empty.
+    // A moving light draws the faces that see a caster again; the empty ones stay empty.
     m_scene->setPointLight(light, glm::vec3(0.2f, 2.0f, 0.1f), 3.0f, glm::vec3(1.0f), 1.0f, true);
     drawFrame(*m_camera);
-    EXPECT_EQ(work().cubeFacesDrawn, 5);
+    EXPECT_EQ(work().cubeFacesDrawn, 2);
     EXPECT_EQ(cubeDifferencesFromFresh(), 0u) << "after the light moved";
+}
+
+// A cube whose faces are all drawn anew (or kept empty) is drawn in one layered pass; one
+// whose other faces keep casters is drawn face by face. Boxes that each face alone sees,
+// shown one per frame, make every face after the first one drawn face by face: the cube
+// must equal a fresh one, drawn in one pass, face for face.
+TEST_F(CShadowPassGlTest, CubeDrawnFaceByFaceEqualsOneDrawnInOnePass)
+{
+    const glm::vec3 lightPosition(0.0f, 3.0f, 0.0f);
+    const glm::vec3 directions[6] = {{1.0f, 0.0f, 0.0f},  {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+                                     {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},  {0.0f, 0.0f, -1.0f}};
+    // Off the axis a little and of different sizes, so that no two faces look alike.
+    const auto show = [&](int box, int face, bool visible)
+    {
+        const float step = static_cast<float>(face);
+        const glm::vec3 position = lightPosition + directions[face] * (1.5f + 0.2f * step) +
+                                   glm::vec3(0.1f, 0.15f, -0.1f) * static_cast<float>(face % 3);
+        m_scene->setSceneObject(box, m_box, m_white, position, NoRotation, glm::vec3(0.3f + 0.05f * step),
+                                visible);
+    };
+    std::vector<int> boxes;
+    for (int face = 0; face < 6; ++face)
+    {
+        boxes.push_back(addBox(lightPosition, glm::vec3(1.0f)));
+        show(boxes.back(), face, face == 0);
+    }
+    m_scene->addPointLight(lightPosition, 3.0f, glm::vec3(1.0f), 1.0f, true);
+    drawFrame(*m_camera);
+    EXPECT_EQ(work().cubeFacesDrawn, 6);
+    for (int face = 1; face < 6; ++face)
+    {
+        show(boxes[face], face, true);
+        drawFrame(*m_camera);
+        EXPECT_EQ(work().cubeFacesDrawn, 1) << "box " << face;
+    }
+    EXPECT_EQ(cubeDifferencesFromFresh(), 0u);
 }
 
 TEST_F(CShadowPassGlTest, MoreShadowedLightsThanKeptCubesLightAsInAFreshFrame)
