@@ -23,6 +23,14 @@ constexpr float EdgeMarkerSize = 13.0f;
 constexpr float GaugeBottom = 210.0f;
 constexpr float GaugeTop = 390.0f;
 constexpr float GaugeWidth = 6.0f;
+// Around a corner readout's words.
+constexpr float PanelPadX = 8.0f;
+constexpr float PanelPadY = 6.0f;
+// Between a readout's rows.
+constexpr float RowGap = 6.0f;
+// From the top edge down to the bottom of the mothership's warning, under the panels.
+constexpr float WarningDrop = 64.0f;
+constexpr float WarningHeight = 17.0f;
 constexpr float HitShowSeconds = 0.35f;
 constexpr float KillShowSeconds = 1.6f;
 // World metres around an enemy that its bracket encloses.
@@ -51,7 +59,7 @@ void addRightText(COverlayCanvas& canvas, const std::string& text, float right, 
 // A dark, see-through backing for a corner readout, so that it reads over a bright sky.
 void addPanel(COverlayCanvas& canvas, const glm::vec2& low, const glm::vec2& high, float s)
 {
-    const glm::vec2 pad(8.0f * s, 6.0f * s);
+    const glm::vec2 pad(PanelPadX * s, PanelPadY * s);
     canvas.addRectangle(low - pad, high + pad, glm::vec4(0.0f, 0.0f, 0.0f, 0.3f));
 }
 
@@ -70,7 +78,7 @@ void drawEnemiesLeft(COverlayCanvas& canvas, const HudReadings& readings, float 
     const std::string label = "ENEMIES LEFT";
     const std::string count =
         std::to_string(readings.enemiesLeft) + "/" + std::to_string(readings.enemiesTotal);
-    const float valueBottom = top - (LabelHeight + 6.0f + ValueHeight) * s;
+    const float valueBottom = top - (LabelHeight + RowGap + ValueHeight) * s;
     // One pip per enemy after the count: lit while it is still to be destroyed.
     const float pipLeft = left + blockTextWidth(count, ValueHeight * s) + 12.0f * s;
     const float right = std::max(left + blockTextWidth(label, LabelHeight * s),
@@ -94,8 +102,8 @@ void drawMothership(COverlayCanvas& canvas, const HudReadings& readings, float s
     const bool danger = readings.warning || readings.arrived;
     const glm::vec4 colour = danger ? HudRed : HudIce;
     const std::string label = readings.arrived ? "MOTHERSHIP LANDING" : "MOTHERSHIP ARRIVES IN";
-    const float valueBottom = top - (LabelHeight + 6.0f + ValueHeight) * s;
-    const float lowest = readings.arrived ? valueBottom : valueBottom - (LabelHeight + 6.0f) * s;
+    const float valueBottom = top - (LabelHeight + RowGap + ValueHeight) * s;
+    const float lowest = readings.arrived ? valueBottom : valueBottom - (LabelHeight + RowGap) * s;
     addPanel(canvas, glm::vec2(right - blockTextWidth(label, LabelHeight * s), lowest), glm::vec2(right, top),
              s);
     addRightText(canvas, label, right, top - LabelHeight * s, LabelHeight * s, colour);
@@ -108,15 +116,15 @@ void drawMothership(COverlayCanvas& canvas, const HudReadings& readings, float s
     {
         const std::string distance =
             std::to_string(static_cast<int>(std::ceil(readings.metresToArrival))) + " M";
-        addRightText(canvas, distance, right, valueBottom - (LabelHeight + 6.0f) * s, LabelHeight * s,
+        addRightText(canvas, distance, right, valueBottom - (LabelHeight + RowGap) * s, LabelHeight * s,
                      colour);
     }
     if (danger && blinkOn(readings.time))
     {
         const float centre = static_cast<float>(canvas.getWidth()) * 0.5f;
-        const float bottom = static_cast<float>(canvas.getHeight()) - (Margin + 64.0f) * s;
+        const float bottom = static_cast<float>(canvas.getHeight()) - (Margin + WarningDrop) * s;
         addCentredBlockText(canvas, readings.arrived ? "DEFEND THE PYRAMID!" : "MOTHERSHIP ARRIVING", centre,
-                            bottom, 17.0f * s, HudRed);
+                            bottom, WarningHeight * s, HudRed);
     }
 }
 
@@ -283,6 +291,14 @@ HudPlacement CGameHud::place(const glm::mat4& viewProjection, const glm::vec3& p
     const float ty = placement.direction.y != 0.0f ? room.y / std::fabs(placement.direction.y) : 1e30f;
     placement.position = centre + placement.direction * std::min(tx, ty);
     return placement;
+}
+
+int CGameHud::topBand(int width, int height)
+{
+    // The mothership's panel is the deepest: its label, time and distance rows.
+    const float panel = Margin + 2.0f * (LabelHeight + RowGap) + ValueHeight + PanelPadY;
+    const float warning = Margin + WarningDrop;
+    return static_cast<int>(std::ceil(std::max(panel, warning) * hudScale(width, height)));
 }
 
 void CGameHud::draw(COverlayCanvas& canvas, const HudReadings& readings)

@@ -65,6 +65,9 @@ class CGameHud
 {
 public:
     static void draw(COverlayCanvas& canvas, const HudReadings& readings);
+    // Pixels down from the window's top that the readouts along the top take (the two
+    // corner panels and the mothership's warning between them) in a window of the size.
+    static int topBand(int width, int height);
 
     // Places the point for a window of the size; edge positions keep `margin` pixels off
     // the border.

@@ -560,6 +560,11 @@ void CGamePlayState::drawOverlay(COverlayCanvas& canvas)
     CGameHud::draw(canvas, readHud());
 }
 
+int CGamePlayState::getTopBand(int width, int height) const
+{
+    return CGameHud::topBand(width, height);
+}
+
 int CGamePlayState::getRoundsFired() const
 {
     return m_weapon ? m_weapon->getRoundsFired() : 0;

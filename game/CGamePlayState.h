@@ -56,6 +56,7 @@ public:
     // "win" after six kills, otherwise "lose".
     const std::string& getNextState() override;
     void drawOverlay(COverlayCanvas& canvas) override;
+    int getTopBand(int width, int height) const override;
 
     // Called by an enemy's removal controller as it dies; shows a burst where it was.
     void countKill(const CGameObject& enemy);

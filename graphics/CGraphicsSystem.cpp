@@ -233,7 +233,9 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
     }
     if (m_textRenderer)
     {
-        m_textRenderer->drawNotice(m_gpuResources->getGlState(), m_notice, width, height);
+        // Below the state's own readouts along the top (the game's enemy count), not over them.
+        const int topBand = m_activeOverlay != nullptr ? m_activeOverlay->getTopBand(width, height) : 0;
+        m_textRenderer->drawNotice(m_gpuResources->getGlState(), m_notice, width, height, topBand);
     }
 }
 

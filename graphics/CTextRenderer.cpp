@@ -240,10 +240,13 @@ void CTextRenderer::appendCard(const std::vector<std::string>& lines, const COve
 
 void CTextRenderer::appendNotice(const std::string& text, const COverlayLayout& layout,
                                  std::vector<float>& panel, std::vector<float>& positions,
-                                 std::vector<float>& texCoords)
+                                 std::vector<float>& texCoords, int topBand)
 {
+    // The band in design units, rounded up so that the margin stays whole below it.
+    const int scale = layout.getScale();
+    const int below = std::max(0, (topBand + scale - 1) / scale);
     const int left = NoticeMargin;
-    const int top = ScreenHeight - NoticeMargin;
+    const int top = ScreenHeight - NoticeMargin - below;
     const int right = left + static_cast<int>(text.size()) * advanceOf(noticeSize) + 2 * NoticePadding;
     const int bottom = top - noticeSize - 2 * NoticePadding;
     const std::size_t firstCorner = panel.size() / 2;
@@ -275,12 +278,13 @@ void CTextRenderer::drawCard(CGlState& state, const std::vector<std::string>& li
     drawLayer(state, width, height, CardAlpha, true);
 }
 
-void CTextRenderer::drawNotice(CGlState& state, const std::string& text, int width, int height)
+void CTextRenderer::drawNotice(CGlState& state, const std::string& text, int width, int height, int topBand)
 {
     m_panelPositions.clear();
     m_glyphPositions.clear();
     m_glyphTexCoords.clear();
-    appendNotice(text, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords);
+    appendNotice(text, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords,
+                 topBand);
     drawLayer(state, width, height, PanelAlpha, true);
 }
 

@@ -39,8 +39,9 @@ public:
               int width = COverlayLayout::DesignWidth, int height = COverlayLayout::DesignHeight);
     // The help card: the lines on a translucent panel in the middle of the window.
     void drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height);
-    // One line in large type on a translucent panel in the top left corner.
-    void drawNotice(CGlState& state, const std::string& text, int width, int height);
+    // One line in large type on a translucent panel in the top left corner, below the
+    // `topBand` pixels along the window's top that the screen's own readouts take.
+    void drawNotice(CGlState& state, const std::string& text, int width, int height, int topBand = 0);
 
     // Appends two triangles per byte of text, each cell of the 16 x 16 font grid
     // stretched over a box trunc(size * 0.6) wide and size high, starting at (x, y).
@@ -59,9 +60,10 @@ public:
     static void appendCard(const std::vector<std::string>& lines, const COverlayLayout& layout,
                            std::vector<float>& panel, std::vector<float>& positions,
                            std::vector<float>& texCoords);
-    // A notice's panel (six position pairs) and its text.
+    // A notice's panel (six position pairs) and its text, below a top band of `topBand`
+    // window pixels.
     static void appendNotice(const std::string& text, const COverlayLayout& layout, std::vector<float>& panel,
-                             std::vector<float>& positions, std::vector<float>& texCoords);
+                             std::vector<float>& positions, std::vector<float>& texCoords, int topBand = 0);
 
     bool hasTextProgram() const { return m_textProgram != nullptr; }
     bool hasOverlayProgram() const { return m_overlayProgram != nullptr; }

@@ -10,4 +10,7 @@ public:
     virtual ~IScreenOverlay() = default;
     // Adds this frame's shapes and text to the canvas, which is already sized to the window.
     virtual void drawOverlay(COverlayCanvas& canvas) = 0;
+    // How many pixels down from the window's top edge the overlay's readouts reach in a
+    // window of the size; the engine's notices go below them instead of over them.
+    virtual int getTopBand(int, int) const { return 0; }
 };

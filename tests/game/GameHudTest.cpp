@@ -1,6 +1,7 @@
 #include "game/BlockText.h"
 #include "game/CGameHud.h"
 #include "graphics/COverlayCanvas.h"
+#include "graphics/COverlayLayout.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -188,4 +189,63 @@ TEST(BlockTextTest, GlyphsAreSquareCellsAndLowerCaseReadsAsUpperCase)
     EXPECT_FLOAT_EQ(b.high.y, 24.0f);
     EXPECT_FLOAT_EQ(b.high.x, 10.0f + 5 * 2.0f + 1.0f);
     EXPECT_FLOAT_EQ(b.low.y, 10.0f - 1.0f);
+}
+
+TEST(GameHudTest, TopBandHoldsTheReadoutsAlongTheTopAndLeavesRoomForANoticeBelow)
+{
+    // The engine's notices go below the band: its margin, type and padding take
+    // 12 + 24 + 2 x 6 design pixels at the overlay's whole-number scale. Nothing the HUD
+    // draws without enemies and flashes may reach into that room.
+    HudReadings readings;
+    readings.enemiesLeft = 3;
+    readings.enemiesTotal = 6;
+    readings.secondsToArrival = 12.0f;
+    readings.metresToArrival = 60.0f;
+    readings.hoverLeft = 4.0f;
+    readings.warning = true;
+    readings.time = 0.1f; // blinking on: the warning under the panels shows
+    readings.height = 50.0f;
+    readings.lowest = 20.0f;
+    readings.highest = 50.0f;
+    readings.aimPoint = glm::vec3(0, -1, -40);
+    struct Size
+    {
+        int width;
+        int height;
+    };
+    for (const bool arrived : {false, true})
+    {
+        readings.arrived = arrived;
+        for (const Size size :
+             {Size{800, 600}, Size{1280, 720}, Size{640, 480}, Size{500, 900}, Size{1920, 1080}})
+        {
+            readings.viewProjection = viewProjection(float(size.width), float(size.height));
+            COverlayCanvas canvas;
+            canvas.begin(size.width, size.height);
+            CGameHud::draw(canvas, readings);
+            const float band = float(size.height - CGameHud::topBand(size.width, size.height));
+            const float room = 48.0f * float(COverlayLayout(size.width, size.height).getScale());
+            const std::string what = std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                     (arrived ? " arrived" : " approaching");
+            float lowestInBand = float(size.height);
+            const std::vector<float>& v = canvas.getVertices();
+            for (std::size_t i = 0; i < v.size(); i += COverlayCanvas::FloatsPerVertex)
+            {
+                const float y = v[i + 1];
+                EXPECT_TRUE(y >= band || y <= band - room)
+                    << what << ": vertex at (" << v[i] << ", " << y << ") between the band's lower edge "
+                    << band << " and the notice's " << band - room;
+                if (y >= band)
+                {
+                    lowestInBand = std::min(lowestInBand, y);
+                }
+            }
+            // No deeper than the readouts need: the approaching mothership's panel, with its
+            // distance row, is the lowest (once it has arrived, the row is gone).
+            if (!arrived)
+            {
+                EXPECT_LE(lowestInBand - band, 2.0f) << what;
+            }
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "graphics/CGraphicsSystem.h"
 
+#include "graphics/IScreenOverlay.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "resource/CResourceManager.h"
@@ -181,6 +182,40 @@ TEST_F(CGraphicsSystemTest, ForwardFrameOfAnEmptySceneIsItsOwnClearColour)
     EXPECT_NEAR(p[0], 153, 2);
     EXPECT_NEAR(p[1], 153, 2);
     EXPECT_NEAR(p[2], 153, 2);
+}
+
+// An overlay that draws nothing and says its readouts take the top rows of the window.
+class CTopBandOverlay : public IScreenOverlay
+{
+public:
+    explicit CTopBandOverlay(int band) : m_band(band) {}
+    void drawOverlay(COverlayCanvas&) override {}
+    int getTopBand(int, int) const override { return m_band; }
+
+private:
+    int m_band;
+};
+
+TEST_F(CGraphicsSystemTest, NoticeGoesBelowTheActiveOverlaysTopBand)
+{
+    const auto blueAt = [&](int y)
+    {
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_graphics->draw(m_window.get());
+        return static_cast<int>(readPixelsRgba(14, y, 1, 1)[2]);
+    };
+    m_graphics->showNotice("ab");
+    // Without an overlay the panel (black at 0.6) spans rows 16 to 52 of the 64.
+    EXPECT_NEAR(blueAt(50), 102, 2);
+    EXPECT_NEAR(blueAt(14), 255, 2);
+    // Below a band of 20 rows it keeps its 12-pixel margin: rows -4 to 32.
+    CTopBandOverlay overlay(20);
+    m_graphics->setActiveOverlay(&overlay);
+    EXPECT_NEAR(blueAt(50), 255, 2) << "the band's rows stay clear";
+    EXPECT_NEAR(blueAt(14), 102, 2);
+    m_graphics->setActiveOverlay(nullptr);
+    EXPECT_NEAR(blueAt(50), 102, 2);
 }
 
 TEST_F(CGraphicsSystemTest, NoticeStaysTwoSecondsOfFrameClockAndHelpCardToggles)

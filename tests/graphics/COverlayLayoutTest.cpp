@@ -157,3 +157,40 @@ TEST(COverlayLayoutTest, HelpCardIsCentredAndNoticeSitsInTheTopLeftCorner)
         expectBox(pixelBox(positions, 0, 6, c.width, c.height), c.firstNoticeGlyph, size + " 'f'");
     }
 }
+
+TEST(COverlayLayoutTest, NoticeKeepsItsMarginBelowTheTopBand)
+{
+    const struct
+    {
+        int width;
+        int height;
+        // Window pixels along the top that the screen's own readouts take.
+        int topBand;
+        Box notice;
+    } cases[] = {
+        {800, 600, 0, {12, 552, 66, 588}},
+        // 12 under a band of 83.
+        {800, 600, 83, {12, 469, 66, 505}},
+        {1200, 500, 50, {12, 402, 66, 438}},
+        // Twice the size: the band takes whole design pixels, 42 of 2 for 83, so the
+        // notice starts 24 + 84 from the top.
+        {1600, 1200, 83, {24, 1020, 132, 1092}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what =
+            std::to_string(c.width) + "x" + std::to_string(c.height) + " band " + std::to_string(c.topBand);
+        std::vector<float> panel;
+        std::vector<float> positions;
+        std::vector<float> texCoords;
+        CTextRenderer::appendNotice("fog", COverlayLayout(c.width, c.height), panel, positions, texCoords,
+                                    c.topBand);
+        ASSERT_EQ(panel.size(), 12u) << what;
+        expectBox(pixelBox(panel, 0, 6, c.width, c.height), c.notice, what + " notice");
+        // The text moves with its panel: its first glyph 6 in from the corner.
+        const float padding = 6.0f * static_cast<float>(COverlayLayout(c.width, c.height).getScale());
+        const Box glyph = pixelBox(positions, 0, 6, c.width, c.height);
+        EXPECT_NEAR(glyph.left, c.notice.left + padding, 1e-3f) << what;
+        EXPECT_NEAR(glyph.top, c.notice.top - padding, 1e-3f) << what;
+    }
+}
