@@ -5,6 +5,7 @@
 #include "graphics/CPassTimeline.h"
 #include "graphics/gl/CGlState.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
+#include "scene/CameraSettingsText.h"
 #include "scene/EDisplayMode.h"
 #include "scene/FrustumCulling.h"
 #include "scene/ICamera.h"
@@ -27,10 +28,20 @@ constexpr std::size_t AveragedFrames = 30;
 constexpr float PanelWidth = 400.0f;
 constexpr int MaxLightsListed = 64;
 
-const char* const FogTypes = "none\0linear\0exponential\0exponential squared\0";
-// In the order of EDisplayMode.
-const char* const DisplayModes =
-    "finished image\0G-buffer colour\0depth\0normals\0light buffer\0god-ray mask\0";
+constexpr int FogTypeCount = 4;
+
+// The combo boxes name each choice as the keys' notices and the log do.
+bool fogTypeItem(void*, int index, const char** text)
+{
+    *text = fogTypeName(index);
+    return true;
+}
+
+bool displayModeItem(void*, int index, const char** text)
+{
+    *text = displayModeName(static_cast<EDisplayMode>(index));
+    return true;
+}
 } // namespace
 
 CInspector::CInspector(CGlfwWindow& window, CGlfwInputProvider& input, CGraphicsSystem& graphics)
@@ -250,14 +261,14 @@ void CInspector::drawCamera()
     CameraSettings& settings = camera->getSettings();
     const glm::vec3& position = camera->getPosition();
     ImGui::Text("position %.2f %.2f %.2f", position.x, position.y, position.z);
-    int fog = settings.fogType >= 0 && settings.fogType <= 3 ? settings.fogType : 0;
-    if (ImGui::Combo("fog", &fog, FogTypes))
+    int fog = settings.fogType >= 0 && settings.fogType < FogTypeCount ? settings.fogType : 0;
+    if (ImGui::Combo("fog", &fog, fogTypeItem, nullptr, FogTypeCount))
     {
         settings.fogType = fog;
     }
     int mode = static_cast<int>(settings.displayMode);
     mode = mode >= 0 && mode < DisplayModeCount ? mode : 0;
-    if (ImGui::Combo("display", &mode, DisplayModes))
+    if (ImGui::Combo("display", &mode, displayModeItem, nullptr, DisplayModeCount))
     {
         settings.displayMode = static_cast<EDisplayMode>(mode);
     }

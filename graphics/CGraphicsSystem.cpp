@@ -17,6 +17,7 @@
 #include "resource/IResourceManager.h"
 #include "scene/CCamera.h"
 #include "scene/CScene.h"
+#include "scene/CameraSettingsText.h"
 #include "scene/FrustumCulling.h"
 #include "window/IWindow.h"
 #include "window/WindowLimits.h"
@@ -463,8 +464,11 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
         const CameraSettings& settings = m_activeCamera->getSettings();
         report += "  position " + vectorText(m_activeCamera->getPosition()) + "\n";
         report += "  view direction " + vectorText(-glm::vec3(view[0][2], view[1][2], view[2][2])) + "\n";
-        report += "  fog type " + std::to_string(settings.fogType) + "\n";
-        report += "  display mode " + std::to_string(static_cast<int>(settings.displayMode)) + "\n";
+        // In the words of the keys' notices, with the numbers the world files and views use.
+        report += std::string("  fog ") + fogTypeName(settings.fogType) + " (type " +
+                  std::to_string(settings.fogType) + ")\n";
+        report += std::string("  display ") + displayModeName(settings.displayMode) + " (mode " +
+                  std::to_string(static_cast<int>(settings.displayMode)) + ")\n";
         report += std::string("  anti-aliasing ") + onOffText(settings.fxaa) + "\n";
         report += std::string("  depth of field ") + onOffText(settings.depthOfField) + ": blur near " +
                   fixedSix(settings.blurNear) + ", focus near " + fixedSix(settings.focusNear) +

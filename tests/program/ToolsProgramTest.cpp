@@ -490,9 +490,9 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
     EXPECT_LE(largest, 1);
 
     const std::string report = readFile(folder + "/report.txt");
-    for (const char* part :
-         {"GPU time per pass", "geometry", "Camera", "position", "depth of field", "Counts", "objects drawn",
-          "shadow cubes rendered 1", "Last log lines", "hot key F11"})
+    for (const char* part : {"GPU time per pass", "geometry", "Camera", "position", "fog none (type 0)",
+                             "display final image (mode 0)", "depth of field", "Counts", "objects drawn",
+                             "shadow cubes rendered 1", "Last log lines", "hot key F11"})
     {
         EXPECT_NE(report.find(part), std::string::npos) << part << " is missing from\n" << report;
     }
