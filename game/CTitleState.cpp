@@ -6,5 +6,5 @@ CTitleState::CTitleState(const std::string& sceneFile, IWindow* window, ISoundPl
     : AScreenState({"title", sceneFile, glm::vec3(-4.4f, 5.0f, 14.5f), "game", ""}, window, sounds)
 {
     setLines({{"SHOOT ALL SIX ENEMIES BEFORE THE MOTHERSHIP LANDS", HudGold},
-              {"A D TURN   W S CLIMB   SPACE FIRE   P GIVE UP", HudIce}});
+              {"A D TURN   W S CLIMB SINK   SPACE FIRE   P GIVE UP", HudIce}});
 }
