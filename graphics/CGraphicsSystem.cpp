@@ -421,6 +421,26 @@ const char* onOffText(bool on)
     return on ? "on" : "off";
 }
 
+// The passes of the last timed frame, each with its milliseconds, and their total.
+void appendPassTimes(const CPassTimeline* timeline, std::string& report)
+{
+    report += "\nGPU time per pass, ms (the frame before this one: reading the images back slows this one)\n";
+    double total = 0.0;
+    if (timeline != nullptr && !timeline->getHistory().empty())
+    {
+        for (const PassTime& pass : timeline->getHistory().back())
+        {
+            char line[160];
+            std::snprintf(line, sizeof(line), "  %-32s %9.3f\n", pass.name.c_str(), pass.milliseconds);
+            report += line;
+            total += pass.milliseconds;
+        }
+    }
+    char totalLine[96];
+    std::snprintf(totalLine, sizeof(totalLine), "  %-32s %9.3f\n", "total", total);
+    report += totalLine;
+}
+
 template <typename Get> int countRecords(Get get)
 {
     // Records are never removed, so the first index that is not found ends the list.
@@ -441,21 +461,15 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
               (m_wireframe ? " (wireframe)" : "") + "\n";
     report += "frame time: " + fixedSix(m_frameTime) + " s, " + std::to_string(m_framesPerSecond) + " FPS\n";
 
-    report += "\nGPU time per pass, ms (the frame before this one: reading the images back slows this one)\n";
-    double total = 0.0;
-    if (m_timeline && !m_timeline->getHistory().empty())
+    if (isForwardRendererCurrent())
     {
-        for (const PassTime& pass : m_timeline->getHistory().back())
-        {
-            char line[160];
-            std::snprintf(line, sizeof(line), "  %-32s %9.3f\n", pass.name.c_str(), pass.milliseconds);
-            report += line;
-            total += pass.milliseconds;
-        }
+        // Its passes have no timers: a total of nought would read as a free frame.
+        report += "\nGPU time per pass: not timed, the forward renderer draws in one pass\n";
     }
-    char totalLine[96];
-    std::snprintf(totalLine, sizeof(totalLine), "  %-32s %9.3f\n", "total", total);
-    report += totalLine;
+    else
+    {
+        appendPassTimes(m_timeline.get(), report);
+    }
 
     report += "\nCamera\n";
     if (m_activeCamera != nullptr)

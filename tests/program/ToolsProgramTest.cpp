@@ -408,6 +408,29 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+TEST_F(ToolsProgramTest, F11WithTheForwardRendererWritesItsFrameAndSaysItsPassesAreNotTimed)
+{
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/shadows.json", "--renderer", "forward"});
+    ASSERT_TRUE(run.pressHotKey("F11", "F11: frame dossier"));
+    std::smatch saved;
+    const std::regex savedLine("frame dossier saved to (screenshots/[0-9_]+) \\(([0-9]+) images\\)");
+    std::string log = run.logText();
+    for (int i = 0; i < 600 && !std::regex_search(log, savedLine); ++i)
+    {
+        sleepSeconds(0.1);
+        log = run.logText();
+    }
+    ASSERT_TRUE(std::regex_search(log, saved, savedLine)) << log;
+    EXPECT_EQ(saved[2].str(), "1") << "one pass, one image: the final frame";
+    const std::string folder = m_box.path() + "/" + saved[1].str();
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+
+    const std::string report = readFile(folder + "/report.txt");
+    EXPECT_NE(report.find("renderer: forward"), std::string::npos) << report;
+    EXPECT_NE(report.find("not timed, the forward renderer draws in one pass"), std::string::npos) << report;
+    EXPECT_EQ(report.find("total"), std::string::npos) << "no total of nought for untimed passes\n" << report;
+}
+
 TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole)
 {
     ProgramRun run(m_box.path(), {}, {"--world", "data/world/shadows.json", "--size", "640x480"});
