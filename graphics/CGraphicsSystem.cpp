@@ -217,7 +217,8 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
     }
     if (m_helpCardShown && m_textRenderer)
     {
-        m_textRenderer->drawCard(m_gpuResources->getGlState(), m_helpCard, width, height);
+        m_textRenderer->drawCard(m_gpuResources->getGlState(), m_helpCard, width, height,
+                                 m_debugInfoVisible ? &m_debugInfo : nullptr);
     }
     if (m_notice.empty())
     {

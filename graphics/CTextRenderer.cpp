@@ -211,7 +211,7 @@ void CTextRenderer::appendInfoTexts(const CDebugInfo& info, std::vector<float>& 
 
 void CTextRenderer::appendCard(const std::vector<std::string>& lines, const COverlayLayout& layout,
                                std::vector<float>& panel, std::vector<float>& positions,
-                               std::vector<float>& texCoords)
+                               std::vector<float>& texCoords, const CDebugInfo* beside)
 {
     std::size_t longest = 0;
     for (const std::string& line : lines)
@@ -222,7 +222,17 @@ void CTextRenderer::appendCard(const std::vector<std::string>& lines, const COve
     const int width = static_cast<int>(longest) * advanceOf(lineHeight) + 2 * CardPadding;
     const int height = static_cast<int>(lines.size()) * cardRowHeight + 2 * CardPadding;
     const int left = (ScreenWidth - width) / 2;
-    const int bottom = (ScreenHeight - height) / 2;
+    int bottom = (ScreenHeight - height) / 2;
+    if (beside != nullptr)
+    {
+        // The same edges as appendPanels draws.
+        const int roomBottom = beside->getMaxLines() * lineHeight;
+        const int roomTop = ScreenHeight - static_cast<int>(beside->getValueCount()) * lineHeight;
+        if (roomTop - roomBottom >= height)
+        {
+            bottom = (roomBottom + roomTop - height) / 2;
+        }
+    }
     const std::size_t firstCorner = panel.size() / 2;
     appendRectangle(panel, left, bottom, left + width, bottom + height);
     layout.mapPairs(panel, firstCorner, Anchor::Centre, Anchor::Centre);
@@ -269,12 +279,14 @@ void CTextRenderer::draw(CGlState& state, const CDebugInfo& info, bool blendPane
     drawLayer(state, width, height, PanelAlpha, blendPanels);
 }
 
-void CTextRenderer::drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height)
+void CTextRenderer::drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height,
+                             const CDebugInfo* beside)
 {
     m_panelPositions.clear();
     m_glyphPositions.clear();
     m_glyphTexCoords.clear();
-    appendCard(lines, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords);
+    appendCard(lines, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords,
+               beside);
     drawLayer(state, width, height, CardAlpha, true);
 }
 

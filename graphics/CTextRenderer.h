@@ -37,8 +37,10 @@ public:
     // text is blended either way.
     void draw(CGlState& state, const CDebugInfo& info, bool blendPanels,
               int width = COverlayLayout::DesignWidth, int height = COverlayLayout::DesignHeight);
-    // The help card: the lines on a translucent panel in the middle of the window.
-    void drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height);
+    // The help card: the lines on a translucent panel in the middle of the window; with the
+    // debug display `beside` it (null when that is off), between the display's panels.
+    void drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height,
+                  const CDebugInfo* beside = nullptr);
     // One line in large type on a translucent panel in the top left corner, below the
     // `topBand` pixels along the window's top that the screen's own readouts take.
     void drawNotice(CGlState& state, const std::string& text, int width, int height, int topBand = 0);
@@ -56,10 +58,12 @@ public:
     // The log lines, oldest at the top of the band, then each key and value row.
     static void appendInfoTexts(const CDebugInfo& info, std::vector<float>& positions,
                                 std::vector<float>& texCoords, const COverlayLayout& layout = DesignLayout);
-    // The help card's panel (six position pairs) and its lines, one below the other.
+    // The help card's panel (six position pairs) and its lines, one below the other. With a
+    // debug display beside it the card is centred in the room between the log band and the
+    // value box when it fits there, so that neither hides the other; else in the middle.
     static void appendCard(const std::vector<std::string>& lines, const COverlayLayout& layout,
                            std::vector<float>& panel, std::vector<float>& positions,
-                           std::vector<float>& texCoords);
+                           std::vector<float>& texCoords, const CDebugInfo* beside = nullptr);
     // A notice's panel (six position pairs) and its text, below a top band of `topBand`
     // window pixels.
     static void appendNotice(const std::string& text, const COverlayLayout& layout, std::vector<float>& panel,

@@ -194,3 +194,73 @@ TEST(COverlayLayoutTest, NoticeKeepsItsMarginBelowTheTopBand)
         EXPECT_NEAR(glyph.top, c.notice.top - padding, 1e-3f) << what;
     }
 }
+
+TEST(COverlayLayoutTest, HelpCardBesideTheDebugDisplaySitsBetweenItsPanelsWhenItFits)
+{
+    // A full log band and the six values the engine shows: 120 and 72 design units.
+    CDebugInfo info;
+    for (int i = 0; i < info.getMaxLines(); ++i)
+    {
+        info.notify("engine", 0, 0, 0, "line " + std::to_string(i));
+    }
+    for (const char* key : {"Camera x", "Camera y", "Camera z", "Culled objects", "FPS", "TimeDiff"})
+    {
+        info.setValue(key, "0");
+    }
+    const auto cardOf = [](int rows)
+    {
+        std::vector<std::string> lines(static_cast<std::size_t>(rows), "W S      fly forward, back");
+        return lines;
+    };
+    const struct
+    {
+        int width;
+        int height;
+        int rows;
+        // Whether the card fits between the panels: 14 a row and 24 around, in 408.
+        bool between;
+    } cases[] = {
+        {800, 600, 27, true},
+        {800, 600, 21, true},
+        {1600, 1200, 27, true},
+        {1024, 768, 27, true},
+        // 30 rows are 444 high: the card keeps the middle and covers the band's top lines.
+        {800, 600, 30, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                                 std::to_string(c.rows) + " rows";
+        const COverlayLayout layout(c.width, c.height);
+        std::vector<float> panels;
+        CTextRenderer::appendPanels(info, panels, layout);
+        const Box band = pixelBox(panels, 0, 6, c.width, c.height);
+        const Box values = pixelBox(panels, 6, 6, c.width, c.height);
+
+        std::vector<float> alone;
+        std::vector<float> beside;
+        std::vector<float> positions;
+        std::vector<float> texCoords;
+        CTextRenderer::appendCard(cardOf(c.rows), layout, alone, positions, texCoords);
+        const std::size_t firstGlyph = positions.size() / 2;
+        CTextRenderer::appendCard(cardOf(c.rows), layout, beside, positions, texCoords, &info);
+        const Box card = pixelBox(beside, 0, 6, c.width, c.height);
+        const Box middle = pixelBox(alone, 0, 6, c.width, c.height);
+        EXPECT_EQ(card.left, middle.left) << what;
+        EXPECT_EQ(card.top - card.bottom, middle.top - middle.bottom) << what;
+        if (c.between)
+        {
+            EXPECT_GE(card.bottom, band.top) << what << ": the card covers the log band";
+            EXPECT_LE(card.top, values.bottom) << what << ": the card covers the value box";
+            // Centred in that room, to the design unit.
+            EXPECT_NEAR(card.bottom - band.top, values.bottom - card.top, 2.0f * layout.getScale()) << what;
+        }
+        else
+        {
+            expectBox(card, middle, what + " card");
+        }
+        // The lines move with the card: the first glyph's top 12 + 2 below the card's.
+        const Box firstLine = pixelBox(positions, firstGlyph, 6, c.width, c.height);
+        EXPECT_NEAR(card.top - firstLine.top, 14.0f * static_cast<float>(layout.getScale()), 1e-3f) << what;
+    }
+}
