@@ -9,6 +9,9 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -85,6 +88,31 @@ std::vector<std::string> knownSectionNames()
     return names;
 }
 
+// A window side that reads as no int (no digit first, or past the int range) falls back
+// to the default without a word from the INI reader: say so at its line. A number outside
+// 1 to MaxWindowSize is refused later, with the number.
+std::string problemWithSide(const CIniFile::Line& line, const std::string& ignored)
+{
+    if (line.section != "window" || (line.key != "width" && line.key != "height"))
+    {
+        return "";
+    }
+    const char* begin = line.value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &end, 10);
+    const bool noNumber = end == begin;
+    if (!noNumber && errno != ERANGE && value >= INT_MIN && value <= INT_MAX)
+    {
+        return "";
+    }
+    const StartupSettings defaults;
+    const int example = line.key == "width" ? defaults.windowWidth : defaults.windowHeight;
+    return ignored + (noNumber ? "no number" : "beyond any window side") + "; expected 1 to " +
+           std::to_string(MaxWindowSize) + " pixels, such as '" + line.key + "=" + std::to_string(example) +
+           "'";
+}
+
 // What is wrong with one line of the file, or empty when it is a known setting.
 std::string problemWith(const CIniFile::Line& line)
 {
@@ -117,7 +145,7 @@ std::string problemWith(const CIniFile::Line& line)
     if (known(line.key))
     {
         return line.value == trimBlanks(line.value)
-                   ? ""
+                   ? problemWithSide(line, ignored)
                    : "'" + written + "' keeps the blanks around its value; expected '" + expected + "'";
     }
     if (known(trimBlanks(line.key)))

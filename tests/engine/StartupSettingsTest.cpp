@@ -180,6 +180,17 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
          "type=game\n[mode]\n",
          {" line 1: 'type=game' is ignored: it comes before any section; expected a line such as "
           "[mode] above it"}},
+        // A side that reads as no number keeps the default: said at its line. A number out of
+        // range is refused later, naming the number; a number with a tail is read as a number.
+        {"lines_side_no_number.ini",
+         "[window]\nwidth=1024\nheight=abc\n",
+         {" line 3: 'height=abc' is ignored: no number; expected 1 to 8192 pixels, such as 'height=600'"}},
+        {"lines_side_beyond_int.ini",
+         "[window]\nwidth=99999999999\nheight=768px\n",
+         {" line 2: 'width=99999999999' is ignored: beyond any window side; expected 1 to 8192 pixels, such "
+          "as "
+          "'width=800'"}},
+        {"lines_side_numbers.ini", "[window]\nwidth=-5\nheight=+720\n", {}},
         // An invalid file is dropped whole, with one line saying why instead of a word per line.
         {"lines_invalid.ini",
          "[windows]\nwidth\n",
