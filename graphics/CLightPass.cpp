@@ -246,17 +246,22 @@ void CLightPass::copySceneDepth(const CFrameBuffer& gBuffer, int width, int heig
 
 RasterState CLightPass::volumeRaster(const ICamera& camera, const glm::vec3& position, float volumeRadius)
 {
-    // Only scene points inside the sphere can be lit. Seen from outside, they lie behind
-    // its front faces; from inside, in front of its back faces. Testing the copied scene
-    // depth against that surface keeps the shader off every other pixel. The near plane
-    // cuts a sphere that the camera almost touches, so a margin of several near-plane
-    // distances counts as inside.
+    // Only scene points inside the sphere can be lit, and every one of them lies in front
+    // of the sphere's back faces: testing the copied scene depth against them keeps the
+    // shader off the sky and off whatever lies behind the light, usually the larger part
+    // of the sphere's screen area (the front faces would let all of that through and stop
+    // only what stands between the camera and the light). The far plane may clip the back
+    // faces of a sphere that reaches beyond it; such a sphere is drawn by its front faces
+    // unless the camera is inside, where the near plane would cut those instead, so a
+    // margin of several near-plane distances counts as inside.
     const glm::mat4& projection = camera.getProjection();
     const float nearPlane = std::fabs(projection[3][2] / (projection[2][2] - 1.0f));
-    const bool inside =
-        glm::length(camera.getPosition() - position) < volumeRadius + 4.0f * nearPlane + 1e-3f;
-    return LightRaster.withDepth(inside ? GL_GREATER : GL_LESS, false)
-        .withCull(inside ? ECullMode::Front : ECullMode::Back);
+    const float farPlane = std::fabs(projection[3][2] / (projection[2][2] + 1.0f));
+    const float distance = glm::length(camera.getPosition() - position);
+    const bool inside = distance < volumeRadius + 4.0f * nearPlane + 1e-3f;
+    const bool backFaces = inside || distance + volumeRadius < farPlane;
+    return LightRaster.withDepth(backFaces ? GL_GREATER : GL_LESS, false)
+        .withCull(backFaces ? ECullMode::Front : ECullMode::Back);
 }
 
 void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,
