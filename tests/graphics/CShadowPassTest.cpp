@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -237,5 +238,57 @@ TEST_F(CShadowPassGlTest, MoreShadowedLightsThanKeptCubesLightAsInAFreshFrame)
         m_scene->setPointLight(lights[1], glm::vec3(-4.5f + 0.2f * static_cast<float>(frame), 1.6f, 0.3f),
                                2.0f, glm::vec3(1.0f), 1.0f, true);
     }
+}
+// The light buffer adds the lights up: a frame with every light equals a frame with the
+// lights that keep cubes of their own plus a frame with the ones that share one, less the
+// ambient counted twice, up to the rounding of the half floats. A shared light that read
+// another light's distances would shadow the wrong places of the floor.
+TEST_F(CShadowPassGlTest, LightsThatShareACubeShadowAsTheyDoAlone)
+{
+    addFloor();
+    struct Light
+    {
+        int index;
+        glm::vec3 position;
+    };
+    std::vector<Light> lights;
+    for (int i = 0; i < CShadowPass::CachedCubes + 2; ++i)
+    {
+        // Each box stands elsewhere under its light, so that no two cubes are alike.
+        const float x = -7.0f + 2.5f * static_cast<float>(i);
+        const float side = 0.3f * static_cast<float>(i % 3 - 1);
+        addBox(glm::vec3(x + side, 0.7f, 0.4f * static_cast<float>(i % 2)), glm::vec3(0.4f));
+        const glm::vec3 position(x, 1.6f, 0.3f);
+        lights.push_back({m_scene->addPointLight(position, 3.0f, glm::vec3(1.0f), 1.0f, true), position});
+    }
+    m_window->setSize(160, 120);
+    // A light of no reach is left out of the frame; each frame is a fresh renderer's
+    // first, whose cubes all go to the lights in it.
+    const auto lightOnly = [&](int first, int last)
+    {
+        for (int i = 0; i < static_cast<int>(lights.size()); ++i)
+        {
+            const float radius = i >= first && i < last ? 3.0f : 0.0f;
+            m_scene->setPointLight(lights[i].index, lights[i].position, radius, glm::vec3(1.0f), 1.0f, true);
+        }
+        return readTexture(*freshFrame()->getLightTexture());
+    };
+    const int kept = CShadowPass::CachedCubes;
+    const std::vector<glm::vec4> all = lightOnly(0, kept + 2);
+    const std::vector<glm::vec4> ownCubes = lightOnly(0, kept);
+    const std::vector<glm::vec4> sharedCube = lightOnly(kept, kept + 2);
+    const std::vector<glm::vec4> none = lightOnly(0, 0);
+    ASSERT_EQ(all.size(), none.size());
+    std::size_t differing = 0;
+    std::size_t reached = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
+        const glm::vec4 sum = ownCubes[i] + sharedCube[i] - none[i];
+        const glm::vec4 error = glm::abs(all[i] - sum);
+        differing += std::max(std::max(error.r, error.g), std::max(error.b, error.a)) > 0.01f ? 1 : 0;
+        reached += sharedCube[i].r == none[i].r ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(reached, 100u) << "the lights sharing a cube reach the floor";
 }
 } // namespace
