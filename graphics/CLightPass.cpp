@@ -117,6 +117,8 @@ bool CLightPass::initPointLights(IResourceManager& resources)
 
 bool CLightPass::initDirectionalLights(IResourceManager& resources)
 {
+    // The quad at the far plane, tested against the scene depth: the sky is left out
+    // before any shading, as a software rasteriser would otherwise shade and discard it.
     m_directionalLightProgram =
         resources.loadShaderProgram("data/shader/deferred/directional_light_pass.ini");
     m_directionalLightQuad = resources.loadMesh("data/mesh/screen_quad.obj");
@@ -147,6 +149,7 @@ void CLightPass::draw(IScene& scene, const ICamera& camera, ISceneQuery& query, 
         gl.setClearColor(glm::vec4(ambient * intensity, 1.0f));
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    m_sceneDepthCopied = false;
 
     pointLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
     directionalLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
@@ -167,7 +170,6 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
         return;
     }
     const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
-    bool sceneDepthCopied = false;
     while (query.hasNextPointLight())
     {
         glm::vec3 position(0.0f);
@@ -193,13 +195,7 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
 
         const CTimedPass pass(timer, gl, EDeferredPass::PointLight);
         bindLightBuffer(gl, width, height);
-        if (!sceneDepthCopied)
-        {
-            // A blit obeys the scissor test: none while the whole depth is copied.
-            gl.setRaster(ScreenPassRaster);
-            copySceneDepth(*gBuffer.buffer, width, height);
-            sceneDepthCopied = true;
-        }
+        copySceneDepthOnce(gl, *gBuffer.buffer, width, height);
         const float volumeRadius = radius * sphere->getBoundingSphere().radius;
         const bool scissored =
             scissorToBox(gl, transforms.getViewProjection(), position, volumeRadius, width, height);
@@ -237,8 +233,15 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
     }
 }
 
-void CLightPass::copySceneDepth(const CFrameBuffer& gBuffer, int width, int height)
+void CLightPass::copySceneDepthOnce(CGlState& gl, const CFrameBuffer& gBuffer, int width, int height)
 {
+    if (m_sceneDepthCopied)
+    {
+        return;
+    }
+    m_sceneDepthCopied = true;
+    // A blit obeys the scissor test: none while the whole depth is copied.
+    gl.setRaster(ScreenPassRaster);
     gBuffer.bind(GL_READ_FRAMEBUFFER);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     CFrameBuffer::unbind(GL_READ_FRAMEBUFFER);
@@ -300,8 +303,10 @@ void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQ
             }
 
             const CTimedPass pass(timer, gl, EDeferredPass::DirectionalLight);
-            gl.setRaster(LightRaster);
             bindLightBuffer(gl, width, height);
+            copySceneDepthOnce(gl, *gBuffer.buffer, width, height);
+            // The quad lies at depth 1: only pixels with a surface pass.
+            gl.setRaster(LightRaster.withDepth(GL_GREATER, false));
 
             gl.useProgram(*program);
             gBuffer.depth->bind(0);

@@ -73,8 +73,9 @@ private:
                            const CTransformCache& transforms, CDeferredPassTimer& timer,
                            DeferredFrameStats& stats);
     void bindLightBuffer(CGlState& gl, int width, int height);
-    // The G-buffer depth into the light buffer's depth, against which light volumes test.
-    void copySceneDepth(const CFrameBuffer& gBuffer, int width, int height);
+    // The G-buffer depth into the light buffer's depth, against which light volumes and
+    // the directional lights' quads test; once a frame, when the first of them is drawn.
+    void copySceneDepthOnce(CGlState& gl, const CFrameBuffer& gBuffer, int width, int height);
     // Additive blending with the depth test and face culling that let a light volume
     // shade only scene points inside it.
     static RasterState volumeRaster(const ICamera& camera, const glm::vec3& position, float volumeRadius);
@@ -82,6 +83,7 @@ private:
     CShadowPass m_shadows;
 
     CFrameBuffer m_lightBuffer;
+    bool m_sceneDepthCopied = false;
     std::shared_ptr<CTexture> m_lightTexture;
     ResourceId m_pointLightProgram = InvalidResourceId;
     ResourceId m_unshadowedPointLightProgram = InvalidResourceId;

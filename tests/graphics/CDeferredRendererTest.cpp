@@ -237,11 +237,25 @@ TEST_F(CDeferredRendererTest, CubeTexelsHoldDistancesOverTheReachAndThoseThatSee
 
 // Light volumes test against a copy of the scene depth; a depth blit needs one format on
 // both sides.
-TEST_F(CDeferredRendererTest, LightBufferDepthIsACopyOfTheSceneDepthInItsFormat)
+// Point-light volumes and directional quads both test against the copy, whichever of
+// them comes first in the frame makes it.
+class CDeferredRendererDepthCopyTest : public DeferredRendererGlTest,
+                                       public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CDeferredRendererDepthCopyTest, LightBufferDepthIsACopyOfTheSceneDepthInItsFormat)
 {
     addFloor();
     addBox(glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
-    m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 6.0f, glm::vec3(1.0f), 1.0f, false);
+    if (GetParam())
+    {
+        m_scene->addPointLight(glm::vec3(0.0f, 2.0f, 0.0f), 6.0f, glm::vec3(1.0f), 1.0f, false);
+    }
+    else
+    {
+        m_scene->addDirectionalLight(glm::vec3(0.3f, -1.0f, 0.2f), glm::vec3(1.0f), 1.0f, false);
+    }
     auto camera = makeCamera(glm::vec3(0.0f, 4.0f, 4.0f), glm::vec3(0.0f));
     drawFrame(*camera);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -271,6 +285,10 @@ TEST_F(CDeferredRendererTest, LightBufferDepthIsACopyOfTheSceneDepthInItsFormat)
     EXPECT_TRUE(copied == original);
     EXPECT_LT(*std::min_element(original.begin(), original.end()), 1.0f) << "the scene drew depth";
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstLight, CDeferredRendererDepthCopyTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "PointLight" : "DirectionalLightOnly"); });
 
 TEST_F(CDeferredRendererTest, ResizingTheWindowResizesEveryTargetOnTheNextFrame)
 {
