@@ -408,21 +408,35 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Presses F11 and waits for the log's line naming the dossier's folder: the folder below
+// the sandbox and the number of images, or an empty folder when no such line came.
+struct SavedDossier
+{
+    std::string folder;
+    std::string images;
+};
+SavedDossier saveDossier(ProgramRun& run, const std::string& sandbox, std::string& log)
+{
+    log = run.logText();
+    if (!run.pressHotKey("F11", "F11: frame dossier"))
+        return {};
+    const std::regex savedLine("frame dossier saved to (screenshots/[0-9_]+) \\(([0-9]+) images\\)");
+    std::smatch saved;
+    for (int i = 0; i < 600 && !std::regex_search(log = run.logText(), saved, savedLine); ++i)
+        sleepSeconds(0.1);
+    if (saved.empty())
+        return {};
+    return {sandbox + "/" + saved[1].str(), saved[2].str()};
+}
+
 TEST_F(ToolsProgramTest, F11WithTheForwardRendererWritesItsFrameAndSaysItsPassesAreNotTimed)
 {
     ProgramRun run(m_box.path(), {}, {"--world", "data/world/shadows.json", "--renderer", "forward"});
-    ASSERT_TRUE(run.pressHotKey("F11", "F11: frame dossier"));
-    std::smatch saved;
-    const std::regex savedLine("frame dossier saved to (screenshots/[0-9_]+) \\(([0-9]+) images\\)");
-    std::string log = run.logText();
-    for (int i = 0; i < 600 && !std::regex_search(log, savedLine); ++i)
-    {
-        sleepSeconds(0.1);
-        log = run.logText();
-    }
-    ASSERT_TRUE(std::regex_search(log, saved, savedLine)) << log;
-    EXPECT_EQ(saved[2].str(), "1") << "one pass, one image: the final frame";
-    const std::string folder = m_box.path() + "/" + saved[1].str();
+    std::string log;
+    const SavedDossier saved = saveDossier(run, m_box.path(), log);
+    ASSERT_FALSE(saved.folder.empty()) << log;
+    EXPECT_EQ(saved.images, "1") << "one pass, one image: the final frame";
+    const std::string& folder = saved.folder;
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
 
     const std::string report = readFile(folder + "/report.txt");
@@ -434,21 +448,14 @@ TEST_F(ToolsProgramTest, F11WithTheForwardRendererWritesItsFrameAndSaysItsPasses
 TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole)
 {
     ProgramRun run(m_box.path(), {}, {"--world", "data/world/shadows.json", "--size", "640x480"});
-    ASSERT_TRUE(run.pressHotKey("F11", "F11: frame dossier"));
-    std::smatch saved;
-    const std::regex savedLine("frame dossier saved to (screenshots/[0-9_]+) \\(([0-9]+) images\\)");
-    std::string log = run.logText();
-    for (int i = 0; i < 600 && !std::regex_search(log, savedLine); ++i)
-    {
-        sleepSeconds(0.1);
-        log = run.logText();
-    }
-    ASSERT_TRUE(std::regex_search(log, saved, savedLine)) << log;
-    const std::string folder = m_box.path() + "/" + saved[1].str();
+    std::string log;
+    const SavedDossier saved = saveDossier(run, m_box.path(), log);
+    ASSERT_FALSE(saved.folder.empty()) << log;
+    const std::string& folder = saved.folder;
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
 
     const std::vector<DossierImage> images = pageImages(readFile(folder + "/index.html"));
-    ASSERT_EQ(std::to_string(images.size()), saved[2].str());
+    ASSERT_EQ(std::to_string(images.size()), saved.images);
     std::vector<std::string> titles;
     std::vector<unsigned char> lastPost;
     std::vector<unsigned char> finalFrame;
