@@ -62,21 +62,6 @@ float largestComponent(const glm::vec3& v)
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
 }
 
-// True when the sphere lies on the inner side of, or cuts, every plane of the frustum.
-// (sphereInFrustum, the scene's test, passes a sphere as soon as it cuts one plane; the
-// cube faces draw only what can reach their texels.)
-bool sphereMeetsFrustum(const Frustum& frustum, const glm::vec3& centre, float radius)
-{
-    for (const glm::vec4& plane : frustum)
-    {
-        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool isOrthographic(const glm::mat4& viewProjection)
 {
     return viewProjection[0][3] == 0.0f && viewProjection[1][3] == 0.0f && viewProjection[2][3] == 0.0f &&
@@ -597,6 +582,8 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
         draw.frustums[faceIndex] = makeFrustum(projection * draw.views[faceIndex]);
         std::vector<std::pair<int, CasterState>>& seen = m_faceCasters[faceIndex];
         seen.clear();
+        // The exact test, not the scene's conservative one: a face takes only the casters
+        // that can reach its texels.
         for (const Caster& caster : m_casters)
         {
             if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))

@@ -39,3 +39,15 @@ bool sphereInFrustum(const Frustum& frustum, const glm::vec3& centre, float radi
     }
     return true;
 }
+
+bool sphereMeetsFrustum(const Frustum& frustum, const glm::vec3& centre, float radius)
+{
+    for (const glm::vec4& plane : frustum)
+    {
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
+        {
+            return false;
+        }
+    }
+    return true;
+}

@@ -15,3 +15,7 @@ Frustum makeFrustum(const glm::mat4& projectionView);
 // Conservative: passes as soon as the sphere cuts a plane, without looking at the
 // planes after it, so nothing visible is ever rejected (some invisible spheres pass).
 bool sphereInFrustum(const Frustum& frustum, const glm::vec3& centre, float radius);
+
+// Exact for the planes: true when the sphere lies on the inner side of, or cuts, every
+// plane. For work that should only see what can reach the frustum's pixels.
+bool sphereMeetsFrustum(const Frustum& frustum, const glm::vec3& centre, float radius);
