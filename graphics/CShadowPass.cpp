@@ -96,8 +96,8 @@ glm::mat4 CShadowPass::directionalLightView(const glm::vec3& direction)
 
 bool CShadowPass::initShadowMap(IResourceManager& resources)
 {
-    m_mapProgram = resources.loadShaderProgram("data/shader/shadow_map_pass.ini");
-    if (m_mapProgram == InvalidResourceId)
+    m_mapPrograms = loadCasterPrograms(resources, "data/shader/shadow_map_pass.ini", {});
+    if (m_mapPrograms.cutOut == InvalidResourceId)
     {
         return false;
     }
@@ -125,8 +125,8 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
 
 bool CShadowPass::initShadowCube(IResourceManager& resources)
 {
-    m_cubeProgram = resources.loadShaderProgram(CubeProgramFile);
-    if (m_cubeProgram == InvalidResourceId)
+    m_cubePrograms = loadCasterPrograms(resources, CubeProgramFile, {});
+    if (m_cubePrograms.cutOut == InvalidResourceId)
     {
         return false;
     }
@@ -134,7 +134,7 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     // its own.
     if (epoxy_has_gl_extension("GL_ARB_shader_viewport_layer_array"))
     {
-        m_layeredCubeProgram = resources.loadShaderProgram(CubeProgramFile, {"CUBE_LAYERS"});
+        m_layeredCubePrograms = loadCasterPrograms(resources, CubeProgramFile, {"CUBE_LAYERS"});
     }
     // The first light's cube is made now, so that a driver that cannot make one fails the
     // start; the others when a light first needs them.
@@ -145,6 +145,26 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
         return false;
     }
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
+}
+
+CShadowPass::CasterProgramIds CShadowPass::loadCasterPrograms(IResourceManager& resources, const char* file,
+                                                             const std::vector<std::string>& defines)
+{
+    CasterProgramIds ids;
+    ids.cutOut = resources.loadShaderProgram(file, defines);
+    std::vector<std::string> opaque = defines;
+    opaque.push_back("OPAQUE");
+    ids.opaque = resources.loadShaderProgram(file, opaque);
+    return ids;
+}
+
+CShadowPass::CasterPrograms CShadowPass::getCasterPrograms(IGraphicsResourceManager& resources,
+                                                           const CasterProgramIds& ids)
+{
+    CasterPrograms programs;
+    programs.cutOut = resources.getShaderProgram(ids.cutOut);
+    programs.opaque = programs.cutOut != nullptr ? resources.getShaderProgram(ids.opaque) : nullptr;
+    return programs;
 }
 
 std::shared_ptr<CTexture> CShadowPass::makeCube()
@@ -222,8 +242,8 @@ void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
 void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources,
                                   bool first)
 {
-    CShaderProgram* program = resources.getShaderProgram(m_mapProgram);
-    if (program == nullptr)
+    const CasterPrograms programs = getCasterPrograms(resources, m_mapPrograms);
+    if (programs.cutOut == nullptr)
     {
         return;
     }
@@ -235,26 +255,29 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
                 { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
 
     CGlState& gl = resources.getGlState();
-    gl.useProgram(*program);
     gl.setViewport(0, 0, MapSize, MapSize);
-    program->setUniform(UniformView, shadowCamera.getView());
-    program->setUniform(UniformProjection, shadowCamera.getProjection());
-    setMaterialSamplers(*program);
+    programs.each(
+        [&shadowCamera](CShaderProgram& program)
+        {
+            program.setUniform(UniformView, shadowCamera.getView());
+            program.setUniform(UniformProjection, shadowCamera.getProjection());
+            setMaterialSamplers(program);
+        });
     // The still map needs an orthographic camera, as directional lights have: its texel
     // rectangles are what the moving casters are restored by.
     if (first && isOrthographic(viewProjection))
     {
-        drawCachedMap(scene, *program, resources, viewProjection);
+        drawCachedMap(scene, programs, resources, viewProjection);
     }
     else
     {
-        drawWholeMap(*program, resources, viewProjection);
+        drawWholeMap(programs, resources, viewProjection);
     }
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-void CShadowPass::drawWholeMap(CShaderProgram& program, IGraphicsResourceManager& resources,
+void CShadowPass::drawWholeMap(const CasterPrograms& programs, IGraphicsResourceManager& resources,
                                const glm::mat4& viewProjection)
 {
     TexelRect drawn;
@@ -276,7 +299,7 @@ void CShadowPass::drawWholeMap(CShaderProgram& program, IGraphicsResourceManager
     const CMaterial* lastMaterial = nullptr;
     for (const Caster& caster : m_casters)
     {
-        drawCaster(program, resources, caster, lastMaterial);
+        drawCaster(programs, resources, caster, lastMaterial);
     }
     m_work.mapCastersDrawn += static_cast<int>(m_casters.size());
 }
@@ -332,7 +355,7 @@ bool CShadowPass::updateStillCasters(const IScene& scene, const glm::mat4& viewP
     return rebuild;
 }
 
-void CShadowPass::drawCachedMap(const IScene& scene, CShaderProgram& program,
+void CShadowPass::drawCachedMap(const IScene& scene, const CasterPrograms& programs,
                                 IGraphicsResourceManager& resources, const glm::mat4& viewProjection)
 {
     MapCache& cache = m_mapCache;
@@ -347,7 +370,7 @@ void CShadowPass::drawCachedMap(const IScene& scene, CShaderProgram& program,
         {
             if (cache.still.count(caster.object) != 0)
             {
-                drawCaster(program, resources, caster, lastMaterial);
+                drawCaster(programs, resources, caster, lastMaterial);
                 ++m_work.mapCastersDrawn;
             }
         }
@@ -375,7 +398,7 @@ void CShadowPass::drawCachedMap(const IScene& scene, CShaderProgram& program,
     {
         if (cache.still.count(caster.object) == 0)
         {
-            drawCaster(program, resources, caster, lastMaterial);
+            drawCaster(programs, resources, caster, lastMaterial);
             ++m_work.mapCastersDrawn;
             const TexelRect rect = casterRect(viewProjection, caster);
             if (!isEmpty(rect))
@@ -438,16 +461,19 @@ template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistanc
     {
         caster.order = nearestDistance(caster);
     }
-    std::sort(m_casters.begin(), m_casters.end(),
-              [](const Caster& a, const Caster& b) { return a.order < b.order; });
+    std::sort(m_casters.begin(), m_casters.end(), [](const Caster& a, const Caster& b)
+              { return a.cutOut != b.cutOut ? b.cutOut : a.order < b.order; });
 }
 
-void CShadowPass::drawCaster(CShaderProgram& program, IGraphicsResourceManager& resources,
+void CShadowPass::drawCaster(const CasterPrograms& programs, IGraphicsResourceManager& resources,
                              const Caster& caster, const CMaterial*& lastMaterial, int instances)
 {
+    CShaderProgram& program = programs.forCaster(caster);
+    resources.getGlState().useProgram(program);
     program.setUniform(UniformRotation, caster.rotation);
     program.setUniform(UniformModel, caster.state.model);
-    if (caster.state.material != lastMaterial)
+    // The opaque variant reads no texture.
+    if (caster.cutOut && caster.state.material != lastMaterial)
     {
         bindCasterTextures(*caster.state.material, resources);
         lastMaterial = caster.state.material;
@@ -500,6 +526,7 @@ void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResour
         transforms.setScale(scale);
         m_casters.push_back({object,
                              {mesh, material, transforms.getModel()},
+                             castsCutOutShadow(*material),
                              transforms.getRotationMatrix(),
                              position,
                              radius,
@@ -547,11 +574,11 @@ CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
 void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamera,
                                    IGraphicsResourceManager& resources)
 {
-    CShaderProgram* program = resources.getShaderProgram(m_cubeProgram);
+    const CasterPrograms programs = getCasterPrograms(resources, m_cubePrograms);
     CubeSlot& slot = cubeSlotFor(scene, light);
     slot.lastUsed = m_frame;
     m_currentCube = &slot;
-    if (program == nullptr || !slot.cube)
+    if (programs.cutOut == nullptr || !slot.cube)
     {
         return;
     }
@@ -607,14 +634,14 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
     {
         return;
     }
-    CShaderProgram* layeredProgram = resources.getShaderProgram(m_layeredCubeProgram);
-    if (wholeCube && layeredProgram != nullptr)
+    const CasterPrograms layeredPrograms = getCasterPrograms(resources, m_layeredCubePrograms);
+    if (wholeCube && layeredPrograms.cutOut != nullptr)
     {
-        drawCubeLayered(*layeredProgram, resources, slot, draw);
+        drawCubeLayered(layeredPrograms, resources, slot, draw);
     }
     else
     {
-        drawCubeFaces(*program, resources, slot, draw);
+        drawCubeFaces(programs, resources, slot, draw);
     }
     for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
@@ -633,25 +660,28 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-void CShadowPass::setCubeUniforms(CShaderProgram& program, IGraphicsResourceManager& resources,
+void CShadowPass::setCubeUniforms(const CasterPrograms& programs, IGraphicsResourceManager& resources,
                                   const CubeDraw& draw)
 {
     // Front faces culled: the distance stored is that of the back faces, which keeps a
     // lit surface from shadowing itself.
     CGlState& gl = resources.getGlState();
-    gl.useProgram(program);
     gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
     gl.setViewport(0, 0, CubeSize, CubeSize);
-    program.setUniform(UniformLightPosition, draw.lightPosition);
-    program.setUniform(UniformLightReach, draw.lightReach);
-    program.setUniform(UniformProjection, draw.projection);
-    setMaterialSamplers(program);
+    programs.each(
+        [&draw](CShaderProgram& program)
+        {
+            program.setUniform(UniformLightPosition, draw.lightPosition);
+            program.setUniform(UniformLightReach, draw.lightReach);
+            program.setUniform(UniformProjection, draw.projection);
+            setMaterialSamplers(program);
+        });
 }
 
-void CShadowPass::drawCubeFaces(CShaderProgram& program, IGraphicsResourceManager& resources, CubeSlot& slot,
-                                const CubeDraw& draw)
+void CShadowPass::drawCubeFaces(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+                                CubeSlot& slot, const CubeDraw& draw)
 {
-    setCubeUniforms(program, resources, draw);
+    setCubeUniforms(programs, resources, draw);
     const CMaterial* lastMaterial = nullptr;
     for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
@@ -662,29 +692,34 @@ void CShadowPass::drawCubeFaces(CShaderProgram& program, IGraphicsResourceManage
         m_cubeBuffer.attachCubeFace(slot.cube, faceIndex, GL_DEPTH_ATTACHMENT);
         m_cubeBuffer.bind(GL_FRAMEBUFFER);
         glClear(GL_DEPTH_BUFFER_BIT);
-        program.setUniform(UniformView, draw.views[faceIndex]);
+        programs.each([&draw, faceIndex](CShaderProgram& program)
+                      { program.setUniform(UniformView, draw.views[faceIndex]); });
         for (const Caster& caster : m_casters)
         {
             if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
             {
-                drawCaster(program, resources, caster, lastMaterial);
+                drawCaster(programs, resources, caster, lastMaterial);
             }
         }
     }
 }
 
-void CShadowPass::drawCubeLayered(CShaderProgram& program, IGraphicsResourceManager& resources,
+void CShadowPass::drawCubeLayered(const CasterPrograms& programs, IGraphicsResourceManager& resources,
                                   CubeSlot& slot, const CubeDraw& draw)
 {
     // Six faces in one framebuffer make one batch of work for the rasteriser instead of
     // six, each of which costs it a fixed start-up however little it draws.
     static const char* const FaceViewNames[6] = {"face_views[0]", "face_views[1]", "face_views[2]",
                                                  "face_views[3]", "face_views[4]", "face_views[5]"};
-    setCubeUniforms(program, resources, draw);
-    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
-    {
-        program.setUniform(FaceViewNames[faceIndex], draw.views[faceIndex]);
-    }
+    setCubeUniforms(programs, resources, draw);
+    programs.each(
+        [&draw](CShaderProgram& program)
+        {
+            for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+            {
+                program.setUniform(FaceViewNames[faceIndex], draw.views[faceIndex]);
+            }
+        });
     m_layeredCubeBuffer.attachTexture(slot.cube, GL_DEPTH_ATTACHMENT);
     m_layeredCubeBuffer.bind(GL_FRAMEBUFFER);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -706,8 +741,8 @@ void CShadowPass::drawCubeLayered(CShaderProgram& program, IGraphicsResourceMana
         }
         if (faces > 0)
         {
-            program.setUniform(UniformFaceList, faceList);
-            drawCaster(program, resources, caster, lastMaterial, faces);
+            programs.forCaster(caster).setUniform(UniformFaceList, faceList);
+            drawCaster(programs, resources, caster, lastMaterial, faces);
         }
     }
 }

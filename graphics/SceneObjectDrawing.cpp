@@ -67,6 +67,12 @@ void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& res
     bindTextures(base != nullptr && hasAlpha(*base) ? base : nullptr, material, resources);
 }
 
+bool castsCutOutShadow(const CMaterial& material)
+{
+    const CTexture* base = material.getBaseTexture();
+    return material.getAlphaTexture() != nullptr || (base != nullptr && hasAlpha(*base));
+}
+
 bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CTransformCache& transforms,
                      IGraphicsResourceManager& resources, const CMaterial*& lastMaterial)
 {

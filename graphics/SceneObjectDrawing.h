@@ -25,6 +25,9 @@ void bindMaterialTexturesOnChange(const CMaterial& material, IGraphicsResourceMa
 // image without an alpha channel is replaced by the 1x1 default, whose alpha is just as
 // opaque, so that the shader can skip the filtered lookup.
 void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& resources);
+// Whether a shadow pass must test the material's alpha: it has an alpha image or a base
+// image with an alpha channel. The others cast the shadow of their whole surface.
+bool castsCutOutShadow(const CMaterial& material);
 
 // Draws one scene object with `program`, which must be current: "rotation", "model",
 // textures, mesh.

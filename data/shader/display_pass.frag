@@ -6,8 +6,10 @@ uniform sampler2D scene_texture;
 
 out vec4 color;
 
-// A plain copy: the chain's targets and the window have the same size.
+// A plain copy: the chain's targets and the window have the same size, and a smaller
+// image (the god-ray mask) is magnified. Level 0 explicitly: no image shown has mipmaps,
+// and the rasteriser is spared the derivatives it would compute to choose one.
 void main()
 {
-    color = vec4(texture(scene_texture, uv).rgb, 1.0);
+    color = vec4(textureLod(scene_texture, uv, 0.0).rgb, 1.0);
 }

@@ -88,7 +88,15 @@ TEST_F(CDeferredRendererTest, PointLightFallsOffToZeroAtItsRadius)
 
 // An occluder between a light and the floor darkens the floor below it and leaves the
 // floor beside the shadow lit. The occluder may lie outside the camera's view: shadow
-// passes query the scene with their own cameras.
+// passes query the scene with their own cameras. An occluder with an alpha image is drawn
+// by the shadow programs that test alpha: cut out whole, it casts no shadow.
+enum class EOccluderAlpha
+{
+    None,
+    Opaque,
+    CutOut
+};
+
 struct OcclusionCase
 {
     const char* name;
@@ -99,6 +107,7 @@ struct OcclusionCase
     // Another shadowed point light, off to the side, is drawn first: its light volume must
     // leave the shadow passes that follow it their depth writes.
     bool afterAnotherLight;
+    EOccluderAlpha alpha = EOccluderAlpha::None;
 };
 
 // What gtest prints for a case, for instance in a failure's "where GetParam() = ...".
@@ -116,7 +125,16 @@ TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
 {
     const OcclusionCase& c = GetParam();
     addFloor();
-    const int occluder = addBox(glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(1.0f));
+    ResourceId occluderMaterial = m_white;
+    if (c.alpha != EOccluderAlpha::None)
+    {
+        const std::uint8_t alpha = c.alpha == EOccluderAlpha::Opaque ? 255 : 0;
+        occluderMaterial =
+            m_resources->addMaterial(m_resources->addImage({255, 255, 255}, 1, 1, 3), InvalidResourceId,
+                                     InvalidResourceId, InvalidResourceId, m_resources->addImage({alpha}, 1, 1, 1));
+    }
+    const int occluder = m_scene->addSceneObject(m_box, occluderMaterial, glm::vec3(0.0f, 1.5f, 0.0f),
+                                                 glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f));
     if (c.afterAnotherLight)
     {
         m_scene->addPointLight(glm::vec3(-4.5f, 0.5f, 0.0f), 1.5f, glm::vec3(1.0f), 1.0f, true);
@@ -152,7 +170,14 @@ TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
 
     EXPECT_TRUE(isFinite(inShadow) && isFinite(unoccluded));
     EXPECT_GT(unoccluded.r, 0.05f);
-    EXPECT_LT(inShadow.r, 0.1f * unoccluded.r);
+    if (c.alpha == EOccluderAlpha::CutOut)
+    {
+        EXPECT_NEAR(inShadow.r, unoccluded.r, 0.01f * unoccluded.r);
+    }
+    else
+    {
+        EXPECT_LT(inShadow.r, 0.1f * unoccluded.r);
+    }
     EXPECT_GT(besideShadow.r, 0.5f * lightAt(*camera, beside).r);
 }
 
@@ -163,6 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         OcclusionCase{
             "PointLightOccluderOutOfView", true, {}, {0.0f, 0.4f, 6.0f}, {0.0f, -1.0f, 0.0f}, false},
         OcclusionCase{"PointLightAfterAnother", true, {}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, true},
+        OcclusionCase{"PointLightOpaqueAlphaImage", true, {}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false,
+                      EOccluderAlpha::Opaque},
+        OcclusionCase{"PointLightCutOut", true, {}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false,
+                      EOccluderAlpha::CutOut},
         OcclusionCase{
             "SlantedSun", false, {0.4f, -1.0f, 0.3f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false},
         OcclusionCase{"SlantedSunAfterAPointLight",
@@ -171,6 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {0.0f, 7.0f, 7.0f},
                       {0.0f, 0.0f, 0.0f},
                       true},
+        OcclusionCase{"SlantedSunOpaqueAlphaImage", false, {0.4f, -1.0f, 0.3f}, {0.0f, 7.0f, 7.0f},
+                      {0.0f, 0.0f, 0.0f}, false, EOccluderAlpha::Opaque},
+        OcclusionCase{"SlantedSunCutOut", false, {0.4f, -1.0f, 0.3f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f},
+                      false, EOccluderAlpha::CutOut},
         // Parallel to the shadow view's default up vector.
         OcclusionCase{
             "SunStraightDown", false, {0.0f, -1.0f, 0.0f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false}),

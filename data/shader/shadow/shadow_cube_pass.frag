@@ -1,12 +1,17 @@
 #version 430 core
 
+in vec3 world_position;
+
+// Casters whose material has no alpha are drawn with OPAQUE defined: without a discard
+// the rasteriser does less work for each fragment.
+#ifndef OPAQUE
 #include "alpha_test.glsl"
 
-in vec3 world_position;
 in vec2 uv;
 
 uniform sampler2D diffuse_texture;
 uniform sampler2D alpha_texture;
+#endif
 uniform vec3 light_position;
 // The far plane of the cube's faces: the depth written is the distance over it.
 uniform float light_reach;
@@ -16,9 +21,11 @@ uniform float light_reach;
 // cube needs no colour target besides.
 void main()
 {
+#ifndef OPAQUE
     if (isCutOut(alpha_texture, diffuse_texture, uv))
     {
         discard;
     }
+#endif
     gl_FragDepth = length(world_position - light_position) / light_reach;
 }
