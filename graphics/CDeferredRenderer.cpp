@@ -54,8 +54,8 @@ bool CDeferredRenderer::init(IResourceManager* resources)
 
 bool CDeferredRenderer::initGeometry(IResourceManager& resources)
 {
-    m_geometryProgram = resources.loadShaderProgram("data/shader/deferred/geometry_pass.ini");
-    if (!loads(m_geometryProgram))
+    m_geometryPrograms = loadSurfacePrograms(resources, "data/shader/deferred/geometry_pass.ini");
+    if (!loads(m_geometryPrograms.cutOut))
     {
         return false;
     }
@@ -188,17 +188,20 @@ void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, IScen
     m_transforms.setView(camera.getView());
     m_transforms.setProjection(camera.getProjection());
 
-    CShaderProgram* program = resources.getShaderProgram(m_geometryProgram);
-    if (program != nullptr)
+    const SurfacePrograms programs = getSurfacePrograms(resources, m_geometryPrograms);
+    if (programs.cutOut != nullptr)
     {
-        gl.useProgram(*program);
-        program->setUniform(UniformView, m_transforms.getView());
-        program->setUniform(UniformProjection, m_transforms.getProjection());
-        setMaterialSamplers(*program);
+        programs.each(
+            [this](CShaderProgram& program)
+            {
+                program.setUniform(UniformView, m_transforms.getView());
+                program.setUniform(UniformProjection, m_transforms.getProjection());
+                setMaterialSamplers(program);
+            });
         const CMaterial* lastMaterial = nullptr;
         while (query.hasNextObject())
         {
-            if (drawSceneObject(scene, query.nextObject(), *program, m_transforms, resources, lastMaterial))
+            if (drawSceneObject(scene, query.nextObject(), programs, m_transforms, resources, lastMaterial))
             {
                 ++m_stats.objectsDrawn;
             }

@@ -6,6 +6,7 @@
 #include "graphics/CTransformCache.h"
 #include "graphics/DeferredFrameStats.h"
 #include "graphics/IRenderer.h"
+#include "graphics/SceneObjectDrawing.h"
 #include "graphics/gl/CFrameBuffer.h"
 #include "resource/ResourceId.h"
 
@@ -70,7 +71,7 @@ private:
     std::shared_ptr<CTexture> m_depthTexture;
     std::shared_ptr<CTexture> m_diffuseGlowTexture;
     std::shared_ptr<CTexture> m_normalSpecularTexture;
-    ResourceId m_geometryProgram = InvalidResourceId;
+    SurfaceProgramIds m_geometryPrograms;
 
     CLightPass m_lights;
 

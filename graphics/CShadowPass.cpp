@@ -96,7 +96,7 @@ glm::mat4 CShadowPass::directionalLightView(const glm::vec3& direction)
 
 bool CShadowPass::initShadowMap(IResourceManager& resources)
 {
-    m_mapPrograms = loadCasterPrograms(resources, "data/shader/shadow_map_pass.ini", {});
+    m_mapPrograms = loadSurfacePrograms(resources, "data/shader/shadow_map_pass.ini");
     if (m_mapPrograms.cutOut == InvalidResourceId)
     {
         return false;
@@ -125,7 +125,7 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
 
 bool CShadowPass::initShadowCube(IResourceManager& resources)
 {
-    m_cubePrograms = loadCasterPrograms(resources, CubeProgramFile, {});
+    m_cubePrograms = loadSurfacePrograms(resources, CubeProgramFile);
     if (m_cubePrograms.cutOut == InvalidResourceId)
     {
         return false;
@@ -134,7 +134,7 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     // its own.
     if (epoxy_has_gl_extension("GL_ARB_shader_viewport_layer_array"))
     {
-        m_layeredCubePrograms = loadCasterPrograms(resources, CubeProgramFile, {"CUBE_LAYERS"});
+        m_layeredCubePrograms = loadSurfacePrograms(resources, CubeProgramFile, {"CUBE_LAYERS"});
     }
     // The first light's cube is made now, so that a driver that cannot make one fails the
     // start; the others when a light first needs them.
@@ -145,26 +145,6 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
         return false;
     }
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
-}
-
-CShadowPass::CasterProgramIds CShadowPass::loadCasterPrograms(IResourceManager& resources, const char* file,
-                                                             const std::vector<std::string>& defines)
-{
-    CasterProgramIds ids;
-    ids.cutOut = resources.loadShaderProgram(file, defines);
-    std::vector<std::string> opaque = defines;
-    opaque.push_back("OPAQUE");
-    ids.opaque = resources.loadShaderProgram(file, opaque);
-    return ids;
-}
-
-CShadowPass::CasterPrograms CShadowPass::getCasterPrograms(IGraphicsResourceManager& resources,
-                                                           const CasterProgramIds& ids)
-{
-    CasterPrograms programs;
-    programs.cutOut = resources.getShaderProgram(ids.cutOut);
-    programs.opaque = programs.cutOut != nullptr ? resources.getShaderProgram(ids.opaque) : nullptr;
-    return programs;
 }
 
 std::shared_ptr<CTexture> CShadowPass::makeCube()
@@ -242,7 +222,7 @@ void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
 void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources,
                                   bool first)
 {
-    const CasterPrograms programs = getCasterPrograms(resources, m_mapPrograms);
+    const SurfacePrograms programs = getSurfacePrograms(resources, m_mapPrograms);
     if (programs.cutOut == nullptr)
     {
         return;
@@ -277,7 +257,7 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-void CShadowPass::drawWholeMap(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+void CShadowPass::drawWholeMap(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                                const glm::mat4& viewProjection)
 {
     TexelRect drawn;
@@ -355,7 +335,7 @@ bool CShadowPass::updateStillCasters(const IScene& scene, const glm::mat4& viewP
     return rebuild;
 }
 
-void CShadowPass::drawCachedMap(const IScene& scene, const CasterPrograms& programs,
+void CShadowPass::drawCachedMap(const IScene& scene, const SurfacePrograms& programs,
                                 IGraphicsResourceManager& resources, const glm::mat4& viewProjection)
 {
     MapCache& cache = m_mapCache;
@@ -465,15 +445,15 @@ template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistanc
               { return a.cutOut != b.cutOut ? b.cutOut : a.order < b.order; });
 }
 
-void CShadowPass::drawCaster(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+void CShadowPass::drawCaster(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                              const Caster& caster, const CMaterial*& lastMaterial, int instances)
 {
-    CShaderProgram& program = programs.forCaster(caster);
+    CShaderProgram& program = programs.forMaterial(*caster.state.material);
     resources.getGlState().useProgram(program);
     program.setUniform(UniformRotation, caster.rotation);
     program.setUniform(UniformModel, caster.state.model);
     // The opaque variant reads no texture.
-    if (caster.cutOut && caster.state.material != lastMaterial)
+    if (&program == programs.cutOut && caster.state.material != lastMaterial)
     {
         bindCasterTextures(*caster.state.material, resources);
         lastMaterial = caster.state.material;
@@ -526,7 +506,7 @@ void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResour
         transforms.setScale(scale);
         m_casters.push_back({object,
                              {mesh, material, transforms.getModel()},
-                             castsCutOutShadow(*material),
+                             hasCutOuts(*material),
                              transforms.getRotationMatrix(),
                              position,
                              radius,
@@ -574,7 +554,7 @@ CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
 void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamera,
                                    IGraphicsResourceManager& resources)
 {
-    const CasterPrograms programs = getCasterPrograms(resources, m_cubePrograms);
+    const SurfacePrograms programs = getSurfacePrograms(resources, m_cubePrograms);
     CubeSlot& slot = cubeSlotFor(scene, light);
     slot.lastUsed = m_frame;
     m_currentCube = &slot;
@@ -634,7 +614,7 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
     {
         return;
     }
-    const CasterPrograms layeredPrograms = getCasterPrograms(resources, m_layeredCubePrograms);
+    const SurfacePrograms layeredPrograms = getSurfacePrograms(resources, m_layeredCubePrograms);
     if (wholeCube && layeredPrograms.cutOut != nullptr)
     {
         drawCubeLayered(layeredPrograms, resources, slot, draw);
@@ -660,7 +640,7 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-void CShadowPass::setCubeUniforms(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+void CShadowPass::setCubeUniforms(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                                   const CubeDraw& draw)
 {
     // Front faces culled: the distance stored is that of the back faces, which keeps a
@@ -678,7 +658,7 @@ void CShadowPass::setCubeUniforms(const CasterPrograms& programs, IGraphicsResou
         });
 }
 
-void CShadowPass::drawCubeFaces(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+void CShadowPass::drawCubeFaces(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                                 CubeSlot& slot, const CubeDraw& draw)
 {
     setCubeUniforms(programs, resources, draw);
@@ -704,7 +684,7 @@ void CShadowPass::drawCubeFaces(const CasterPrograms& programs, IGraphicsResourc
     }
 }
 
-void CShadowPass::drawCubeLayered(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                                   CubeSlot& slot, const CubeDraw& draw)
 {
     // Six faces in one framebuffer make one batch of work for the rasteriser instead of
@@ -741,7 +721,7 @@ void CShadowPass::drawCubeLayered(const CasterPrograms& programs, IGraphicsResou
         }
         if (faces > 0)
         {
-            programs.forCaster(caster).setUniform(UniformFaceList, faceList);
+            programs.forMaterial(*caster.state.material).setUniform(UniformFaceList, faceList);
             drawCaster(programs, resources, caster, lastMaterial, faces);
         }
     }

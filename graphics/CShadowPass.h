@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/SceneObjectDrawing.h"
 #include "graphics/gl/CFrameBuffer.h"
 #include "resource/ResourceId.h"
 #include "scene/Frustum.h"
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -124,7 +124,7 @@ private:
     {
         int object;
         CasterState state;
-        // The material may cut texels out by their alpha.
+        // The material cuts texels out by their alpha (drawn by the cut-out variant).
         bool cutOut;
         glm::mat4 rotation;
         glm::vec3 centre;
@@ -176,52 +176,20 @@ private:
     static TexelRect casterRect(const glm::mat4& viewProjection, const Caster& caster);
     static TexelRect unite(const TexelRect& a, const TexelRect& b);
     static bool isEmpty(const TexelRect& rect) { return rect.x0 >= rect.x1 || rect.y0 >= rect.y1; }
-    // A shadow program in two variants: one that discards the texels a material cuts out,
-    // and one for casters without alpha, whose fragments need no shading before the
-    // depth test. Without the second, the first draws every caster.
-    struct CasterPrograms
-    {
-        CShaderProgram* cutOut = nullptr;
-        CShaderProgram* opaque = nullptr;
-
-        CShaderProgram& forCaster(const Caster& caster) const
-        {
-            return caster.cutOut || opaque == nullptr ? *cutOut : *opaque;
-        }
-        template <typename Function> void each(Function function) const
-        {
-            function(*cutOut);
-            if (opaque != nullptr)
-            {
-                function(*opaque);
-            }
-        }
-    };
-    struct CasterProgramIds
-    {
-        ResourceId cutOut = InvalidResourceId;
-        ResourceId opaque = InvalidResourceId;
-    };
-    // Both variants of a program file with the given defines; the opaque one adds OPAQUE.
-    static CasterProgramIds loadCasterPrograms(IResourceManager& resources, const char* file,
-                                               const std::vector<std::string>& defines);
-    // Null in `cutOut` when the program is not there.
-    static CasterPrograms getCasterPrograms(IGraphicsResourceManager& resources, const CasterProgramIds& ids);
-
     // Orders the collected casters by the distance the function gives, nearest first,
     // those without alpha before the others, so that each pass changes programs once.
     template <typename NearestDistance> void sortCasters(NearestDistance nearestDistance);
     void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
                         const glm::vec3& reachCentre, float reach);
     // Makes the caster's variant current and draws it.
-    void drawCaster(const CasterPrograms& programs, IGraphicsResourceManager& resources, const Caster& caster,
+    void drawCaster(const SurfacePrograms& programs, IGraphicsResourceManager& resources, const Caster& caster,
                     const CMaterial*& lastMaterial, int instances = 1);
 
     // The map drawn whole, every collected caster; for lights after the first.
-    void drawWholeMap(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+    void drawWholeMap(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                       const glm::mat4& viewProjection);
     // The first light's map from its still casters and the moving ones.
-    void drawCachedMap(const IScene& scene, const CasterPrograms& programs, IGraphicsResourceManager& resources,
+    void drawCachedMap(const IScene& scene, const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                        const glm::mat4& viewProjection);
     // Sorts the collected casters into still and moving for the cache; true when the
     // still map must be drawn anew.
@@ -241,17 +209,17 @@ private:
     };
 
     CubeSlot& cubeSlotFor(const IScene& scene, int light);
-    void setCubeUniforms(const CasterPrograms& programs, IGraphicsResourceManager& resources,
+    void setCubeUniforms(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                          const CubeDraw& draw);
     // The faces to draw one framebuffer each, each cleared first.
-    void drawCubeFaces(const CasterPrograms& programs, IGraphicsResourceManager& resources, CubeSlot& slot,
+    void drawCubeFaces(const SurfacePrograms& programs, IGraphicsResourceManager& resources, CubeSlot& slot,
                        const CubeDraw& draw);
     // The whole cube as one layered framebuffer, cleared whole: for when every face not
     // drawn anew is empty.
-    void drawCubeLayered(const CasterPrograms& programs, IGraphicsResourceManager& resources, CubeSlot& slot,
+    void drawCubeLayered(const SurfacePrograms& programs, IGraphicsResourceManager& resources, CubeSlot& slot,
                          const CubeDraw& draw);
 
-    CasterProgramIds m_mapPrograms;
+    SurfaceProgramIds m_mapPrograms;
     CFrameBuffer m_mapBuffer;
     std::shared_ptr<CTexture> m_shadowMap;
     // The texels that may hold something other than the cleared depth: clearing only
@@ -262,9 +230,9 @@ private:
     std::shared_ptr<CTexture> m_stillMap;
     MapCache m_mapCache;
 
-    CasterProgramIds m_cubePrograms;
+    SurfaceProgramIds m_cubePrograms;
     // The programs that draw all faces in one pass; invalid when the driver cannot.
-    CasterProgramIds m_layeredCubePrograms;
+    SurfaceProgramIds m_layeredCubePrograms;
     // Depth only: the face being drawn is its depth attachment.
     CFrameBuffer m_cubeBuffer;
     // Depth only: a whole cube, layered.

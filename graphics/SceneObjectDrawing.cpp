@@ -1,12 +1,14 @@
 #include "graphics/SceneObjectDrawing.h"
 
 #include "graphics/CTransformCache.h"
+#include "graphics/gl/CGlState.h"
 #include "graphics/gl/CMaterial.h"
 #include "graphics/gl/CMesh.h"
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CTexture.h"
 #include "graphics/gl/IGraphicsResourceManager.h"
 #include "graphics/gl/UniformNames.h"
+#include "resource/IResourceManager.h"
 #include "scene/IScene.h"
 
 namespace
@@ -67,14 +69,39 @@ void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& res
     bindTextures(base != nullptr && hasAlpha(*base) ? base : nullptr, material, resources);
 }
 
-bool castsCutOutShadow(const CMaterial& material)
+bool hasCutOuts(const CMaterial& material)
 {
     const CTexture* base = material.getBaseTexture();
     return material.getAlphaTexture() != nullptr || (base != nullptr && hasAlpha(*base));
 }
 
-bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CTransformCache& transforms,
-                     IGraphicsResourceManager& resources, const CMaterial*& lastMaterial)
+CShaderProgram& SurfacePrograms::forMaterial(const CMaterial& material) const
+{
+    return opaque == nullptr || hasCutOuts(material) ? *cutOut : *opaque;
+}
+
+SurfaceProgramIds loadSurfacePrograms(IResourceManager& resources, const std::string& file,
+                                      const std::vector<std::string>& defines)
+{
+    SurfaceProgramIds ids;
+    ids.cutOut = resources.loadShaderProgram(file, defines);
+    std::vector<std::string> opaque = defines;
+    opaque.push_back("OPAQUE");
+    ids.opaque = resources.loadShaderProgram(file, opaque);
+    return ids;
+}
+
+SurfacePrograms getSurfacePrograms(IGraphicsResourceManager& resources, const SurfaceProgramIds& ids)
+{
+    SurfacePrograms programs;
+    programs.cutOut = resources.getShaderProgram(ids.cutOut);
+    programs.opaque = programs.cutOut != nullptr ? resources.getShaderProgram(ids.opaque) : nullptr;
+    return programs;
+}
+
+bool drawSceneObject(const IScene& scene, int index, const SurfacePrograms& programs,
+                     CTransformCache& transforms, IGraphicsResourceManager& resources,
+                     const CMaterial*& lastMaterial)
 {
     ResourceId meshId = InvalidResourceId;
     ResourceId materialId = InvalidResourceId;
@@ -95,6 +122,8 @@ bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CT
     transforms.setTranslation(position);
     transforms.setRotation(rotation);
     transforms.setScale(scale);
+    CShaderProgram& program = programs.forMaterial(*material);
+    resources.getGlState().useProgram(program);
     program.setUniform(UniformRotation, transforms.getRotationMatrix());
     program.setUniform(UniformModel, transforms.getModel());
     bindMaterialTexturesOnChange(*material, resources, lastMaterial);

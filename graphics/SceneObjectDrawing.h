@@ -1,9 +1,15 @@
 #pragma once
 
+#include "resource/ResourceId.h"
+
+#include <string>
+#include <vector>
+
 class CMaterial;
 class CShaderProgram;
 class CTransformCache;
 class IGraphicsResourceManager;
+class IResourceManager;
 class IScene;
 
 // The object-drawing steps shared by the geometry pass, both shadow passes and the
@@ -25,14 +31,45 @@ void bindMaterialTexturesOnChange(const CMaterial& material, IGraphicsResourceMa
 // image without an alpha channel is replaced by the 1x1 default, whose alpha is just as
 // opaque, so that the shader can skip the filtered lookup.
 void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& resources);
-// Whether a shadow pass must test the material's alpha: it has an alpha image or a base
-// image with an alpha channel. The others cast the shadow of their whole surface.
-bool castsCutOutShadow(const CMaterial& material);
+// Whether a pass must test the material's alpha: it has an alpha image or a base image
+// with an alpha channel. The others are surfaces wherever they are drawn.
+bool hasCutOuts(const CMaterial& material);
 
-// Draws one scene object with `program`, which must be current: "rotation", "model",
-// textures, mesh.
+// A surface program in two variants: one that discards the texels a material cuts out,
+// and one built with OPAQUE defined for materials without cut-outs. A fragment stage
+// without a discard lets the rasteriser test and write depth before it shades, and skips
+// the alpha test's work. Without the second variant, the first draws every material.
+struct SurfacePrograms
+{
+    CShaderProgram* cutOut = nullptr;
+    CShaderProgram* opaque = nullptr;
+
+    CShaderProgram& forMaterial(const CMaterial& material) const;
+    template <typename Function> void each(Function function) const
+    {
+        function(*cutOut);
+        if (opaque != nullptr)
+        {
+            function(*opaque);
+        }
+    }
+};
+struct SurfaceProgramIds
+{
+    ResourceId cutOut = InvalidResourceId;
+    ResourceId opaque = InvalidResourceId;
+};
+// Both variants of a program file with `defines`; the opaque one adds OPAQUE.
+SurfaceProgramIds loadSurfacePrograms(IResourceManager& resources, const std::string& file,
+                                      const std::vector<std::string>& defines = {});
+// Null in `cutOut` when the program is not there.
+SurfacePrograms getSurfacePrograms(IGraphicsResourceManager& resources, const SurfaceProgramIds& ids);
+
+// Draws one scene object with the variant of `programs` for its material, made current:
+// "rotation", "model", textures, mesh.
 // `transforms` receives the object's translation, rotation and scale. `lastMaterial`
 // remembers the material bound last so that a run of objects sharing one binds it once.
 // False when the entry, its mesh or its material is missing.
-bool drawSceneObject(const IScene& scene, int index, CShaderProgram& program, CTransformCache& transforms,
-                     IGraphicsResourceManager& resources, const CMaterial*& lastMaterial);
+bool drawSceneObject(const IScene& scene, int index, const SurfacePrograms& programs,
+                     CTransformCache& transforms, IGraphicsResourceManager& resources,
+                     const CMaterial*& lastMaterial);

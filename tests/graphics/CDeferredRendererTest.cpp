@@ -35,6 +35,46 @@ TEST_F(CDeferredRendererTest, WithoutLightsEveryLightBufferPixelHoldsTheAmbientT
     }
 }
 
+// Materials without alpha are drawn by the geometry program's opaque variant, the others
+// by the one that tests alpha; a texel cut out leaves the G-buffer as it was cleared.
+TEST_F(CDeferredRendererTest, OnlyTexelsCutOutByAlphaStayOutOfTheGBuffer)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> base; // RGB, or RGBA with 4 values
+        std::vector<std::uint8_t> alpha; // empty: no alpha image
+        bool cutOut;
+    };
+    const Case cases[] = {
+        {"no alpha", {200, 100, 50}, {}, false},
+        {"alpha image of 255", {200, 100, 50}, {255}, false},
+        {"alpha image of 0", {200, 100, 50}, {0}, true},
+        {"base alpha of 255", {200, 100, 50, 255}, {}, false},
+        {"base alpha of 0", {200, 100, 50, 0}, {}, true},
+    };
+    auto camera = makeCamera(glm::vec3(0.0f, 0.0f, 3.0f), glm::vec3(0.0f));
+    for (const Case& c : cases)
+    {
+        m_scene = std::make_unique<CScene>(m_gpu.get());
+        const auto channels = static_cast<unsigned>(c.base.size());
+        const ResourceId alpha =
+            c.alpha.empty() ? InvalidResourceId : m_resources->addImage(c.alpha, 1, 1, 1);
+        const ResourceId material =
+            m_resources->addMaterial(m_resources->addImage(c.base, 1, 1, channels), InvalidResourceId,
+                                     InvalidResourceId, InvalidResourceId, alpha);
+        m_scene->addSceneObject(m_box, material, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                glm::vec3(1.0f));
+        drawFrame(*camera);
+        const CTexture& diffuse = *m_renderer->getDiffuseGlowTexture();
+        const glm::vec4 centre = readTexture(diffuse)[static_cast<std::size_t>(diffuse.getHeight() / 2) *
+                                                          diffuse.getWidth() +
+                                                      diffuse.getWidth() / 2];
+        EXPECT_NEAR(centre.r, c.cutOut ? 0.0f : 200.0f / 255.0f, 0.01f) << c.name;
+        EXPECT_NEAR(centre.b, c.cutOut ? 0.0f : 50.0f / 255.0f, 0.01f) << c.name;
+    }
+}
+
 TEST_F(CDeferredRendererTest, PointLightOutsideTheFrustumAddsNothingAndRendersNoCube)
 {
     addFloor();

@@ -41,10 +41,14 @@ mat3 cotangentFrame(vec3 n, vec3 p, vec2 st)
 void main()
 {
     vec4 base = texture(diffuse_texture, uv);
+#ifndef OPAQUE
+    // Materials without cut-outs are drawn with OPAQUE defined: without the discard, depth
+    // is tested and written before the shading.
     if (isCutOut(alpha_texture, base.a, uv))
     {
         discard;
     }
+#endif
 
     vec3 n = world_normal;
     if (dot(n, n) < 1e-12)
