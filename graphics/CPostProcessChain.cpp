@@ -266,11 +266,14 @@ const CTexture& CPostProcessChain::depthOfFieldBlur(const CTexture& input)
     return *m_blurA.texture;
 }
 
-const CPostProcessChain::Target& CPostProcessChain::antiAliasingFogAndFocus(const CTexture& input,
-                                                                            const CTexture& blurred)
+const CTexture& CPostProcessChain::antiAliasingFogAndFocus(const CTexture& input, const CTexture& blurred)
 {
-    const CGlPass named(m_resources->getGlState(), "anti-aliasing, fog, depth of field");
     const CameraSettings& settings = *m_frame.settings;
+    if (!settings.fxaa && !settings.depthOfField && fogTypeUniform(settings.fogType) == 0)
+    {
+        return input;
+    }
+    const CGlPass named(m_resources->getGlState(), "anti-aliasing, fog, depth of field");
     const ResourceId pass = m_firstPass[settings.fxaa ? 1 : 0][settings.depthOfField ? 1 : 0];
     if (CShaderProgram* program = beginPass(pass, &m_focused,
                                             {{UniformSceneTexture, &input},
@@ -286,7 +289,7 @@ const CPostProcessChain::Target& CPostProcessChain::antiAliasingFogAndFocus(cons
         program->setUniform(UniformInverseViewProjection, m_frame.transforms->getInverseViewProjection());
         drawQuad(pass);
     }
-    return m_focused;
+    return *m_focused.texture;
 }
 
 const CPostProcessChain::Target& CPostProcessChain::godRayMask(const CTexture& scene)
@@ -417,11 +420,11 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
     // Every pass of the chain draws each pixel of its target once, as it is.
     resources.getGlState().setRaster(ScreenPassRaster);
 
-    const Target& focused = antiAliasingFogAndFocus(input, depthOfFieldBlur(input));
+    const CTexture& focused = antiAliasingFogAndFocus(input, depthOfFieldBlur(input));
     const CTexture* rays = m_black.get();
     if (settings.godRays || settings.displayMode == EDisplayMode::GodRayMask)
     {
-        const Target& mask = godRayMask(*focused.texture);
+        const Target& mask = godRayMask(focused);
         if (settings.displayMode == EDisplayMode::GodRayMask)
         {
             m_finalImage = mask.texture;
@@ -429,7 +432,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
         }
         rays = &godRays(*mask.texture);
     }
-    const CTexture& vignetted = *vignette(*focused.texture, *rays).texture;
+    const CTexture& vignetted = *vignette(focused, *rays).texture;
     const CTexture& glow = bloom(vignetted);
     const CTexture& glowAndFlare = lensFlare(vignetted, glow);
     m_finalImage = celShading(toneMapping(vignetted, glowAndFlare)).texture;

@@ -105,7 +105,8 @@ private:
     // The blurred image for the depth of field: the fogged input at a quarter of the size.
     const CTexture& depthOfFieldBlur(const CTexture& input);
     // Anti-aliasing, fog and the depth of field's blend of sharp and blurred.
-    const Target& antiAliasingFogAndFocus(const CTexture& input, const CTexture& blurred);
+    // The input itself when none of the three is on: the pass would copy it.
+    const CTexture& antiAliasingFogAndFocus(const CTexture& input, const CTexture& blurred);
     const Target& godRayMask(const CTexture& scene);
     // The rays gathered from the mask, ready to add to the scene.
     const CTexture& godRays(const CTexture& mask);

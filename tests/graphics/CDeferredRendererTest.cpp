@@ -433,8 +433,7 @@ TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
             false;
         renderer.draw(m_scene.get(), camera.get(), m_window.get(), m_gpu.get());
         chainWithoutSwitches = renderer.getPostProcessChain().getPassLog();
-        expectedChain = {resources.loadShaderProgram("data/shader/post/fog_pass.ini"),
-                         resources.loadShaderProgram("data/shader/post/vignette_blur_pass.ini"),
+        expectedChain = {resources.loadShaderProgram("data/shader/post/vignette_blur_pass.ini"),
                          resources.loadShaderProgram("data/shader/post/bloom_1_pass.ini"),
                          resources.loadShaderProgram("data/shader/post/bloom_2_pass.ini"),
                          resources.loadShaderProgram("data/shader/post/compose_pass.ini"),

@@ -60,8 +60,9 @@ protected:
 };
 
 // Which passes the chain draws for each setting of the switches: a switched-off effect
-// draws nothing (no copy in its place), fog, vignette, bloom and tone mapping always run,
-// and the display's copy of the final image comes last.
+// draws nothing (no copy in its place), nor does the first pass without anti-aliasing, fog
+// and depth of field; vignette, bloom and tone mapping always run, and the display's copy
+// of the final image comes last.
 struct SwitchCase
 {
     const char* name;
@@ -71,6 +72,7 @@ struct SwitchCase
     bool lensFlare;
     bool celShading;
     std::vector<std::string> passes;
+    int fogType = 0;
 };
 
 class CPostProcessChainSwitchTest : public CPostProcessChainTest,
@@ -82,6 +84,7 @@ TEST_P(CPostProcessChainSwitchTest, SwitchesChooseThePasses)
 {
     const SwitchCase& c = GetParam();
     setSwitches(c.fxaa, c.depthOfField, c.godRays, c.lensFlare, c.celShading);
+    m_camera->getSettings().fogType = c.fogType;
     drawFrame(*m_camera);
     EXPECT_EQ(passes(), programs(c.passes));
 }
@@ -110,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
     Switches, CPostProcessChainSwitchTest,
     ::testing::Values(
         SwitchCase{"AllOff", false, false, false, false, false,
-                   join({{"post/fog_pass.ini"}, Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}})},
+                   join({Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}})},
+        SwitchCase{"AllOffWithFog", false, false, false, false, false,
+                   join({{"post/fog_pass.ini"}, Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}}), 1},
         SwitchCase{"AllOn", true, true, true, true, true,
                    join({DepthOfFieldBlur,
                          {"post/fxaa_fog_dof_pass.ini"},
@@ -126,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                          Bloom,
                          {"post/tonemap_pass.ini", "display_pass.ini"}})},
         SwitchCase{"GodRaysAndCelShading", false, false, true, false, true,
-                   join({{"post/fog_pass.ini"},
-                         GodRays,
+                   join({GodRays,
                          Bloom,
                          {"post/tonemap_pass.ini", "post/cel_pass.ini", "display_pass.ini"}})}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
@@ -150,7 +154,7 @@ TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
     setSwitches(false, false, false, true, true);
     m_camera->getSettings().displayMode = EDisplayMode::GodRayMask;
     drawFrame(*m_camera);
-    EXPECT_EQ(passes(), programs({"post/fog_pass.ini", "post/god_ray_1_pass.ini", "display_pass.ini"}));
+    EXPECT_EQ(passes(), programs({"post/god_ray_1_pass.ini", "display_pass.ini"}));
     // The mask is drawn at half the window's size.
     EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getWidth(), (m_window->getWidth() + 1) / 2);
     EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getHeight(),
@@ -227,10 +231,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, CPostProcessChainDisplayTest,
                          [](const ::testing::TestParamInfo<DisplayCase>& info)
                          { return caseName(info.param); });
 
-TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeReachTheShaderAsZero)
+// A fog type outside 0 to 3 is no fog: with the other effects of the first pass off, that
+// pass is left out as for type 0.
+TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeAreNoFog)
 {
     setSwitches(false, false, false, false, false);
-    CShaderProgram* fog = m_gpu->getShaderProgram(program("post/fog_pass.ini"));
+    const ResourceId fogPass = program("post/fog_pass.ini");
+    CShaderProgram* fog = m_gpu->getShaderProgram(fogPass);
     ASSERT_NE(fog, nullptr);
     const GLint location = glGetUniformLocation(fog->getId(), "fog_type");
     ASSERT_NE(location, -1);
@@ -238,9 +245,14 @@ TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeReachTheShaderAsZero)
     {
         m_camera->getSettings().fogType = fogType;
         drawFrame(*m_camera);
+        const bool drawn = std::find(passes().begin(), passes().end(), fogPass) != passes().end();
+        EXPECT_EQ(drawn, expected != 0) << "fog type " << fogType;
         GLint value = -99;
         glGetUniformiv(fog->getId(), location, &value);
-        EXPECT_EQ(value, expected) << "fog type " << fogType;
+        if (drawn)
+        {
+            EXPECT_EQ(value, expected) << "fog type " << fogType;
+        }
     }
 }
 
