@@ -138,8 +138,7 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     }
     // The first light's cube is made now, so that a driver that cannot make one fails the
     // start; the others when a light first needs them.
-    m_cubes[0].cube = makeCube();
-    if (!m_cubes[0].cube)
+    if (!makeCube(m_cubes[0]))
     {
         logMessage(LogSource, "shadow cube 1024x1024 GL_DEPTH_COMPONENT24 could not be created");
         return false;
@@ -147,33 +146,40 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
 }
 
-std::shared_ptr<CTexture> CShadowPass::makeCube()
+bool CShadowPass::makeCube(CubeSlot& slot)
 {
     auto cube = std::make_shared<CTexture>();
-    if (!cube->createCube(CubeSize, GL_DEPTH_COMPONENT24))
+    auto layers = std::make_shared<CTexture>();
+    if (!cube->createCubeStorage(CubeSize, GL_DEPTH_COMPONENT24) || !layers->createFaceLayers(*cube))
     {
-        return nullptr;
+        return false;
     }
     // Distances are filtered and then compared in the shader: no compare mode.
     cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-    return cube;
+    layers->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    slot.cube = std::move(cube);
+    slot.layers = std::move(layers);
+    return true;
 }
 
 bool CShadowPass::createStandIns()
 {
     // Depth 1 passes every comparison of the map and is the whole reach in the cube.
     m_litMap = std::make_unique<CTexture>();
-    m_litCube = std::make_unique<CTexture>();
+    m_litLayers = std::make_unique<CTexture>();
+    // The view keeps the cube's storage alive.
+    CTexture litCube;
     if (!m_litMap->create(bytesOf(std::numeric_limits<std::uint32_t>::max()), 1, 1, GL_DEPTH_COMPONENT24,
                           false) ||
-        !m_litCube->createCube(1, GL_DEPTH_COMPONENT24, bytesOf(std::numeric_limits<std::uint32_t>::max())))
+        !litCube.createCubeStorage(1, GL_DEPTH_COMPONENT24, bytesOf(std::numeric_limits<std::uint32_t>::max())) ||
+        !m_litLayers->createFaceLayers(litCube))
     {
         logMessage(LogSource, "unshadowed stand-in targets could not be created");
         return false;
     }
     m_litMap->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
     m_litMap->setDepthCompare(GL_LEQUAL);
-    m_litCube->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    m_litLayers->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
     return noGlError(LogSource, "unshadowed stand-in targets");
 }
 
@@ -212,7 +218,8 @@ void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
 
 void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
 {
-    const CTexture* cube = shadowed && m_currentCube != nullptr ? m_currentCube->cube.get() : m_litCube.get();
+    const CTexture* cube =
+        shadowed && m_currentCube != nullptr && m_currentCube->layers ? m_currentCube->layers.get() : m_litLayers.get();
     if (cube != nullptr)
     {
         cube->bind(unit);
@@ -529,13 +536,9 @@ CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
         CubeSlot& slot = m_cubes[i];
         if (slot.lastUsed < m_frame - 1)
         {
-            if (!slot.cube)
+            if (!slot.cube && !makeCube(slot))
             {
-                slot.cube = makeCube();
-                if (!slot.cube)
-                {
-                    break;
-                }
+                break;
             }
             slot.scene = &scene;
             slot.light = light;
@@ -546,7 +549,7 @@ CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
     CubeSlot& shared = m_cubes[CachedCubes];
     if (!shared.cube)
     {
-        shared.cube = makeCube();
+        makeCube(shared);
     }
     return shared;
 }

@@ -163,6 +163,8 @@ private:
     struct CubeSlot
     {
         std::shared_ptr<CTexture> cube;
+        // The cube's six faces as the layers of a 2D array, for the light pass.
+        std::shared_ptr<CTexture> layers;
         const IScene* scene = nullptr;
         int light = -1;
         long long lastUsed = -1;
@@ -170,8 +172,9 @@ private:
     };
 
     bool createStandIns();
-    // A depth cube for a point light; null when the driver cannot make one.
-    static std::shared_ptr<CTexture> makeCube();
+    // A depth cube for a point light and the view of its faces that the light pass samples;
+    // false when the driver cannot make them.
+    static bool makeCube(CubeSlot& slot);
     // The texels a caster can cover under an orthographic view-projection matrix.
     static TexelRect casterRect(const glm::mat4& viewProjection, const Caster& caster);
     static TexelRect unite(const TexelRect& a, const TexelRect& b);
@@ -246,7 +249,7 @@ private:
 
     // 1x1 targets for unshadowed lights: depth 1, nothing within reach.
     std::unique_ptr<CTexture> m_litMap;
-    std::unique_ptr<CTexture> m_litCube;
+    std::unique_ptr<CTexture> m_litLayers;
 
     // Reused every light so that collecting casters does not allocate per frame.
     std::vector<Caster> m_casters;

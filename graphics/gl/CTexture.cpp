@@ -71,7 +71,15 @@ bool internalFormatOfChannels(unsigned channels, GLenum& internalFormat)
 
 GLenum glTargetOf(ETextureTarget target)
 {
-    return target == ETextureTarget::CubeMap ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    switch (target)
+    {
+    case ETextureTarget::CubeMap:
+        return GL_TEXTURE_CUBE_MAP;
+    case ETextureTarget::Texture2DArray:
+        return GL_TEXTURE_2D_ARRAY;
+    default:
+        return GL_TEXTURE_2D;
+    }
 }
 
 // The images of level 0: the 2D texture's one, or the cube's six faces.
@@ -147,7 +155,8 @@ CTexture::~CTexture()
 }
 
 CTexture::CTexture(CTexture&& other) noexcept
-    : m_valid(std::exchange(other.m_valid, false)), m_mipmaps(other.m_mipmaps), m_target(other.m_target),
+    : m_valid(std::exchange(other.m_valid, false)), m_mipmaps(other.m_mipmaps), m_immutable(other.m_immutable),
+      m_target(other.m_target),
       m_id(std::exchange(other.m_id, 0)), m_width(other.m_width), m_height(other.m_height),
       m_internalFormat(other.m_internalFormat), m_format(other.m_format), m_type(other.m_type)
 {
@@ -160,6 +169,7 @@ CTexture& CTexture::operator=(CTexture&& other) noexcept
         release();
         m_valid = std::exchange(other.m_valid, false);
         m_mipmaps = other.m_mipmaps;
+        m_immutable = other.m_immutable;
         m_target = other.m_target;
         m_id = std::exchange(other.m_id, 0);
         m_width = other.m_width;
@@ -205,25 +215,7 @@ bool CTexture::createLevels(ETextureTarget target, const std::vector<std::uint8_
     if (mipmaps && width != 1 && height != 1)
         glGenerateMipmap(glTarget);
     glBindTexture(glTarget, 0);
-
-    std::string error;
-    if (checkGlError(error))
-    {
-        // The new name is not kept, so it must not outlive this call.
-        glDeleteTextures(1, &id);
-        return false;
-    }
-    release();
-    m_id = id;
-    m_valid = true;
-    m_target = target;
-    m_width = width;
-    m_height = height;
-    m_internalFormat = internalFormat;
-    m_format = layout.format;
-    m_type = layout.type;
-    m_mipmaps = mipmaps;
-    return true;
+    return adopt(id, target, width, height, internalFormat, layout.format, layout.type, mipmaps);
 }
 
 bool CTexture::create(const std::vector<std::uint8_t>& data, int width, int height, GLenum internalFormat,
@@ -251,9 +243,80 @@ bool CTexture::createCube(int size, GLenum internalFormat, const std::vector<std
     return createLevels(ETextureTarget::CubeMap, faceData, size, size, internalFormat, false);
 }
 
+bool CTexture::createCubeStorage(int size, GLenum internalFormat, const std::vector<std::uint8_t>& faceData)
+{
+    PixelLayout layout{};
+    if (size <= 0 || !pixelLayoutOf(internalFormat, layout) ||
+        (!faceData.empty() && faceData.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size) *
+                                                     static_cast<std::size_t>(layout.bytesPerPixel)))
+        return false;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+    setFilters(ETextureTarget::CubeMap, size, size, false);
+    glTexStorage2D(GL_TEXTURE_CUBE_MAP, 1, internalFormat, size, size);
+    if (!faceData.empty())
+    {
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        forEachImage(ETextureTarget::CubeMap, [&](GLenum face)
+                     { glTexSubImage2D(face, 0, 0, 0, size, size, layout.format, layout.type, faceData.data()); });
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (!adopt(id, ETextureTarget::CubeMap, size, size, internalFormat, layout.format, layout.type, false))
+        return false;
+    m_immutable = true;
+    return true;
+}
+
+bool CTexture::createFaceLayers(const CTexture& cube)
+{
+    if (!cube.m_valid || cube.m_target != ETextureTarget::CubeMap)
+        return false;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glTextureView(id, GL_TEXTURE_2D_ARRAY, cube.m_id, cube.m_internalFormat, 0, 1, 0, 6);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+    setFilters(ETextureTarget::Texture2DArray, cube.m_width, cube.m_height, false);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    if (!adopt(id, ETextureTarget::Texture2DArray, cube.m_width, cube.m_height, cube.m_internalFormat,
+               cube.m_format, cube.m_type, false))
+        return false;
+    m_immutable = true;
+    return true;
+}
+
+bool CTexture::adopt(GLuint id, ETextureTarget target, int width, int height, GLenum internalFormat,
+                     GLenum format, GLenum type, bool mipmaps)
+{
+    std::string error;
+    if (checkGlError(error))
+    {
+        glDeleteTextures(1, &id);
+        return false;
+    }
+    release();
+    m_id = id;
+    m_valid = true;
+    m_target = target;
+    m_width = width;
+    m_height = height;
+    m_internalFormat = internalFormat;
+    m_format = format;
+    m_type = type;
+    m_mipmaps = mipmaps;
+    m_immutable = false;
+    return true;
+}
+
 void CTexture::resize(int width, int height)
 {
-    if ((width == m_width && height == m_height) || m_format == 0)
+    // Immutable storage is never specified anew.
+    if ((width == m_width && height == m_height) || m_format == 0 || m_immutable)
         return;
     // The faces of a cube are square.
     const int faceHeight = m_target == ETextureTarget::CubeMap ? width : height;

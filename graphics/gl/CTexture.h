@@ -9,7 +9,8 @@
 enum class ETextureTarget : std::uint8_t
 {
     Texture2D,
-    CubeMap
+    CubeMap,
+    Texture2DArray
 };
 
 // Owns one GL texture name, a 2D texture or a cube map, and binds, sizes and sets it up
@@ -42,6 +43,13 @@ public:
     // A cube map of six square faces, size x size, without mipmaps; `faceData`, when not
     // empty, is one face's pixels and fills all six. A failure keeps the previous texture.
     bool createCube(int size, GLenum internalFormat, const std::vector<std::uint8_t>& faceData = {});
+    // The same cube with immutable storage, which views can share; it cannot be resized.
+    bool createCubeStorage(int size, GLenum internalFormat, const std::vector<std::uint8_t>& faceData = {});
+    // A view of the six faces of `cube` (made by createCubeStorage) as the six layers of a
+    // 2D array texture, in the cube's face order, sharing its storage: a shader that picks
+    // the face itself samples one image instead of choosing a face for every lookup. It
+    // has sampling state of its own, and cannot be resized.
+    bool createFaceLayers(const CTexture& cube);
 
     // Re-specifies level 0 (of every face of a cube, `width` wide and high) without data
     // when the size differs; leaves the texture bound.
@@ -67,12 +75,17 @@ public:
     bool hasMipmaps() const { return m_mipmaps; }
 
 private:
+    // Takes `id` as this texture's name unless a GL error is pending, when it deletes it
+    // (the new name must not outlive the call).
+    bool adopt(GLuint id, ETextureTarget target, int width, int height, GLenum internalFormat, GLenum format,
+               GLenum type, bool mipmaps);
     bool createLevels(ETextureTarget target, const std::vector<std::uint8_t>& data, int width, int height,
                       GLenum internalFormat, bool mipmaps);
     void release();
 
     bool m_valid = false;
     bool m_mipmaps = false;
+    bool m_immutable = false;
     ETextureTarget m_target = ETextureTarget::Texture2D;
     GLuint m_id = 0;
     int m_width = 0;

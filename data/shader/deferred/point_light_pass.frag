@@ -6,8 +6,9 @@
 uniform sampler2D depth_texture;
 uniform sampler2D normal_specular_texture;
 #ifndef NO_SHADOW
-// Distance from the light to the nearest surface in every direction, in reaches.
-uniform samplerCube shadow_cube;
+// Distance from the light to the nearest surface in every direction, in reaches: the six
+// faces of the light's cube as the layers of an array, in the cube's face order.
+uniform sampler2DArray shadow_cube;
 uniform float light_reach;
 #endif
 
@@ -34,11 +35,56 @@ float attenuation(float distanceToLight)
 }
 
 #ifndef NO_SHADOW
-// 1 where the surface is nearer the light than the caster the cube saw in that direction.
-float litAt(vec3 direction, float reference)
+// Where a direction from the light meets the cube: the face a cube lookup would choose
+// (the axis of the largest component) and the face's two texture axes, each divided by
+// the distance along that axis, so that a point p of the face's plane lies at
+// st + (dot(sAxis, p - direction), dot(tAxis, p - direction)) on it.
+struct CubeFace
+{
+    float layer;
+    vec2 st;
+    vec3 sAxis;
+    vec3 tAxis;
+};
+
+CubeFace cubeFace(vec3 direction)
+{
+    vec3 size = abs(direction);
+    CubeFace face;
+    float along;
+    if (size.x >= size.y && size.x >= size.z)
+    {
+        face.layer = direction.x >= 0.0 ? 0.0 : 1.0;
+        face.sAxis = vec3(0.0, 0.0, direction.x >= 0.0 ? -1.0 : 1.0);
+        face.tAxis = vec3(0.0, -1.0, 0.0);
+        along = size.x;
+    }
+    else if (size.y >= size.z)
+    {
+        face.layer = direction.y >= 0.0 ? 2.0 : 3.0;
+        face.sAxis = vec3(1.0, 0.0, 0.0);
+        face.tAxis = vec3(0.0, 0.0, direction.y >= 0.0 ? 1.0 : -1.0);
+        along = size.y;
+    }
+    else
+    {
+        face.layer = direction.z >= 0.0 ? 4.0 : 5.0;
+        face.sAxis = vec3(direction.z >= 0.0 ? 1.0 : -1.0, 0.0, 0.0);
+        face.tAxis = vec3(0.0, -1.0, 0.0);
+        along = size.z;
+    }
+    // Face coordinates run over [-1, 1] across the face and textures over [0, 1].
+    face.sAxis *= 0.5 / along;
+    face.tAxis *= 0.5 / along;
+    face.st = vec2(dot(face.sAxis, direction), dot(face.tAxis, direction)) + 0.5;
+    return face;
+}
+
+// 1 where the surface is nearer the light than the caster the cube saw at `st` of the face.
+float litAt(CubeFace face, vec2 st, float reference)
 {
     // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
-    return reference <= textureLod(shadow_cube, direction, 0.0).r ? 1.0 : 0.0;
+    return reference <= textureLod(shadow_cube, vec3(st, face.layer), 0.0).r ? 1.0 : 0.0;
 }
 
 // Fraction of the light that reaches the surface point: percentage-closer filtering of
@@ -66,22 +112,24 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
     // A penumbra a few texels wide, widening away from the light.
     float spread = texel * 2.5 + 0.01 * distanceToLight;
     float reference = (distanceToLight - bias) / light_reach;
-    // Two directions across the face of the lookup's largest component.
-    vec3 size = abs(fromLight);
-    vec3 across = spread * (size.x >= size.y && size.x >= size.z ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0));
-    vec3 up = spread * (size.z >= size.x && size.z >= size.y ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0));
+    // The taps lie on the face of the lookup, offset along its two texture axes: the face
+    // is chosen once, and each tap is a 2D lookup into its layer. (Taps near the face's
+    // edge are held on it; the faces overlap a little.)
+    CubeFace face = cubeFace(fromLight);
+    vec2 across = vec2(spread * length(face.sAxis), 0.0);
+    vec2 up = vec2(0.0, spread * length(face.tAxis));
     float corners = 0.0;
     for (int round = 0; round < cornerRounds; ++round)
     {
-        corners = litAt(fromLight + across + up, reference) + litAt(fromLight - across - up, reference) +
-                  litAt(fromLight + across - up, reference) + litAt(fromLight - across + up, reference);
+        corners = litAt(face, face.st + across + up, reference) + litAt(face, face.st - across - up, reference) +
+                  litAt(face, face.st + across - up, reference) + litAt(face, face.st - across + up, reference);
     }
     int sideRounds = corners != 0.0 && corners != 4.0 ? 1 : 0;
     float sides = 0.0;
     for (int round = 0; round < sideRounds; ++round)
     {
-        sides = litAt(fromLight + across, reference) + litAt(fromLight - across, reference) +
-                litAt(fromLight + up, reference) + litAt(fromLight - up, reference);
+        sides = litAt(face, face.st + across, reference) + litAt(face, face.st - across, reference) +
+                litAt(face, face.st + up, reference) + litAt(face, face.st - up, reference);
     }
     if (cornerRounds == 0)
     {

@@ -317,4 +317,43 @@ TEST_F(CTextureTest, CubeMapBindsAndResizesAsACube)
     }
     glActiveTexture(GL_TEXTURE0);
 }
+
+// The layers of a cube's view are its faces in face order, share their texels (a face
+// written later shows in its layer) and bind as a 2D array; the storage keeps its size.
+TEST_F(CTextureTest, FaceLayersShowTheCubesFacesInOrder)
+{
+    const float start = 0.5f;
+    std::vector<std::uint8_t> face(2 * 2 * sizeof(float));
+    for (std::size_t i = 0; i < 4; ++i)
+        std::memcpy(face.data() + i * sizeof(float), &start, sizeof(float));
+    CTexture cube;
+    ASSERT_TRUE(cube.createCubeStorage(2, GL_R32F, face));
+    CTexture layers;
+    EXPECT_FALSE(layers.createFaceLayers(CTexture())) << "no cube to view";
+    ASSERT_TRUE(layers.createFaceLayers(cube));
+    EXPECT_EQ(layers.getTarget(), ETextureTarget::Texture2DArray);
+
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube.getId());
+    for (int i = 0; i < 6; ++i)
+    {
+        const float value[4] = {float(i), float(i), float(i), float(i)};
+        glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, 0, 0, 2, 2, GL_RED, GL_FLOAT, value);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    std::vector<float> texels(2 * 2 * 6, -1.0f);
+    layers.bind(1);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(layers.getId()));
+    glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RED, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        EXPECT_EQ(texels[i], float(i / 4)) << "texel " << i % 4 << " of layer " << i / 4;
+
+    cube.resize(4, 4);
+    EXPECT_EQ(cube.getWidth(), 2);
+    EXPECT_EQ(cubeFaceWidth(cube.getId(), GL_TEXTURE_CUBE_MAP_POSITIVE_X), 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 } // namespace
