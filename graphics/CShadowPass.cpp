@@ -154,9 +154,8 @@ bool CShadowPass::makeCube(CubeSlot& slot)
     {
         return false;
     }
-    // Distances are filtered and then compared in the shader: no compare mode.
-    cube->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-    layers->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    // Both come filtered linearly and clamped to their edges. Distances are filtered and
+    // then compared in the shader: no compare mode.
     slot.cube = std::move(cube);
     slot.layers = std::move(layers);
     return true;
@@ -455,7 +454,7 @@ template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistanc
 void CShadowPass::drawCaster(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                              const Caster& caster, const CMaterial*& lastMaterial, int instances)
 {
-    CShaderProgram& program = programs.forMaterial(*caster.state.material);
+    CShaderProgram& program = programs.forCutOuts(caster.cutOut);
     resources.getGlState().useProgram(program);
     program.setUniform(UniformRotation, caster.rotation);
     program.setUniform(UniformModel, caster.state.model);
@@ -724,7 +723,7 @@ void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsReso
         }
         if (faces > 0)
         {
-            programs.forMaterial(*caster.state.material).setUniform(UniformFaceList, faceList);
+            programs.forCutOuts(caster.cutOut).setUniform(UniformFaceList, faceList);
             drawCaster(programs, resources, caster, lastMaterial, faces);
         }
     }

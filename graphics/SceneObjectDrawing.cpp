@@ -77,7 +77,7 @@ bool hasCutOuts(const CMaterial& material)
 
 CShaderProgram& SurfacePrograms::forMaterial(const CMaterial& material) const
 {
-    return opaque == nullptr || hasCutOuts(material) ? *cutOut : *opaque;
+    return forCutOuts(hasCutOuts(material));
 }
 
 SurfaceProgramIds loadSurfacePrograms(IResourceManager& resources, const std::string& file,

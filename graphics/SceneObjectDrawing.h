@@ -45,6 +45,8 @@ struct SurfacePrograms
     CShaderProgram* opaque = nullptr;
 
     CShaderProgram& forMaterial(const CMaterial& material) const;
+    // For a material whose hasCutOuts is already known.
+    CShaderProgram& forCutOuts(bool cutOuts) const { return cutOuts || opaque == nullptr ? *cutOut : *opaque; }
     template <typename Function> void each(Function function) const
     {
         function(*cutOut);
