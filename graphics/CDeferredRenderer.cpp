@@ -156,8 +156,7 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
         CFrameBuffer::unbind(GL_FRAMEBUFFER);
         gl.setRaster(ScreenPassRaster);
         gl.setViewport(0, 0, width, height);
-        gl.setClearColor(DisplayClearColor);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.clearColorDepthStencil(DisplayClearColor);
         DisplaySources sources;
         sources.diffuseGlow = m_diffuseGlowTexture.get();
         sources.depth = m_depthTexture.get();

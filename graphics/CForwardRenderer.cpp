@@ -125,8 +125,7 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
     gl.setRaster(gl.sceneRaster(SolidGeometryRaster));
     gl.setViewport(0, 0, window->getWidth(), window->getHeight());
-    gl.setClearColor(ClearColor);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.clearColorDepthStencil(ClearColor);
     m_drawList.clear();
     m_order.clear();
     if (m_program == nullptr)

@@ -147,7 +147,8 @@ void CLightPass::draw(IScene& scene, const ICamera& camera, ISceneQuery& query, 
         float intensity = 0.0f;
         scene.getAmbientLight(ambient, intensity);
         gl.setClearColor(glm::vec4(ambient * intensity, 1.0f));
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Colour only: the first light that tests depth copies the scene's over it.
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     m_sceneDepthCopied = false;
 

@@ -180,6 +180,12 @@ void CGlState::setClearColor(const glm::vec4& color)
         glClearColor(color.r, color.g, color.b, color.a);
 }
 
+void CGlState::clearColorDepthStencil(const glm::vec4& color)
+{
+    setClearColor(color);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 void CGlState::useProgram(const CShaderProgram& program)
 {
     if (takeNew(m_program, program.getId()))

@@ -103,7 +103,8 @@ void CRawForwardLoop::bindTextures(const std::array<GLuint, 5>& textures) const
 void CRawForwardLoop::draw(int width, int height) const
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // As the forward renderer clears the window: stencil with depth, a plain fill.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glViewport(0, 0, width, height);
     for (const Program& program : m_programs)
