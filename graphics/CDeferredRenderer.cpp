@@ -24,7 +24,7 @@ constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
-// Shows only where the display pass could not draw.
+// The window's colour when the display pass could not draw.
 const glm::vec4 DisplayClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
 bool reportFailure(const std::string& what)
@@ -156,13 +156,19 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
         CFrameBuffer::unbind(GL_FRAMEBUFFER);
         gl.setRaster(ScreenPassRaster);
         gl.setViewport(0, 0, width, height);
-        gl.clearColorDepthStencil(DisplayClearColor);
         DisplaySources sources;
         sources.diffuseGlow = m_diffuseGlowTexture.get();
         sources.depth = m_depthTexture.get();
         sources.normalSpecular = m_normalSpecularTexture.get();
         sources.light = m_lights.getLightTexture().get();
-        m_post.display(*camera, width, height, *resources, sources);
+        // The display covers every pixel, and nothing drawn after it into the window tests
+        // depth (the overlay draws without; the forward renderer clears for itself). The
+        // window is cleared only when there was nothing to show: clearing its four samples
+        // per pixel costs the rasteriser a third of the display's time.
+        if (!m_post.display(*camera, width, height, *resources, sources))
+        {
+            gl.clearColorDepthStencil(DisplayClearColor);
+        }
     }
     drainGlErrors();
 }

@@ -229,12 +229,14 @@ glm::vec2 CPostProcessChain::lightPositionScreen() const
     return glm::vec2(m_frame.settings->godRayLightX, m_frame.settings->godRayLightY);
 }
 
-void CPostProcessChain::copy(const CTexture& source)
+bool CPostProcessChain::copy(const CTexture& source)
 {
-    if (beginPass(m_copy, nullptr, {{UniformSceneTexture, &source}}) != nullptr)
+    if (beginPass(m_copy, nullptr, {{UniformSceneTexture, &source}}) == nullptr)
     {
-        drawQuad(m_copy);
+        return false;
     }
+    drawQuad(m_copy);
+    return true;
 }
 
 const CTexture& CPostProcessChain::depthOfFieldBlur(const CTexture& input)
@@ -438,7 +440,7 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
     m_finalImage = celShading(toneMapping(vignetted, glowAndFlare)).texture;
 }
 
-void CPostProcessChain::display(const ICamera& camera, int width, int height,
+bool CPostProcessChain::display(const ICamera& camera, int width, int height,
                                 IGraphicsResourceManager& resources, const DisplaySources& sources)
 {
     m_resources = &resources;
@@ -457,8 +459,9 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
             program->setUniform(UniformCameraZNear, DepthViewNear);
             program->setUniform(UniformCameraZFar, DepthViewFar);
             drawQuad(m_depthView);
+            return true;
         }
-        return;
+        return false;
     case EDisplayMode::Normals:
         shown = sources.normalSpecular;
         break;
@@ -468,8 +471,5 @@ void CPostProcessChain::display(const ICamera& camera, int width, int height,
     default:
         break;
     }
-    if (shown != nullptr)
-    {
-        copy(*shown);
-    }
+    return shown != nullptr && copy(*shown);
 }

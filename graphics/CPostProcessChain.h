@@ -56,8 +56,10 @@ public:
     // the camera's view and projection; `depth` is the G-buffer depth.
     void postProcess(const ICamera& camera, int width, int height, IGraphicsResourceManager& resources,
                      const CTexture& input, const CTexture& depth, const CTransformCache& transforms);
-    // Draws the buffer the camera's display mode selects into the bound framebuffer.
-    void display(const ICamera& camera, int width, int height, IGraphicsResourceManager& resources,
+    // Draws the buffer the camera's display mode selects into the bound framebuffer,
+    // every pixel of it; false when there was nothing to draw it with (a missing program
+    // or image), and nothing was drawn.
+    bool display(const ICamera& camera, int width, int height, IGraphicsResourceManager& resources,
                  const DisplaySources& sources);
 
     const std::shared_ptr<CTexture>& getFinalImage() const { return m_finalImage; }
@@ -125,7 +127,7 @@ private:
     // the window size; null when the program or the quad has no GPU counterpart.
     CShaderProgram* beginPass(ResourceId program, const Target* target, std::initializer_list<Input> inputs);
     void drawQuad(ResourceId program);
-    void copy(const CTexture& source);
+    bool copy(const CTexture& source);
     // Where the god rays radiate from, as the camera's settings say.
     glm::vec2 lightPositionScreen() const;
 

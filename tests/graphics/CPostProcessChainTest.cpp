@@ -1,7 +1,9 @@
 #include "support/DeferredRendererTestSupport.h"
 
 #include "graphics/CPostProcessChain.h"
+#include "graphics/gl/CFrameBuffer.h"
 #include "graphics/gl/CShaderProgram.h"
+#include "graphics/gl/CTexture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -230,6 +232,31 @@ INSTANTIATE_TEST_SUITE_P(Modes, CPostProcessChainDisplayTest,
                                            DisplayCase{42, "final"}),
                          [](const ::testing::TestParamInfo<DisplayCase>& info)
                          { return caseName(info.param); });
+
+// The renderer clears the window only when the display had nothing to show, so the
+// display must say so: without a finished image or the buffer its mode asks for it draws
+// nothing and returns false.
+TEST_F(CPostProcessChainTest, TheDisplaySaysWhetherItDrewTheWindow)
+{
+    CPostProcessChain chain;
+    ASSERT_TRUE(chain.init(*m_resources));
+    ASSERT_TRUE(chain.initDisplay(*m_resources));
+    const int width = m_window->getWidth();
+    const int height = m_window->getHeight();
+    EXPECT_FALSE(chain.display(*m_camera, width, height, *m_gpu, DisplaySources())) << "no frame drawn yet";
+    m_camera->getSettings().displayMode = EDisplayMode::GBufferColour;
+    EXPECT_FALSE(chain.display(*m_camera, width, height, *m_gpu, DisplaySources()));
+    EXPECT_TRUE(chain.getPassLog().empty());
+
+    CTexture white;
+    ASSERT_TRUE(white.create(std::vector<std::uint8_t>(4, 255), 1, 1, GL_RGBA8, false));
+    DisplaySources sources;
+    sources.diffuseGlow = &white;
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    m_gpu->getGlState().setViewport(0, 0, width, height);
+    EXPECT_TRUE(chain.display(*m_camera, width, height, *m_gpu, sources));
+    EXPECT_EQ(windowPixels()[0], 255);
+}
 
 // A fog type outside 0 to 3 is no fog: with the other effects of the first pass off, that
 // pass is left out as for type 0.
