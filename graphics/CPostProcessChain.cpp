@@ -22,6 +22,7 @@ namespace
 {
 // The chain is the deferred renderer's last stage and logs as part of it.
 constexpr const char* LogSource = "deferred renderer";
+constexpr const char* DisplayProgramFile = "data/shader/display_pass.ini";
 constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 constexpr int HalfSize = 2;
@@ -128,8 +129,9 @@ bool CPostProcessChain::init(IResourceManager& resources)
 
 bool CPostProcessChain::initDisplay(IResourceManager& resources)
 {
-    m_copy = resources.loadShaderProgram("data/shader/display_pass.ini");
-    return m_copy != InvalidResourceId;
+    m_copy = resources.loadShaderProgram(DisplayProgramFile);
+    m_magnify = resources.loadShaderProgram(DisplayProgramFile, {"MAGNIFY"});
+    return m_copy != InvalidResourceId && m_magnify != InvalidResourceId;
 }
 
 bool CPostProcessChain::initDepthView(IResourceManager& resources)
@@ -231,11 +233,13 @@ glm::vec2 CPostProcessChain::lightPositionScreen() const
 
 bool CPostProcessChain::copy(const CTexture& source)
 {
-    if (beginPass(m_copy, nullptr, {{UniformSceneTexture, &source}}) == nullptr)
+    const ResourceId program =
+        source.getWidth() == m_width && source.getHeight() == m_height ? m_copy : m_magnify;
+    if (beginPass(program, nullptr, {{UniformSceneTexture, &source}}) == nullptr)
     {
         return false;
     }
-    drawQuad(m_copy);
+    drawQuad(program);
     return true;
 }
 

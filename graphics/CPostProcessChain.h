@@ -162,7 +162,9 @@ private:
     std::unique_ptr<CTexture> m_black;
     std::shared_ptr<CTexture> m_finalImage;
 
+    // The display's copy of an image of the window's size, and of a smaller one.
     ResourceId m_copy = InvalidResourceId;
+    ResourceId m_magnify = InvalidResourceId;
     // The first pass, one program per setting of anti-aliasing and depth of field:
     // [fxaa][depthOfField].
     ResourceId m_firstPass[2][2] = {{InvalidResourceId, InvalidResourceId},

@@ -156,7 +156,10 @@ TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
     setSwitches(false, false, false, true, true);
     m_camera->getSettings().displayMode = EDisplayMode::GodRayMask;
     drawFrame(*m_camera);
-    EXPECT_EQ(passes(), programs({"post/god_ray_1_pass.ini", "display_pass.ini"}));
+    // The mask is smaller than the window: the display's variant that filters it up.
+    EXPECT_EQ(passes(), std::vector<ResourceId>({program("post/god_ray_1_pass.ini"),
+                                                 m_resources->loadShaderProgram("data/shader/display_pass.ini",
+                                                                                {"MAGNIFY"})}));
     // The mask is drawn at half the window's size.
     EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getWidth(), (m_window->getWidth() + 1) / 2);
     EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getHeight(),
