@@ -24,8 +24,6 @@ constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 constexpr unsigned QueryObjectCapacity = 200;
 constexpr unsigned QueryPointLightCapacity = 100;
-// The geometry pass hands the driver its work once this many objects are recorded.
-constexpr int ObjectsBeforeFlush = 4;
 // The window's colour when the display pass could not draw.
 const glm::vec4 DisplayClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
@@ -208,16 +206,9 @@ void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, IScen
         const CMaterial* lastMaterial = nullptr;
         while (query.hasNextObject())
         {
-            if (drawSceneObject(scene, query.nextObject(), programs, m_transforms, resources, lastMaterial) &&
-                ++m_stats.objectsDrawn == ObjectsBeforeFlush)
+            if (drawSceneObject(scene, query.nextObject(), programs, m_transforms, resources, lastMaterial))
             {
-                // A software rasteriser starts on a framebuffer's work when it is flushed,
-                // which the next framebuffer bind does only after the whole pass is
-                // recorded: the rasteriser would sit idle while this thread transforms
-                // every object. Handed the clears and the first objects now, it draws them
-                // while the rest are recorded. Once only: each flush costs the rasteriser
-                // a fresh start, and a second one measured no further gain.
-                glFlush();
+                handOverFirstObjects(++m_stats.objectsDrawn);
             }
         }
     }

@@ -147,9 +147,11 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
         m_order.emplace_back(sortKey(m_drawList[i]), static_cast<std::uint32_t>(i));
     }
     std::sort(m_order.begin(), m_order.end());
+    int drawn = 0;
     for (const auto& [key, index] : m_order)
     {
         drawObject(m_drawList[index], *resources, gl);
+        handOverFirstObjects(++drawn);
     }
     drainGlErrors();
 }

@@ -13,6 +13,9 @@
 
 namespace
 {
+// Enough for the rasteriser to work on while the rest of a small world is recorded.
+constexpr int ObjectsBeforeHandOver = 4;
+
 void bindOr(const CTexture* texture, const CTexture* fallback, unsigned unit)
 {
     const CTexture* chosen = texture != nullptr ? texture : fallback;
@@ -97,6 +100,14 @@ SurfacePrograms getSurfacePrograms(IGraphicsResourceManager& resources, const Su
     programs.cutOut = resources.getShaderProgram(ids.cutOut);
     programs.opaque = programs.cutOut != nullptr ? resources.getShaderProgram(ids.opaque) : nullptr;
     return programs;
+}
+
+void handOverFirstObjects(int objectsDrawn)
+{
+    if (objectsDrawn == ObjectsBeforeHandOver)
+    {
+        glFlush();
+    }
 }
 
 bool drawSceneObject(const IScene& scene, int index, const SurfacePrograms& programs,

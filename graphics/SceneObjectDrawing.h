@@ -67,6 +67,15 @@ SurfaceProgramIds loadSurfacePrograms(IResourceManager& resources, const std::st
 // Null in `cutOut` when the program is not there.
 SurfacePrograms getSurfacePrograms(IGraphicsResourceManager& resources, const SurfaceProgramIds& ids);
 
+// To be called after each object a pass draws, with the count drawn so far. A software
+// rasteriser starts on a framebuffer's work only when it is flushed, which the next
+// framebuffer bind or the buffer swap does once the whole pass is recorded: it would sit
+// idle while this thread transforms and bins every object. After the first few objects
+// the driver is handed the pass so far (its clears too), which the rasteriser draws while
+// the rest are recorded. Once per pass: each flush costs the rasteriser a fresh start, and
+// more of them measured slower.
+void handOverFirstObjects(int objectsDrawn);
+
 // Draws one scene object with the variant of `programs` for its material, made current:
 // "rotation", "model", textures, mesh.
 // `transforms` receives the object's translation, rotation and scale. `lastMaterial`
