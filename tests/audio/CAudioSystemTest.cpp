@@ -1,4 +1,4 @@
-#include "audio/CAudioSystem.h"
+#include "halvorn/audio/CAudioSystem.h"
 
 #include "support/CLogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "audio/WavReading.h"
+#include "halvorn/audio/WavReading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/CFileWatcher.h"
+#include "halvorn/base/CFileWatcher.h"
 
 #include <cstdio>
 #include <filesystem>

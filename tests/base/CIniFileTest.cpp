@@ -1,5 +1,5 @@
-#include "base/CIniFile.h"
-#include "base/FileUtils.h"
+#include "halvorn/base/CIniFile.h"
+#include "halvorn/base/FileUtils.h"
 
 #include <cstdio>
 #include <fstream>

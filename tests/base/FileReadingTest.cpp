@@ -1,4 +1,4 @@
-#include "base/FileReading.h"
+#include "halvorn/base/FileReading.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "base/JsonRead.h"
+#include "halvorn/base/JsonRead.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "base/Log.h"
-#include "base/ILogListener.h"
+#include "halvorn/base/Log.h"
+#include "halvorn/base/ILogListener.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
-#include "engine/CDemoState.h"
+#include "halvorn/engine/CDemoState.h"
 
-#include "base/JsonRead.h"
-#include "graphics/IGraphicsSystem.h"
-#include "scene/CFirstPersonCamera.h"
-#include "scene/CScene.h"
-#include "scene/CSceneQuery.h"
+#include "halvorn/base/JsonRead.h"
+#include "halvorn/graphics/IGraphicsSystem.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CScene.h"
+#include "halvorn/scene/CSceneQuery.h"
 #include "support/CHeldKeysInput.h"
 #include "support/ResourceChainGlTest.h"
-#include "window/CGlfwWindow.h"
-#include "window/Keys.h"
+#include "halvorn/window/CGlfwWindow.h"
+#include "halvorn/window/Keys.h"
 
 #include <GLFW/glfw3.h>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "engine/CEngineServices.h"
+#include "halvorn/engine/CEngineServices.h"
 
-#include "graphics/CGraphicsSystem.h"
-#include "resource/CResourceManager.h"
+#include "halvorn/graphics/CGraphicsSystem.h"
+#include "halvorn/resource/CResourceManager.h"
 #include "support/CLogCapture.h"
-#include "window/CGlfwInputProvider.h"
-#include "window/CGlfwWindow.h"
+#include "halvorn/window/CGlfwInputProvider.h"
+#include "halvorn/window/CGlfwWindow.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/CKeyRepeatGuard.h"
+#include "halvorn/engine/CKeyRepeatGuard.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "engine/CommandLine.h"
-#include "engine/StartupSettings.h"
+#include "halvorn/engine/CommandLine.h"
+#include "halvorn/engine/StartupSettings.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/StartupSettings.h"
+#include "halvorn/engine/StartupSettings.h"
 #include "support/CLogCapture.h"
 
 #include <cstdio>

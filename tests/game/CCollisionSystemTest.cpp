@@ -1,6 +1,6 @@
-#include "game/CCollisionSystem.h"
-#include "game/Box.h"
-#include "game/CCollisionBody.h"
+#include "halvorn/game/CCollisionSystem.h"
+#include "halvorn/game/Box.h"
+#include "halvorn/game/CCollisionBody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/CFixedStepClock.h"
+#include "halvorn/game/CFixedStepClock.h"
 
 #include <gtest/gtest.h>
 

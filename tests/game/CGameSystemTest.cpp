@@ -1,5 +1,5 @@
-#include "game/CGameSystem.h"
-#include "game/IGameState.h"
+#include "halvorn/game/CGameSystem.h"
+#include "halvorn/game/IGameState.h"
 
 #include <gtest/gtest.h>
 #include <memory>

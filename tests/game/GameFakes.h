@@ -1,8 +1,8 @@
 #pragma once
 
-#include "graphics/IGraphicsSystem.h"
-#include "scene/IControllableCamera.h"
-#include "scene/IScene.h"
+#include "halvorn/graphics/IGraphicsSystem.h"
+#include "halvorn/scene/IControllableCamera.h"
+#include "halvorn/scene/IScene.h"
 #include "support/CHeldKeysInput.h"
 
 #include <memory>

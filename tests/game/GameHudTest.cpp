@@ -1,7 +1,7 @@
-#include "game/BlockText.h"
-#include "game/CGameHud.h"
-#include "graphics/COverlayCanvas.h"
-#include "graphics/COverlayLayout.h"
+#include "halvorn/game/BlockText.h"
+#include "halvorn/game/CGameHud.h"
+#include "halvorn/graphics/COverlayCanvas.h"
+#include "halvorn/graphics/COverlayLayout.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "GameFakes.h"
 
-#include "game/CCollisionSystem.h"
-#include "game/CGameObject.h"
-#include "game/CGamePlayState.h"
-#include "game/CSceneObjectPool.h"
-#include "resource/IResourceManager.h"
-#include "resource/ResourceManagerFactory.h"
-#include "scene/CFirstPersonCamera.h"
-#include "window/Keys.h"
+#include "halvorn/game/CCollisionSystem.h"
+#include "halvorn/game/CGameObject.h"
+#include "halvorn/game/CGamePlayState.h"
+#include "halvorn/game/CSceneObjectPool.h"
+#include "halvorn/resource/IResourceManager.h"
+#include "halvorn/resource/ResourceManagerFactory.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/window/Keys.h"
 
 #include <gtest/gtest.h>
 

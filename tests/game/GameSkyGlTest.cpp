@@ -1,6 +1,6 @@
-#include "scene/CSceneLoader.h"
-#include "scene/CameraLens.h"
-#include "scene/IAnimationController.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/CameraLens.h"
+#include "halvorn/scene/IAnimationController.h"
 #include "support/DeferredRendererTestSupport.h"
 
 #include <glm/geometric.hpp>

@@ -1,13 +1,13 @@
 #include "GameFakes.h"
 
-#include "game/CLoadState.h"
-#include "game/CLoseState.h"
-#include "game/CTitleState.h"
-#include "game/CWinState.h"
-#include "resource/IResourceManager.h"
-#include "resource/ResourceManagerFactory.h"
-#include "scene/CFirstPersonCamera.h"
-#include "window/Keys.h"
+#include "halvorn/game/CLoadState.h"
+#include "halvorn/game/CLoseState.h"
+#include "halvorn/game/CTitleState.h"
+#include "halvorn/game/CWinState.h"
+#include "halvorn/resource/IResourceManager.h"
+#include "halvorn/resource/ResourceManagerFactory.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/window/Keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "GameFakes.h"
 
-#include "resource/IResourceManager.h"
-#include "resource/ResourceManagerFactory.h"
-#include "scene/CSceneLoader.h"
-#include "scene/IAnimationController.h"
+#include "halvorn/resource/IResourceManager.h"
+#include "halvorn/resource/ResourceManagerFactory.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/IAnimationController.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "graphics/CDebugInfo.h"
+#include "halvorn/graphics/CDebugInfo.h"
 
-#include "base/Log.h"
+#include "halvorn/base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "support/DeferredRendererTestSupport.h"
 
-#include "scene/CFirstPersonCamera.h"
-#include "scene/CSceneLoader.h"
-#include "scene/IAnimationController.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/IAnimationController.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
-#include "graphics/CForwardRenderer.h"
+#include "halvorn/graphics/CForwardRenderer.h"
 
 #include "support/CLogCapture.h"
 
-#include "scene/CScene.h"
-#include "scene/CStaticCamera.h"
-#include "scene/FrustumCulling.h"
+#include "halvorn/scene/CScene.h"
+#include "halvorn/scene/CStaticCamera.h"
+#include "halvorn/scene/FrustumCulling.h"
 #include "support/CTestWindow.h"
 #include "support/ResourceChainGlTest.h"
 

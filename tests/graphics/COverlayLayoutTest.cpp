@@ -1,6 +1,6 @@
-#include "graphics/COverlayLayout.h"
-#include "graphics/CDebugInfo.h"
-#include "graphics/CTextRenderer.h"
+#include "halvorn/graphics/COverlayLayout.h"
+#include "halvorn/graphics/CDebugInfo.h"
+#include "halvorn/graphics/CTextRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "graphics/COverlayRenderer.h"
+#include "halvorn/graphics/COverlayRenderer.h"
 
-#include "graphics/COverlayCanvas.h"
-#include "graphics/gl/CGlState.h"
-#include "resource/CResourceManager.h"
+#include "halvorn/graphics/COverlayCanvas.h"
+#include "halvorn/graphics/gl/CGlState.h"
+#include "halvorn/resource/CResourceManager.h"
 #include "support/CHostileGlState.h"
 #include "support/GlTestContext.h"
 

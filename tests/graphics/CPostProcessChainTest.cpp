@@ -1,9 +1,9 @@
 #include "support/DeferredRendererTestSupport.h"
 
-#include "graphics/CPostProcessChain.h"
-#include "graphics/gl/CFrameBuffer.h"
-#include "graphics/gl/CShaderProgram.h"
-#include "graphics/gl/CTexture.h"
+#include "halvorn/graphics/CPostProcessChain.h"
+#include "halvorn/graphics/gl/CFrameBuffer.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CTexture.h"
 
 #include <algorithm>
 #include <cstdlib>

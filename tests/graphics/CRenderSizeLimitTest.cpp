@@ -1,4 +1,4 @@
-#include "graphics/CRenderSizeLimit.h"
+#include "halvorn/graphics/CRenderSizeLimit.h"
 
 #include "support/CLogCapture.h"
 

@@ -4,7 +4,7 @@
 
 #include "support/DeferredRendererTestSupport.h"
 
-#include "graphics/CShadowPass.h"
+#include "halvorn/graphics/CShadowPass.h"
 
 #include <epoxy/gl.h>
 

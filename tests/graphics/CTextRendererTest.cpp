@@ -1,9 +1,9 @@
-#include "graphics/CTextRenderer.h"
+#include "halvorn/graphics/CTextRenderer.h"
 
-#include "base/Log.h"
-#include "graphics/CDebugInfo.h"
-#include "graphics/gl/CGlState.h"
-#include "resource/CResourceManager.h"
+#include "halvorn/base/Log.h"
+#include "halvorn/graphics/CDebugInfo.h"
+#include "halvorn/graphics/gl/CGlState.h"
+#include "halvorn/resource/CResourceManager.h"
 #include "support/CHostileGlState.h"
 #include "support/GlTestContext.h"
 

@@ -1,4 +1,4 @@
-#include "graphics/CTransformCache.h"
+#include "halvorn/graphics/CTransformCache.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>

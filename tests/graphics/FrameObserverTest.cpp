@@ -4,10 +4,10 @@
 
 #include "support/DeferredRendererTestSupport.h"
 
-#include "graphics/CFrameDossier.h"
-#include "graphics/CFramePassObservers.h"
-#include "graphics/CPassTimeline.h"
-#include "graphics/CShadowPass.h"
+#include "halvorn/graphics/CFrameDossier.h"
+#include "halvorn/graphics/CFramePassObservers.h"
+#include "halvorn/graphics/CPassTimeline.h"
+#include "halvorn/graphics/CShadowPass.h"
 
 #include <algorithm>
 #include <filesystem>

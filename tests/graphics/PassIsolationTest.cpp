@@ -1,5 +1,5 @@
-#include "graphics/CForwardRenderer.h"
-#include "graphics/gl/CGlState.h"
+#include "halvorn/graphics/CForwardRenderer.h"
+#include "halvorn/graphics/gl/CGlState.h"
 #include "support/CHostileGlState.h"
 #include "support/DeferredRendererTestSupport.h"
 

@@ -1,10 +1,10 @@
 // The post-processing pass shaders, each drawn alone over the screen quad on inputs whose
 // right answer is known, read back as floats from an RGBA32F target.
 
-#include "graphics/gl/CGraphicsResourceManager.h"
-#include "graphics/gl/CMesh.h"
-#include "graphics/gl/CShaderProgram.h"
-#include "resource/CResourceManager.h"
+#include "halvorn/graphics/gl/CGraphicsResourceManager.h"
+#include "halvorn/graphics/gl/CMesh.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/resource/CResourceManager.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>

@@ -1,7 +1,7 @@
 #include "ResourceTestSupport.h"
 
-#include "resource/CResourceManager.h"
-#include "resource/ResourceManagerFactory.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/resource/ResourceManagerFactory.h"
 
 #include <gtest/gtest.h>
 #include <memory>

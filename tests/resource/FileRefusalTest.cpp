@@ -1,7 +1,7 @@
 #include "ResourceTestSupport.h"
 
-#include "base/FileReading.h"
-#include "resource/CResourceManager.h"
+#include "halvorn/base/FileReading.h"
+#include "halvorn/resource/CResourceManager.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ResourceTestSupport.h"
 
-#include "resource/CResourceManager.h"
-#include "resource/MaterialFileReader.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/resource/MaterialFileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ResourceTestSupport.h"
 
-#include "resource/CResourceManager.h"
-#include "resource/MeshResource.h"
-#include "resource/ObjMeshReader.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/resource/MeshResource.h"
+#include "halvorn/resource/ObjMeshReader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

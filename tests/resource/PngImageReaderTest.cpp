@@ -1,8 +1,8 @@
 #include "ResourceTestSupport.h"
 
-#include "resource/CResourceManager.h"
-#include "resource/ImageResource.h"
-#include "resource/PngImageReader.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/resource/ImageResource.h"
+#include "halvorn/resource/PngImageReader.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

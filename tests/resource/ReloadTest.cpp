@@ -3,7 +3,7 @@
 
 #include "ResourceTestSupport.h"
 
-#include "resource/CResourceManager.h"
+#include "halvorn/resource/CResourceManager.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resource/IResourceListener.h"
+#include "halvorn/resource/IResourceListener.h"
 #include "support/CLogCapture.h"
 
 #include <cstdint>

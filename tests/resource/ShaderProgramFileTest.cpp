@@ -1,8 +1,8 @@
 #include "ResourceTestSupport.h"
 
-#include "resource/CResourceManager.h"
-#include "resource/IncludeExpansion.h"
-#include "resource/ShaderDefines.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/resource/IncludeExpansion.h"
+#include "halvorn/resource/ShaderDefines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ResourceTestSupport.h"
 
-#include "resource/CResourceManager.h"
+#include "halvorn/resource/CResourceManager.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

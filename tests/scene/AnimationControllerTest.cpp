@@ -1,7 +1,7 @@
-#include "scene/CMovementController.h"
-#include "scene/CRotationController.h"
-#include "scene/CScene.h"
-#include "scene/CSineTranslationController.h"
+#include "halvorn/scene/CMovementController.h"
+#include "halvorn/scene/CRotationController.h"
+#include "halvorn/scene/CScene.h"
+#include "halvorn/scene/CSineTranslationController.h"
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>

@@ -1,6 +1,6 @@
-#include "scene/CCamera.h"
-#include "scene/CFirstPersonCamera.h"
-#include "scene/CStaticCamera.h"
+#include "halvorn/scene/CCamera.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CStaticCamera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

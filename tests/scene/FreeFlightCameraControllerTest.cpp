@@ -1,8 +1,8 @@
-#include "scene/CFirstPersonCamera.h"
-#include "scene/CFreeFlightCameraController.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CFreeFlightCameraController.h"
 #include "support/CHeldKeysInput.h"
-#include "window/CGlfwWindow.h"
-#include "window/Keys.h"
+#include "halvorn/window/CGlfwWindow.h"
+#include "halvorn/window/Keys.h"
 
 #include <GLFW/glfw3.h>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "SceneTestSupport.h"
-#include "base/FileReading.h"
-#include "scene/CMovementController.h"
-#include "scene/CRotationController.h"
-#include "scene/CScene.h"
-#include "scene/CSceneLoader.h"
-#include "scene/CSineTranslationController.h"
+#include "halvorn/base/FileReading.h"
+#include "halvorn/scene/CMovementController.h"
+#include "halvorn/scene/CRotationController.h"
+#include "halvorn/scene/CScene.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/CSineTranslationController.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "SceneTestSupport.h"
-#include "scene/CFirstPersonCamera.h"
-#include "scene/CScene.h"
-#include "scene/CSceneQuery.h"
-#include "scene/CStaticCamera.h"
-#include "scene/FrustumCulling.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CScene.h"
+#include "halvorn/scene/CSceneQuery.h"
+#include "halvorn/scene/CStaticCamera.h"
+#include "halvorn/scene/FrustumCulling.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resource/ResourceId.h"
+#include "halvorn/resource/ResourceId.h"
 #include "support/CLogCapture.h"
 #include "support/ResourceChainGlTest.h"
 

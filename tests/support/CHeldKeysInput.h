@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/IInputProvider.h"
+#include "halvorn/window/IInputProvider.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #include "support/CHostileGlState.h"
 
-#include "graphics/gl/CGlState.h"
+#include "halvorn/graphics/gl/CGlState.h"
 
 #include <cstdint>
 

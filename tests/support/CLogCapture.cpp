@@ -1,6 +1,6 @@
 #include "support/CLogCapture.h"
 
-#include "base/Log.h"
+#include "halvorn/base/Log.h"
 
 CLogCapture::CLogCapture()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ILogListener.h"
+#include "halvorn/base/ILogListener.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/IWindow.h"
+#include "halvorn/window/IWindow.h"
 
 #include <GLFW/glfw3.h>
 

@@ -4,11 +4,11 @@
 // window stand-in whose drawable size the test chooses (the renderer only reads the
 // size), drawing into the hidden test window's context.
 
-#include "graphics/CDeferredRenderer.h"
-#include "graphics/gl/CTexture.h"
-#include "scene/CScene.h"
-#include "scene/CStaticCamera.h"
-#include "scene/FrustumCulling.h"
+#include "halvorn/graphics/CDeferredRenderer.h"
+#include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/scene/CScene.h"
+#include "halvorn/scene/CStaticCamera.h"
+#include "halvorn/scene/FrustumCulling.h"
 #include "support/CTestWindow.h"
 #include "support/ResourceChainGlTest.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graphics/gl/CGraphicsResourceManager.h"
-#include "resource/CResourceManager.h"
+#include "halvorn/graphics/gl/CGraphicsResourceManager.h"
+#include "halvorn/resource/CResourceManager.h"
 #include "support/GlTestContext.h"
 
 #include <memory>

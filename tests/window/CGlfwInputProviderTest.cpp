@@ -1,8 +1,8 @@
-#include "window/CGlfwInputProvider.h"
+#include "halvorn/window/CGlfwInputProvider.h"
 #include "support/GlTestContext.h"
 #include "support/XSession.h"
-#include "window/CGlfwWindow.h"
-#include "window/IInputListener.h"
+#include "halvorn/window/CGlfwWindow.h"
+#include "halvorn/window/IInputListener.h"
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11

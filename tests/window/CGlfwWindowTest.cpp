@@ -1,6 +1,6 @@
-#include "window/CGlfwWindow.h"
+#include "halvorn/window/CGlfwWindow.h"
 #include "support/XSession.h"
-#include "window/IGlfwWindowListener.h"
+#include "halvorn/window/IGlfwWindowListener.h"
 
 #include <GLFW/glfw3.h>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "window/OpenGLLoader.h"
+#include "halvorn/window/OpenGLLoader.h"
 #include "support/GlTestContext.h"
 
 #include <cstdio>

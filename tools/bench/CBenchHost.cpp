@@ -1,10 +1,10 @@
 #include "tools/bench/CBenchHost.h"
 
-#include "graphics/CGraphicsSystem.h"
-#include "resource/CResourceManager.h"
+#include "halvorn/graphics/CGraphicsSystem.h"
+#include "halvorn/resource/CResourceManager.h"
 #include "tools/bench/CPassTimer.h"
-#include "window/CGlfwInputProvider.h"
-#include "window/CGlfwWindow.h"
+#include "halvorn/window/CGlfwInputProvider.h"
+#include "halvorn/window/CGlfwWindow.h"
 
 #include <GLFW/glfw3.h>
 

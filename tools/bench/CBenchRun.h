@@ -4,7 +4,7 @@
 #include "tools/bench/CPassTimer.h"
 #include "tools/bench/RunConfig.h"
 
-#include "resource/ResourceId.h"
+#include "halvorn/resource/ResourceId.h"
 
 #include <map>
 #include <memory>

@@ -1,15 +1,15 @@
 #include "tools/bench/CRawForwardLoop.h"
 
-#include "graphics/CTransformCache.h"
-#include "graphics/gl/CBuffer.h"
-#include "graphics/gl/CMaterial.h"
-#include "graphics/gl/CMesh.h"
-#include "graphics/gl/CShaderProgram.h"
-#include "graphics/gl/CTexture.h"
-#include "graphics/gl/CVertexArray.h"
-#include "graphics/gl/IGraphicsResourceManager.h"
-#include "graphics/gl/UniformNames.h"
-#include "scene/ICamera.h"
+#include "halvorn/graphics/CTransformCache.h"
+#include "halvorn/graphics/gl/CBuffer.h"
+#include "halvorn/graphics/gl/CMaterial.h"
+#include "halvorn/graphics/gl/CMesh.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/CVertexArray.h"
+#include "halvorn/graphics/gl/IGraphicsResourceManager.h"
+#include "halvorn/graphics/gl/UniformNames.h"
+#include "halvorn/scene/ICamera.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/CForwardRenderer.h"
+#include "halvorn/graphics/CForwardRenderer.h"
 
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>

@@ -1,10 +1,10 @@
 #include "tools/bench/SceneGenerator.h"
 
-#include "resource/IResourceManager.h"
-#include "scene/CFirstPersonCamera.h"
-#include "scene/CRotationController.h"
-#include "scene/CStaticCamera.h"
-#include "scene/IScene.h"
+#include "halvorn/resource/IResourceManager.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CRotationController.h"
+#include "halvorn/scene/CStaticCamera.h"
+#include "halvorn/scene/IScene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,6 +1,6 @@
 #include "tools/capture/CScriptedInput.h"
 
-#include "window/IInputListener.h"
+#include "halvorn/window/IInputListener.h"
 
 #include <algorithm>
 

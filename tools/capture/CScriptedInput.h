@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/capture/CaptureView.h"
-#include "window/IInputProvider.h"
+#include "halvorn/window/IInputProvider.h"
 
 #include <set>
 #include <vector>

@@ -1,16 +1,16 @@
 #include "tools/capture/CViewCapture.h"
 
-#include "engine/GameModes.h"
-#include "engine/HelpCard.h"
-#include "engine/HotKeys.h"
-#include "game/CGameSystem.h"
-#include "graphics/CGraphicsSystem.h"
-#include "graphics/gl/Screenshot.h"
-#include "resource/CResourceManager.h"
-#include "scene/ICamera.h"
-#include "scene/IControllableCamera.h"
+#include "halvorn/engine/GameModes.h"
+#include "halvorn/engine/HelpCard.h"
+#include "halvorn/engine/HotKeys.h"
+#include "halvorn/game/CGameSystem.h"
+#include "halvorn/graphics/CGraphicsSystem.h"
+#include "halvorn/graphics/gl/Screenshot.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/scene/ICamera.h"
+#include "halvorn/scene/IControllableCamera.h"
 #include "tools/capture/CScriptedInput.h"
-#include "window/CGlfwWindow.h"
+#include "halvorn/window/CGlfwWindow.h"
 
 #include <GLFW/glfw3.h>
 

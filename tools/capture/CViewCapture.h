@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CEngineServices.h"
+#include "halvorn/engine/CEngineServices.h"
 #include "tools/capture/CaptureView.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "tools/capture/ViewList.h"
 
-#include "base/JsonRead.h"
+#include "halvorn/base/JsonRead.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>

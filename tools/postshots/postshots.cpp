@@ -11,19 +11,19 @@
 //
 // Run from the repository root (the data/ paths are relative), under an X server.
 
-#include "engine/CEngineServices.h"
-#include "graphics/CGraphicsSystem.h"
-#include "graphics/gl/CGlState.h"
-#include "graphics/gl/CGraphicsResourceManager.h"
-#include "graphics/gl/CMesh.h"
-#include "graphics/gl/CShaderProgram.h"
-#include "resource/CResourceManager.h"
-#include "scene/CFirstPersonCamera.h"
-#include "scene/CSceneLoader.h"
-#include "scene/CameraLens.h"
-#include "scene/IAnimationController.h"
-#include "scene/IScene.h"
-#include "window/CGlfwWindow.h"
+#include "halvorn/engine/CEngineServices.h"
+#include "halvorn/graphics/CGraphicsSystem.h"
+#include "halvorn/graphics/gl/CGlState.h"
+#include "halvorn/graphics/gl/CGraphicsResourceManager.h"
+#include "halvorn/graphics/gl/CMesh.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/CameraLens.h"
+#include "halvorn/scene/IAnimationController.h"
+#include "halvorn/scene/IScene.h"
+#include "halvorn/window/CGlfwWindow.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>

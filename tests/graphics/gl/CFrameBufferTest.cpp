@@ -1,7 +1,7 @@
-#include "graphics/gl/CFrameBuffer.h"
+#include "halvorn/graphics/gl/CFrameBuffer.h"
 
-#include "graphics/gl/CRenderBuffer.h"
-#include "graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/CRenderBuffer.h"
+#include "halvorn/graphics/gl/CTexture.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>

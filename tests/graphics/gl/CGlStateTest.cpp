@@ -1,6 +1,6 @@
-#include "graphics/gl/CGlState.h"
+#include "halvorn/graphics/gl/CGlState.h"
 
-#include "graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
 #include "support/CLogCapture.h"
 #include "support/GlCallCounter.h"
 #include "support/GlTestContext.h"

@@ -1,9 +1,9 @@
-#include "graphics/gl/CMesh.h"
+#include "halvorn/graphics/gl/CMesh.h"
 
-#include "graphics/gl/CBuffer.h"
-#include "graphics/gl/CShader.h"
-#include "graphics/gl/CShaderProgram.h"
-#include "graphics/gl/CVertexArray.h"
+#include "halvorn/graphics/gl/CBuffer.h"
+#include "halvorn/graphics/gl/CShader.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CVertexArray.h"
 #include "support/GlTestContext.h"
 
 #include <epoxy/gl.h>

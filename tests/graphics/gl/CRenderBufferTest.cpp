@@ -1,4 +1,4 @@
-#include "graphics/gl/CRenderBuffer.h"
+#include "halvorn/graphics/gl/CRenderBuffer.h"
 
 #include "support/GlTestContext.h"
 

@@ -1,7 +1,7 @@
-#include "graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
 
-#include "graphics/gl/CMesh.h"
-#include "graphics/gl/UniformNames.h"
+#include "halvorn/graphics/gl/CMesh.h"
+#include "halvorn/graphics/gl/UniformNames.h"
 #include "support/GlCallCounter.h"
 #include "support/GlTestContext.h"
 

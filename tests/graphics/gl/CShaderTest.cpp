@@ -1,6 +1,6 @@
-#include "graphics/gl/CShader.h"
+#include "halvorn/graphics/gl/CShader.h"
 
-#include "resource/ShaderDefines.h"
+#include "halvorn/resource/ShaderDefines.h"
 
 #include "support/GlTestContext.h"
 

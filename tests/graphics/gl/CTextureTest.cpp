@@ -1,4 +1,4 @@
-#include "graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/CTexture.h"
 
 #include "support/GlTestContext.h"
 

@@ -1,8 +1,8 @@
-#include "graphics/gl/CBuffer.h"
-#include "graphics/gl/CFrameBuffer.h"
-#include "graphics/gl/CRenderBuffer.h"
-#include "graphics/gl/CTexture.h"
-#include "graphics/gl/CVertexArray.h"
+#include "halvorn/graphics/gl/CBuffer.h"
+#include "halvorn/graphics/gl/CFrameBuffer.h"
+#include "halvorn/graphics/gl/CRenderBuffer.h"
+#include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/CVertexArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/gl/GlError.h"
+#include "halvorn/graphics/gl/GlError.h"
 
 #include "support/GlTestContext.h"
 

@@ -1,4 +1,4 @@
-#include "graphics/gl/Screenshot.h"
+#include "halvorn/graphics/gl/Screenshot.h"
 
 #include "support/CLogCapture.h"
 #include "support/GlTestContext.h"

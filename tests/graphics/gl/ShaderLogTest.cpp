@@ -1,4 +1,4 @@
-#include "graphics/gl/ShaderLog.h"
+#include "halvorn/graphics/gl/ShaderLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A shader program whose source changed is built again; a change that does not compile
 // or link leaves the program built last drawing, and says where the error is.
 
-#include "graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
 #include "support/CLogCapture.h"
 #include "support/ResourceChainGlTest.h"
 

@@ -4,13 +4,13 @@
 // of them; FuzzCorpusTest replays the seed corpora through all of them under the
 // normal test build, so a regression shows up without a fuzzing toolchain.
 
-#include "base/CIniFile.h"
-#include "resource/ImageResource.h"
-#include "resource/IncludeExpansion.h"
-#include "resource/MaterialFileReader.h"
-#include "resource/MeshResource.h"
-#include "resource/ObjMeshReader.h"
-#include "resource/PngImageReader.h"
+#include "halvorn/base/CIniFile.h"
+#include "halvorn/resource/ImageResource.h"
+#include "halvorn/resource/IncludeExpansion.h"
+#include "halvorn/resource/MaterialFileReader.h"
+#include "halvorn/resource/MeshResource.h"
+#include "halvorn/resource/ObjMeshReader.h"
+#include "halvorn/resource/PngImageReader.h"
 
 #include <cstddef>
 #include <cstdint>

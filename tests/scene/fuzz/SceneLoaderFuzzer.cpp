@@ -4,10 +4,10 @@
 // a false result is not. Build and run with run_scene_loader_fuzzer.sh from the
 // repository root, so that paths in the corpus find tests/scene/data/.
 
-#include "resource/CResourceManager.h"
-#include "scene/CScene.h"
-#include "scene/CSceneLoader.h"
-#include "scene/IAnimationController.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/scene/CScene.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/IAnimationController.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,0 @@
-#include "game/AController.h"
-
-void AController::update(float dt)
-{
-    if (m_active && m_object != nullptr)
-    {
-        act(*m_object, dt);
-    }
-}

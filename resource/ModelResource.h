@@ -1,9 +1,0 @@
-#pragma once
-
-#include "resource/ResourceId.h"
-
-struct ModelResource
-{
-    ResourceId mesh = InvalidResourceId;
-    ResourceId material = InvalidResourceId;
-};

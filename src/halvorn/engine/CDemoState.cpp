@@ -1,0 +1,162 @@
+#include "halvorn/engine/CDemoState.h"
+
+#include "halvorn/base/Log.h"
+#include "halvorn/graphics/IGraphicsSystem.h"
+#include "halvorn/scene/CFirstPersonCamera.h"
+#include "halvorn/scene/CFreeFlightCameraController.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/CameraLens.h"
+#include "halvorn/scene/IAnimationController.h"
+#include "halvorn/window/CGlfwWindow.h"
+#include "halvorn/window/IInputProvider.h"
+#include "halvorn/window/Keys.h"
+
+namespace
+{
+const std::string NextStateName = "exit";
+constexpr const char* LogSource = "demo";
+constexpr int KeyBackToStart = Key::Home;
+constexpr int KeyFreeze = Key::F;
+
+const glm::vec3 StartPosition(0.5f, 0.0f, 0.5f);
+const glm::vec3 StartTarget(0.0f, 0.0f, 1.0f);
+const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
+// Radians as the projection takes them; the value is the demo's traditional one.
+} // namespace
+
+CDemoState::CDemoState(const std::string& sceneFile, CGlfwWindow* window)
+    : m_sceneFile(sceneFile), m_window(window)
+{
+}
+
+CDemoState::~CDemoState()
+{
+    // The controller unregisters itself from the provider and the window, which the
+    // engine keeps alive until every state is gone.
+    m_controller.reset();
+    if (m_input != nullptr)
+    {
+        m_input->removeInputListener(this);
+    }
+}
+
+std::unique_ptr<CFirstPersonCamera> CDemoState::makeStartCamera()
+{
+    return std::make_unique<CFirstPersonCamera>(StartPosition, StartTarget, WorldUp, LensFieldOfView,
+                                                LensAspectRatio, LensNearPlane, LensFarPlane);
+}
+
+bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)
+{
+    m_graphics = graphics;
+    m_camera = makeStartCamera();
+    m_controller = std::make_shared<CFreeFlightCameraController>();
+    m_controller->setCamera(m_camera);
+    m_controller->setInputProvider(input);
+    m_controller->setAnnouncer([this](const std::string& change) { announce(change); });
+    m_input = input;
+    if (m_input != nullptr)
+    {
+        m_input->addInputListener(this);
+    }
+    if (m_window != nullptr)
+    {
+        m_controller->setWindow(m_window);
+        m_controller->onFramebufferResize(m_window->getWidth(), m_window->getHeight());
+    }
+    m_camera->getSettings().lensFlare = false;
+    if (m_graphics == nullptr)
+    {
+        return false;
+    }
+    m_resources = resources;
+    m_scene = m_graphics->createScene();
+    CSceneLoader loader(resources);
+    return loader.load(m_sceneFile, m_scene, m_animations);
+}
+
+bool CDemoState::reloadWorld()
+{
+    if (m_graphics == nullptr || m_resources == nullptr)
+    {
+        return false;
+    }
+    IScene* scene = m_graphics->createScene();
+    std::vector<std::shared_ptr<IAnimationController>> animations;
+    CSceneLoader loader(m_resources);
+    if (!loader.load(m_sceneFile, scene, animations))
+    {
+        return false;
+    }
+    m_scene = scene;
+    m_animations = std::move(animations);
+    if (m_active)
+    {
+        m_graphics->setActiveScene(m_scene);
+    }
+    return true;
+}
+
+void CDemoState::onEnter()
+{
+    if (m_graphics != nullptr)
+    {
+        m_graphics->setActiveCamera(m_camera.get());
+        m_graphics->setActiveScene(m_scene);
+    }
+    m_active = true;
+}
+
+bool CDemoState::update(float dt)
+{
+    if (m_controller)
+    {
+        m_controller->update(dt);
+    }
+    if (!m_animationsPaused)
+    {
+        for (const auto& animation : m_animations)
+        {
+            animation->update(dt);
+        }
+    }
+    return true;
+}
+
+void CDemoState::onLeave()
+{
+    m_active = false;
+}
+
+const std::string& CDemoState::getNextState()
+{
+    return NextStateName;
+}
+
+void CDemoState::onKeyEvent(EKeyEventType type, int key)
+{
+    if (type != EKeyEventType::Pressed || !m_camera)
+    {
+        return;
+    }
+    if (key == KeyBackToStart)
+    {
+        // The same call the constructor makes, so the view is the first frame's exactly.
+        m_camera->lookAt(StartPosition, StartTarget, WorldUp);
+        announce("camera: back at the start");
+    }
+    else if (key == KeyFreeze)
+    {
+        m_animationsPaused = !m_animationsPaused;
+        announce(m_animationsPaused ? "animations: paused" : "animations: running");
+    }
+}
+
+void CDemoState::announce(const std::string& change)
+{
+    if (m_graphics != nullptr)
+    {
+        m_graphics->showNotice(change);
+    }
+    logMessage(LogSource, change, ELogLevel::Info);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "halvorn/game/IGameState.h"
+#include "halvorn/window/IInputListener.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFreeFlightCameraController;
+class CFirstPersonCamera;
+class CGlfwWindow;
+class IAnimationController;
+class IScene;
+
+// Demo mode: one world to fly through with the free-flight camera while the world's
+// animations run. Never finishes. Home puts the camera back at its start, F freezes and
+// resumes the animations; each change of a setting is shown for a moment and logged.
+class CDemoState : public IGameState, public IInputListener
+{
+public:
+    // With a window, the camera's aspect ratio follows the window's framebuffer size.
+    explicit CDemoState(const std::string& sceneFile, CGlfwWindow* window = nullptr);
+    ~CDemoState() override;
+    CDemoState(const CDemoState&) = delete;
+    CDemoState& operator=(const CDemoState&) = delete;
+
+    bool init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources) override;
+    void onEnter() override;
+    bool update(float dt) override;
+    void onLeave() override;
+    const std::string& getNextState() override;
+
+    void onKeyEvent(EKeyEventType type, int key) override;
+    void onMouseMoveEvent(int, int) override {}
+    void onMouseButtonEvent(EMouseButtonEventType, int) override {}
+
+    // The demo's camera as it starts, lens included; tools lay scenes out in front of it.
+    static std::unique_ptr<CFirstPersonCamera> makeStartCamera();
+
+    // Loads the world file again into a new scene that takes the old one's place, with
+    // its animations; the camera stays where it is. On failure (logged by the loader) the
+    // old world goes on. The old scene stays with the graphics system, which owns it.
+    bool reloadWorld();
+    const std::string& getWorldFile() const { return m_sceneFile; }
+
+    // The demo's own camera, for tests and tools; null before init.
+    CFirstPersonCamera* getCamera() const { return m_camera.get(); }
+    IScene* getScene() const { return m_scene; }
+    bool areAnimationsPaused() const { return m_animationsPaused; }
+
+private:
+    // On screen for a moment, and in the log.
+    void announce(const std::string& change);
+
+    std::string m_sceneFile;
+    std::shared_ptr<CFreeFlightCameraController> m_controller;
+    std::shared_ptr<CFirstPersonCamera> m_camera;
+    IScene* m_scene = nullptr;
+    IGraphicsSystem* m_graphics = nullptr;
+    IResourceManager* m_resources = nullptr;
+    bool m_active = false;
+    std::vector<std::shared_ptr<IAnimationController>> m_animations;
+    CGlfwWindow* m_window = nullptr;
+    IInputProvider* m_input = nullptr;
+    bool m_animationsPaused = false;
+};

@@ -1,0 +1,274 @@
+#include "halvorn/engine/CEngine.h"
+
+#include "halvorn/audio/CAudioSystem.h"
+#include "halvorn/base/FileUtils.h"
+#include "halvorn/base/Log.h"
+#include "halvorn/engine/CDemoState.h"
+#include "halvorn/engine/CInspector.h"
+#include "halvorn/engine/CKeyRepeatGuard.h"
+#include "halvorn/engine/CLiveReload.h"
+#include "halvorn/engine/GameModes.h"
+#include "halvorn/engine/HelpCard.h"
+#include "halvorn/engine/HotKeys.h"
+#include "halvorn/engine/StartupSettings.h"
+#include "halvorn/engine/StopSignals.h"
+#include "halvorn/game/CGameSystem.h"
+#include "halvorn/graphics/CGraphicsSystem.h"
+#include "halvorn/graphics/gl/Screenshot.h"
+#include "halvorn/resource/CResourceManager.h"
+#include "halvorn/window/CGlfwInputProvider.h"
+#include "halvorn/window/CGlfwWindow.h"
+#include "halvorn/window/Keys.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+const char* const LogSource = "engine";
+
+// Polled in this order every frame. A key acts once per press, however long it is held
+// and even when pressed and released between two frames; F12, which saves a screenshot
+// of the frame about to be presented, repeats while held. F1 (the inspector) and F11 (the
+// frame dossier) are the engine's own tools.
+struct HotKey
+{
+    int key;
+    bool repeats;
+};
+constexpr HotKey HotKeys[] = {{Key::F2, false},     {Key::F3, false},     {Key::F8, false},
+                              {Key::F9, false},     {Key::Digit1, false}, {Key::Digit2, false},
+                              {Key::Digit3, false}, {Key::H, false},      {Key::F12, true},
+                              {Key::F1, false},     {Key::F11, false}};
+constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
+
+// The longest step the game states (their cameras, controllers and animations) are
+// advanced by in one frame. A stall (the window dragged, the process stopped) would
+// otherwise move everything by its whole length at once; the overlay's frame timing
+// keeps its own clock and still shows the stall.
+constexpr double MaxStateStep = 0.25;
+
+// Why the loop should end after this frame, or null to go on.
+const char* stopReason(IInputProvider& input, GLFWwindow* window, bool keepRunning)
+{
+    if (input.isKeyPressed(Key::Escape))
+    {
+        return "Escape pressed";
+    }
+    if (glfwWindowShouldClose(window) != 0)
+    {
+        return "window closed";
+    }
+    if (const char* signal = receivedStopSignal())
+    {
+        return signal;
+    }
+    return keepRunning ? nullptr : "the game states have finished";
+}
+
+// Every path the program reads starts with data/, relative to the working directory; a
+// program started elsewhere would otherwise fail on whichever file it wanted first.
+bool hasDataFolder()
+{
+    std::error_code error;
+    if (std::filesystem::is_directory("data", error))
+    {
+        return true;
+    }
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    logMessage(LogSource, "data/ was not found in the working directory " + here.string() +
+                              ": run halvorn from the repository root, where data/ is");
+    return false;
+}
+} // namespace
+
+CEngine::CEngine() = default;
+
+CEngine::~CEngine()
+{
+    // States first, while every service they point to still exists.
+    m_gameSystem.reset();
+    m_liveReload.reset();
+    m_inspector.reset();
+    m_services.shutdown();
+}
+
+bool CEngine::init(const char* configFile)
+{
+    openLogFile("log/" + getTimestamp() + ".log");
+    if (!hasDataFolder())
+    {
+        return false;
+    }
+    StartupSettings settings = readStartupSettings(configFile != nullptr ? configFile : "");
+    applyCommandLine(m_commandLine, settings);
+    checkStartupSettings(settings);
+    logMessage(LogSource,
+               "starting with a " + std::to_string(settings.windowWidth) + "x" +
+                   std::to_string(settings.windowHeight) + " window and the " +
+                   (settings.rendererName == "forward" ? "forward" : "deferred") + " renderer",
+               ELogLevel::Info);
+    if (!createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle) ||
+        !m_services.createServices(settings.rendererName))
+    {
+        return false;
+    }
+    if (settings.mode == "demo")
+    {
+        logMessage(LogSource, "demo mode with " + settings.sceneFile, ELogLevel::Info);
+        if (!setupDemo(settings.sceneFile))
+        {
+            logMessage(LogSource, "demo setup failed: scene file " + settings.sceneFile);
+            return false;
+        }
+        return true;
+    }
+    logMessage(LogSource, "game mode", ELogLevel::Info);
+    if (!setupGame(settings.gameFile))
+    {
+        logMessage(LogSource, "game setup failed");
+        return false;
+    }
+    return true;
+}
+
+bool CEngine::createWindow(int width, int height, const std::string& title)
+{
+    return m_services.openWindow(width, height, title);
+}
+
+bool CEngine::setupDemo(const std::string& sceneFile)
+{
+    m_gameSystem = std::make_shared<CGameSystem>();
+    m_demo = addDemoStates(*m_gameSystem, sceneFile, m_services.getWindow().get());
+    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(false));
+    return startGameSystem(DemoFirstState);
+}
+
+bool CEngine::setupGame(const std::string& /*gameFile*/)
+{
+    // Game mode is built from fixed world files; the game file names no content yet.
+    // Only the game makes sound, so only game mode opens the audio device.
+    m_gameSystem = std::make_shared<CGameSystem>();
+    m_services.openAudio();
+    addGameStates(*m_gameSystem, m_services.getWindow().get(), m_services.getAudio().get());
+    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(true));
+    return startGameSystem(GameFirstState);
+}
+
+bool CEngine::startGameSystem(const std::string& firstState)
+{
+    return m_gameSystem->start(firstState, m_services.getGraphicsSystem().get(),
+                               m_services.getInputProvider().get(), m_services.getResourceManager().get());
+}
+
+void CEngine::run()
+{
+    if (!m_services.getWindow() || !m_gameSystem)
+    {
+        return;
+    }
+    GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
+    CKeyRepeatGuard guards[HotKeyCount];
+    double dt = 0.0;
+    bool keepRunning = true;
+    CGlfwInputProvider& input = *m_services.getInputProvider();
+    m_services.getWindow()->toggleMouseCapture();
+    watchStopSignals();
+    m_inspector = std::make_unique<CInspector>(*m_services.getWindow(), *m_services.getInputProvider(),
+                                               *m_services.getGraphicsSystem());
+    m_liveReload = std::make_unique<CLiveReload>(*m_services.getResourceManager());
+    if (m_demo != nullptr)
+    {
+        m_liveReload->setWorld(m_demo->getWorldFile(), [this] { return m_demo->reloadWorld(); });
+    }
+    logMessage(LogSource, "main loop started", ELogLevel::Info);
+    std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");
+    std::fflush(stdout);
+    while (true)
+    {
+        const double t0 = glfwGetTime();
+        const bool screenshotRequested = pollHotKeys(guards, dt);
+        if (m_liveReload->update(t0))
+        {
+            m_inspector->setMessages(m_liveReload->getMessages());
+        }
+        keepRunning = m_gameSystem->update(static_cast<float>(std::min(dt, MaxStateStep))) && keepRunning;
+        drawFrame(screenshotRequested);
+        m_services.getWindow()->swapBuffers();
+        input.pollEvents();
+        dt = glfwGetTime() - t0;
+        if (const char* reason = stopReason(input, window, keepRunning))
+        {
+            logMessage(LogSource, std::string("main loop ended: ") + reason, ELogLevel::Info);
+            break;
+        }
+    }
+    // GLFW is shut down by the destructor, once the GL objects are gone.
+}
+
+bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
+{
+    // Through the input provider, which holds keys back while the inspector has them.
+    IInputProvider& input = *m_services.getInputProvider();
+    bool screenshot = false;
+    for (std::size_t i = 0; i < HotKeyCount; ++i)
+    {
+        const int key = HotKeys[i].key;
+        const bool newPress = input.wasKeyPressed(key);
+        guards[i].advance(dt);
+        const bool fires = HotKeys[i].repeats ? guards[i].fire(input.isKeyPressed(key), newPress) : newPress;
+        if (fires)
+        {
+            if (key == Key::F1 || key == Key::F11)
+            {
+                runToolKey(key);
+                continue;
+            }
+            const HotKeyResult result =
+                runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
+            screenshot = result.screenshot || screenshot;
+            if (!result.notice.empty())
+            {
+                m_services.getGraphicsSystem()->showNotice(result.notice);
+            }
+        }
+    }
+    return screenshot;
+}
+
+void CEngine::runToolKey(int key)
+{
+    if (key == Key::F11)
+    {
+        m_services.getGraphicsSystem()->requestFrameDossier();
+        logMessage(LogSource, "hot key F11: frame dossier", ELogLevel::Info);
+    }
+    else if (m_inspector)
+    {
+        logMessage(LogSource, std::string("hot key F1: inspector ") + (m_inspector->toggle() ? "on" : "off"),
+                   ELogLevel::Info);
+    }
+}
+
+void CEngine::drawFrame(bool screenshot)
+{
+    m_services.getGraphicsSystem()->draw(m_services.getWindow().get());
+    // Read back before the swap: after it the back buffer's content is undefined.
+    if (screenshot)
+    {
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(m_services.getWindow()->getGlfwWindow(), &width, &height);
+        saveScreenshot(width, height);
+    }
+    // Over the saved frame: a screenshot shows the scene, not the panel.
+    if (m_inspector)
+    {
+        m_inspector->draw();
+    }
+}

@@ -1,0 +1,194 @@
+#include "halvorn/engine/CommandLine.h"
+
+#include "halvorn/engine/StartupSettings.h"
+#include "halvorn/window/WindowLimits.h"
+
+#include <string>
+
+namespace
+{
+const char* const Usage =
+    "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] [--size WIDTHxHEIGHT] "
+    "[--help]\n"
+    "Run it from the repository root, where data/ is. Options override data/startup.ini:\n"
+    "  --demo                       fly through a world (the default mode)\n"
+    "  --game                       play the game, Last Pyramid\n"
+    "  --world FILE                 the world the demo flies through (selects the demo)\n"
+    "  --renderer deferred|forward  the renderer to start with\n"
+    "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
+    "  --help                       show this text and exit\n";
+
+// A whole number from 1 to MaxWindowSize, digits only.
+bool parseSide(const std::string& text, int& side)
+{
+    const std::size_t maxDigits = std::to_string(MaxWindowSize).size();
+    if (text.empty() || text.size() > maxDigits || text.find_first_not_of("0123456789") != std::string::npos)
+    {
+        return false;
+    }
+    side = std::stoi(text);
+    return side >= 1 && side <= MaxWindowSize;
+}
+
+bool parseSize(const std::string& text, CommandLine& commandLine)
+{
+    const auto x = text.find('x');
+    int width = 0;
+    int height = 0;
+    if (x == std::string::npos || !parseSide(text.substr(0, x), width) ||
+        !parseSide(text.substr(x + 1), height))
+    {
+        return false;
+    }
+    commandLine.windowWidth = width;
+    commandLine.windowHeight = height;
+    return true;
+}
+
+class CParser
+{
+public:
+    CParser(int argc, const char* const argv[], CommandLine& commandLine, std::string& error)
+        : m_argc(argc), m_argv(argv), m_commandLine(commandLine), m_error(error)
+    {
+    }
+
+    bool parse()
+    {
+        for (m_next = 1; m_next < m_argc;)
+        {
+            if (!parseOne(m_argv[m_next++]))
+            {
+                return false;
+            }
+        }
+        return checkCombinations();
+    }
+
+private:
+    bool parseOne(const std::string& argument)
+    {
+        // "--world=FILE" as well as "--world FILE".
+        const auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string option = argument.substr(0, equals);
+        if (option == "--help" || option == "--demo" || option == "--game")
+        {
+            if (equals != std::string::npos)
+            {
+                return fail(option + " takes no value");
+            }
+            if (option == "--help")
+            {
+                m_commandLine.help = true;
+                return true;
+            }
+            const std::string mode = option.substr(2);
+            if (m_commandLine.mode && *m_commandLine.mode != mode)
+            {
+                return fail("--demo and --game exclude each other");
+            }
+            return setOnce(m_commandLine.mode, mode, option);
+        }
+        if (option != "--world" && option != "--renderer" && option != "--size")
+        {
+            return fail("unknown argument '" + argument + "'");
+        }
+        std::string value;
+        if (equals != std::string::npos)
+        {
+            value = argument.substr(equals + 1);
+        }
+        else if (m_next < m_argc)
+        {
+            value = m_argv[m_next++];
+        }
+        else
+        {
+            return fail(option + " needs a value");
+        }
+        if (option == "--world")
+        {
+            if (value.empty())
+            {
+                return fail("--world needs a file name");
+            }
+            return setOnce(m_commandLine.sceneFile, value, option);
+        }
+        if (option == "--renderer")
+        {
+            if (value != "deferred" && value != "forward")
+            {
+                return fail("--renderer takes deferred or forward, not '" + value + "'");
+            }
+            return setOnce(m_commandLine.rendererName, value, option);
+        }
+        if (m_commandLine.windowWidth)
+        {
+            return fail("--size is given twice");
+        }
+        if (!parseSize(value, m_commandLine))
+        {
+            return fail("--size takes WIDTHxHEIGHT in whole pixels from 1 to " +
+                        std::to_string(MaxWindowSize) + ", for example 1280x720, not '" + value + "'");
+        }
+        return true;
+    }
+
+    template <typename T> bool setOnce(std::optional<T>& field, const T& value, const std::string& option)
+    {
+        if (field)
+        {
+            return fail(option + " is given twice");
+        }
+        field = value;
+        return true;
+    }
+
+    bool checkCombinations()
+    {
+        // The game's worlds are fixed; a world to fly through means the demo.
+        if (m_commandLine.sceneFile && m_commandLine.mode == std::string("game"))
+        {
+            return fail("--world names the demo's world and cannot go with --game");
+        }
+        return true;
+    }
+
+    bool fail(const std::string& error)
+    {
+        m_error = error;
+        return false;
+    }
+
+    int m_argc;
+    const char* const* m_argv;
+    CommandLine& m_commandLine;
+    std::string& m_error;
+    int m_next = 1;
+};
+} // namespace
+
+bool parseCommandLine(int argc, const char* const argv[], CommandLine& commandLine, std::string& error)
+{
+    commandLine = CommandLine();
+    error.clear();
+    return CParser(argc, argv, commandLine, error).parse();
+}
+
+const char* commandLineUsage()
+{
+    return Usage;
+}
+
+void applyCommandLine(const CommandLine& commandLine, StartupSettings& settings)
+{
+    if (commandLine.sceneFile)
+    {
+        settings.mode = "demo";
+        settings.sceneFile = *commandLine.sceneFile;
+    }
+    settings.mode = commandLine.mode.value_or(settings.mode);
+    settings.rendererName = commandLine.rendererName.value_or(settings.rendererName);
+    settings.windowWidth = commandLine.windowWidth.value_or(settings.windowWidth);
+    settings.windowHeight = commandLine.windowHeight.value_or(settings.windowHeight);
+}

@@ -1,0 +1,81 @@
+#include "halvorn/engine/HelpCard.h"
+
+#include <cstddef>
+
+namespace
+{
+struct KeyHelp
+{
+    const char* keys;
+    const char* action;
+};
+
+const KeyHelp DemoKeys[] = {
+    {"W S", "fly forward, back"},
+    {"A D", "fly left, right"},
+    {"Q E", "fly down, up"},
+    {"Space", "held: fly six times faster"},
+    {"arrows", "look around, as the mouse does"},
+    {"Home", "back to the start view"},
+    {"F", "freeze or resume the world's animations"},
+    {"T", "fog: none, linear, exponential, exponential squared"},
+    {"R", "display: final image, G-buffer colour, depth,"},
+    {"", "light buffer, normals, god-ray mask"},
+    {"I", "depth of field on or off"},
+    {"U", "anti-aliasing on or off"},
+    {"P", "god rays on or off"},
+};
+
+// As the game's states read them (game/).
+const KeyHelp GameKeys[] = {
+    {"Enter", "start a game (title), play again (win and lose screens)"},
+    {"A D", "turn left, right"},
+    {"W S", "climb, sink"},
+    {"Space", "fire, held"},
+    {"K L", "cel shading on, off"},
+    {"P", "give up"},
+    {"O", "skip to the win screen"},
+};
+
+const KeyHelp EngineKeys[] = {
+    {"1", "free or capture the mouse"},
+    {"2 3", "deferred or forward renderer"},
+    {"F2", "debug display on or off"},
+    {"F9", "debug display panels opaque or blended"},
+    {"F3", "wireframe on or off"},
+    {"F8", "frustum culling on or off"},
+    {"F12", "save the frame in screenshots/"},
+    {"F1", "inspector panel: pass times, settings, lights"},
+    {"F11", "frame dossier: every image of the frame"},
+    {"H", "this card on or off"},
+    {"Escape", "quit"},
+};
+
+constexpr std::size_t KeyColumn = 9;
+
+template <std::size_t N> void appendKeys(const KeyHelp (&keys)[N], std::vector<std::string>& lines)
+{
+    for (const KeyHelp& key : keys)
+    {
+        std::string line = key.keys;
+        line.resize(KeyColumn, ' ');
+        lines.push_back(line + key.action);
+    }
+}
+} // namespace
+
+std::vector<std::string> helpCardLines(bool gameMode)
+{
+    std::vector<std::string> lines{gameMode ? "Keys of the game, Last Pyramid" : "Keys of the demo", ""};
+    if (gameMode)
+    {
+        appendKeys(GameKeys, lines);
+    }
+    else
+    {
+        appendKeys(DemoKeys, lines);
+    }
+    lines.push_back("");
+    appendKeys(EngineKeys, lines);
+    return lines;
+}

@@ -1,0 +1,275 @@
+#include "halvorn/engine/StartupSettings.h"
+
+#include "halvorn/base/CIniFile.h"
+#include "halvorn/base/FileUtils.h"
+#include "halvorn/base/JsonRead.h"
+#include "halvorn/base/Log.h"
+#include "halvorn/window/WindowLimits.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* LogSource = "settings";
+
+void warn(const std::string& text)
+{
+    logMessage(LogSource, text, ELogLevel::Warning);
+}
+
+// A startup file that is not there is the normal case of a bare installation; one that
+// is there and cannot be used says why.
+void reportUnreadable(const std::string& path, const std::string& reason)
+{
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    {
+        warn(path + ": " + reason + "; using the default settings");
+    }
+}
+
+// The sections and keys a startup file may hold; anything else is ignored with a warning.
+struct KnownSection
+{
+    const char* name;
+    std::vector<std::string> keys;
+};
+const KnownSection KnownSections[] = {{"mode", {"type"}},
+                                      {"scene", {"file"}},
+                                      {"window", {"width", "height", "title"}},
+                                      {"renderer", {"type"}},
+                                      {"game", {"file"}}};
+
+const KnownSection* findSection(const std::string& name)
+{
+    const auto found = std::find_if(std::begin(KnownSections), std::end(KnownSections),
+                                    [&](const KnownSection& section) { return name == section.name; });
+    return found != std::end(KnownSections) ? found : nullptr;
+}
+
+std::string trimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+    {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "a, b or c", each written as the prefix, the name and the suffix give it.
+std::string listOf(const std::vector<std::string>& names, const std::string& prefix,
+                   const std::string& suffix)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + prefix + names[i] + suffix;
+    }
+    return text;
+}
+
+std::vector<std::string> knownSectionNames()
+{
+    std::vector<std::string> names;
+    for (const KnownSection& section : KnownSections)
+    {
+        names.push_back(section.name);
+    }
+    return names;
+}
+
+// A window side that reads as no int (no digit first, or past the int range) falls back
+// to the default without a word from the INI reader: say so at its line. A number outside
+// 1 to MaxWindowSize is refused later, with the number.
+std::string problemWithSide(const CIniFile::Line& line, const std::string& ignored)
+{
+    if (line.section != "window" || (line.key != "width" && line.key != "height"))
+    {
+        return "";
+    }
+    const char* begin = line.value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &end, 10);
+    const bool noNumber = end == begin;
+    if (!noNumber && errno != ERANGE && value >= INT_MIN && value <= INT_MAX)
+    {
+        return "";
+    }
+    const StartupSettings defaults;
+    const int example = line.key == "width" ? defaults.windowWidth : defaults.windowHeight;
+    return ignored + (noNumber ? "no number" : "beyond any window side") + "; expected 1 to " +
+           std::to_string(MaxWindowSize) + " pixels, such as '" + line.key + "=" + std::to_string(example) +
+           "'";
+}
+
+// What is wrong with one line of the file, or empty when it is a known setting.
+std::string problemWith(const CIniFile::Line& line)
+{
+    const std::string written = line.header ? "[" + line.section + "]" : line.key + "=" + line.value;
+    const std::string ignored = "'" + written + "' is ignored: ";
+    if (line.header)
+    {
+        if (findSection(line.section) != nullptr)
+        {
+            return "";
+        }
+        if (findSection(trimBlanks(line.section)) != nullptr)
+        {
+            return ignored + "section names take no blanks; expected [" + trimBlanks(line.section) + "]";
+        }
+        return ignored + "unknown section; expected " + listOf(knownSectionNames(), "[", "]") +
+               " (its keys are ignored too)";
+    }
+    const KnownSection* section = findSection(line.section);
+    if (section == nullptr)
+    {
+        // Said once, at its header; keys before any header have none.
+        return line.section.empty() ? ignored + "it comes before any section; expected a line such as [" +
+                                          std::string(KnownSections[0].name) + "] above it"
+                                    : "";
+    }
+    const auto known = [&](const std::string& key)
+    { return std::find(section->keys.begin(), section->keys.end(), key) != section->keys.end(); };
+    const std::string expected = trimBlanks(line.key) + "=" + trimBlanks(line.value);
+    if (known(line.key))
+    {
+        return line.value == trimBlanks(line.value)
+                   ? problemWithSide(line, ignored)
+                   : "'" + written + "' keeps the blanks around its value; expected '" + expected + "'";
+    }
+    if (known(trimBlanks(line.key)))
+    {
+        return ignored + "keys take no blanks around '='; expected '" + expected + "'";
+    }
+    return ignored + "unknown key in [" + line.section + "]; expected " + listOf(section->keys, "", "");
+}
+
+// One warning per line that does not set what it seems to; the line stays ignored, or
+// taken exactly as written, as the INI rules say.
+void warnAboutIgnoredLines(const std::string& path, const CIniFile& ini)
+{
+    for (const CIniFile::Line& line : ini.getLines())
+    {
+        const std::string problem = problemWith(line);
+        if (!problem.empty())
+        {
+            logMessage(LogSource, path + " line " + std::to_string(line.number) + ": " + problem,
+                       ELogLevel::Warning);
+        }
+    }
+}
+
+void readIniSettings(const std::string& path, StartupSettings& settings)
+{
+    CIniFile ini;
+    std::string error;
+    if (!ini.load(path, &error))
+    {
+        reportUnreadable(path, error);
+        return;
+    }
+    warnAboutIgnoredLines(path, ini);
+    settings.mode = ini.getString("mode", "type", settings.mode);
+    settings.sceneFile = ini.getString("scene", "file", settings.sceneFile);
+    settings.windowWidth = ini.getInt("window", "width", settings.windowWidth);
+    settings.windowHeight = ini.getInt("window", "height", settings.windowHeight);
+    settings.windowTitle = ini.getString("window", "title", settings.windowTitle);
+    settings.rendererName = ini.getString("renderer", "type", settings.rendererName);
+    settings.gameFile = ini.getString("game", "file", settings.gameFile);
+}
+
+// A JSON startup file always means game mode; members of the wrong type (or a
+// top level that is no object) count as absent.
+void readJsonSettings(const std::string& path, StartupSettings& settings)
+{
+    Json::Value root;
+    std::string error;
+    if (!loadJsonFile(path, root, &error))
+    {
+        reportUnreadable(path, error);
+        return;
+    }
+    settings.mode = "game";
+    settings.sceneFile.clear();
+    const Json::Value& window = jsonMember(root, "window");
+    readInt(jsonMember(window, "width"), settings.windowWidth);
+    readInt(jsonMember(window, "height"), settings.windowHeight);
+    readString(jsonMember(window, "title"), settings.windowTitle);
+    readString(jsonMember(jsonMember(root, "renderer"), "type"), settings.rendererName);
+    readString(jsonMember(jsonMember(root, "game"), "file"), settings.gameFile);
+}
+// A side outside 1 to MaxWindowSize would abort inside GLFW or X, or ask for render
+// targets beyond memory or the driver: such a value keeps the default.
+void checkWindowSide(const char* name, int& value, int defaultValue)
+{
+    if (value >= 1 && value <= MaxWindowSize)
+    {
+        return;
+    }
+    warn(std::string("window ") + name + " " + std::to_string(value) + " is outside 1 to " +
+         std::to_string(MaxWindowSize) + "; using " + std::to_string(defaultValue));
+    value = defaultValue;
+}
+
+void checkWindowTitle(std::string& title)
+{
+    if (title.size() <= MaxWindowTitleBytes)
+    {
+        return;
+    }
+    std::size_t cut = MaxWindowTitleBytes;
+    // Not inside a UTF-8 sequence: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
+    {
+        --cut;
+    }
+    warn("window title of " + std::to_string(title.size()) + " bytes cut to its first " +
+         std::to_string(cut));
+    title.resize(cut);
+}
+
+void checkRenderer(std::string& name, const std::string& defaultName)
+{
+    if (name == "deferred" || name == "forward")
+    {
+        return;
+    }
+    warn("renderer type \"" + name + "\" is unknown (deferred or forward); using " + defaultName);
+    name = defaultName;
+}
+} // namespace
+
+void checkStartupSettings(StartupSettings& settings)
+{
+    const StartupSettings defaults;
+    checkWindowSide("width", settings.windowWidth, defaults.windowWidth);
+    checkWindowSide("height", settings.windowHeight, defaults.windowHeight);
+    checkWindowTitle(settings.windowTitle);
+    checkRenderer(settings.rendererName, defaults.rendererName);
+}
+
+StartupSettings readStartupSettings(const std::string& configFile)
+{
+    StartupSettings settings;
+    const std::string extension = getFileExtension(configFile);
+    if (extension == "ini")
+    {
+        readIniSettings(configFile, settings);
+    }
+    else if (extension == "json")
+    {
+        readJsonSettings(configFile, settings);
+    }
+    return settings;
+}

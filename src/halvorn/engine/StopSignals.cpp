@@ -1,0 +1,45 @@
+#include "halvorn/engine/StopSignals.h"
+
+#include <csignal>
+#include <signal.h>
+
+namespace
+{
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal)
+{
+    if (g_stopSignal != 0)
+    {
+        // Only async-signal-safe calls here.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_stopSignal = signal;
+}
+} // namespace
+
+void watchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &onStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Restart interrupted system calls: the loop notices the flag between frames.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+const char* receivedStopSignal()
+{
+    switch (g_stopSignal)
+    {
+    case SIGTERM:
+        return "SIGTERM received";
+    case SIGINT:
+        return "SIGINT received";
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,9 @@
+#include "halvorn/game/AController.h"
+
+void AController::update(float dt)
+{
+    if (m_active && m_object != nullptr)
+    {
+        act(*m_object, dt);
+    }
+}

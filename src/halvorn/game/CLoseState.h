@@ -1,0 +1,13 @@
+#pragma once
+
+#include "halvorn/game/AScreenState.h"
+
+#include <string>
+
+// The lose screen; Enter (after the guard) goes back to the title for another game.
+class CLoseState : public AScreenState
+{
+public:
+    explicit CLoseState(const std::string& sceneFile, IWindow* window = nullptr,
+                        ISoundPlayer* sounds = nullptr);
+};

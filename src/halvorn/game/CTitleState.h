@@ -1,0 +1,13 @@
+#pragma once
+
+#include "halvorn/game/AScreenState.h"
+
+#include <string>
+
+// The title screen: how to play, then Enter (after the guard) starts a game.
+class CTitleState : public AScreenState
+{
+public:
+    explicit CTitleState(const std::string& sceneFile, IWindow* window = nullptr,
+                         ISoundPlayer* sounds = nullptr);
+};

@@ -1,0 +1,253 @@
+#include "halvorn/graphics/CDeferredRenderer.h"
+
+#include "halvorn/base/Log.h"
+#include "halvorn/graphics/SceneObjectDrawing.h"
+#include "halvorn/graphics/gl/CGlState.h"
+#include "halvorn/graphics/gl/CMesh.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/GlError.h"
+#include "halvorn/graphics/gl/IGraphicsResourceManager.h"
+#include "halvorn/graphics/gl/UniformNames.h"
+#include "halvorn/resource/IResourceManager.h"
+#include "halvorn/scene/CSceneQuery.h"
+#include "halvorn/scene/ICamera.h"
+#include "halvorn/scene/IScene.h"
+#include "halvorn/window/IWindow.h"
+
+#include <string>
+
+namespace
+{
+constexpr const char* LogSource = "deferred renderer";
+constexpr int InitialWidth = 800;
+constexpr int InitialHeight = 600;
+constexpr unsigned QueryObjectCapacity = 200;
+constexpr unsigned QueryPointLightCapacity = 100;
+// The window's colour when the display pass could not draw.
+const glm::vec4 DisplayClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+bool reportFailure(const std::string& what)
+{
+    logMessage(LogSource, what);
+    return false;
+}
+
+bool loads(ResourceId id)
+{
+    return id != InvalidResourceId;
+}
+
+} // namespace
+
+bool CDeferredRenderer::init(IResourceManager* resources)
+{
+    if (resources == nullptr || !noGlError(LogSource, "renderer start"))
+    {
+        return false;
+    }
+    return initGeometry(*resources) && m_lights.init(*resources) && initIllumination(*resources) &&
+           m_post.init(*resources) && m_post.initDisplay(*resources) &&
+           loads(m_composeProgram = resources->loadShaderProgram("data/shader/compose_screenquad.ini")) &&
+           m_post.initDepthView(*resources);
+}
+
+bool CDeferredRenderer::initGeometry(IResourceManager& resources)
+{
+    m_geometryPrograms = loadSurfacePrograms(resources, "data/shader/deferred/geometry_pass.ini");
+    if (!loads(m_geometryPrograms.cutOut))
+    {
+        return false;
+    }
+    m_diffuseGlowTexture = std::make_shared<CTexture>();
+    m_normalSpecularTexture = std::make_shared<CTexture>();
+    m_depthTexture = std::make_shared<CTexture>();
+    m_diffuseGlowTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA);
+    m_normalSpecularTexture->createEmpty(InitialWidth, InitialHeight, GL_RGBA16F);
+    m_depthTexture->createEmpty(InitialWidth, InitialHeight, SceneDepthFormat);
+    if (!noGlError(LogSource, "G-buffer textures"))
+    {
+        return false;
+    }
+    m_gBuffer.attachTexture(m_depthTexture, GL_DEPTH_ATTACHMENT);
+    m_gBuffer.attachTexture(m_diffuseGlowTexture, GL_COLOR_ATTACHMENT0);
+    m_gBuffer.attachTexture(m_normalSpecularTexture, GL_COLOR_ATTACHMENT1);
+    if (!noGlError(LogSource, "G-buffer attachments"))
+    {
+        return false;
+    }
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    return noGlError(LogSource, "G-buffer setup");
+}
+
+bool CDeferredRenderer::initIllumination(IResourceManager& resources)
+{
+    if (!noGlError(LogSource, "illumination setup"))
+    {
+        return false;
+    }
+    m_illuminationProgram = resources.loadShaderProgram("data/shader/deferred/illumination_pass.ini");
+    if (!loads(m_illuminationProgram) || !noGlError(LogSource, "illumination program"))
+    {
+        return false;
+    }
+    m_illuminationQuad = resources.loadMesh("data/mesh/screen_quad.obj");
+    if (!loads(m_illuminationQuad) || !noGlError(LogSource, "screen quad"))
+    {
+        return false;
+    }
+    m_illuminationTexture = std::make_shared<CTexture>();
+    if (!m_illuminationTexture->createEmpty(InitialWidth, InitialHeight, GL_RGB16F))
+    {
+        return reportFailure("illumination texture 800x600 GL_RGB16F could not be created");
+    }
+    m_illuminationBuffer.attachTexture(m_illuminationTexture, GL_COLOR_ATTACHMENT0);
+    return noGlError(LogSource, "illumination target");
+}
+
+void CDeferredRenderer::setFrameObserver(IFramePassObserver* observer)
+{
+    m_timer.setObserver(observer);
+    m_post.setObserver(observer);
+}
+
+void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
+                             IGraphicsResourceManager* resources)
+{
+    if (scene == nullptr || camera == nullptr || window == nullptr || resources == nullptr)
+    {
+        return;
+    }
+    window->makeContextCurrent();
+    const int width = window->getWidth();
+    const int height = window->getHeight();
+    // A minimised window has no drawable; every target would become empty.
+    if (width <= 0 || height <= 0)
+    {
+        return;
+    }
+    m_stats = DeferredFrameStats();
+    m_timer.startFrame();
+
+    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
+    scene->getVisibleObjects(*camera, query);
+
+    CGlState& gl = resources->getGlState();
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::Geometry);
+        geometryPass(*scene, *camera, query, width, height, *resources);
+    }
+    GBufferInputs gBuffer;
+    gBuffer.buffer = &m_gBuffer;
+    gBuffer.depth = m_depthTexture.get();
+    gBuffer.normalSpecular = m_normalSpecularTexture.get();
+    m_lights.draw(*scene, *camera, query, width, height, *resources, gBuffer, m_transforms, m_timer, m_stats);
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::Illumination);
+        illuminationPass(width, height, *resources);
+    }
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::PostProcess);
+        m_post.postProcess(*camera, width, height, *resources, *m_illuminationTexture, *m_depthTexture,
+                           m_transforms);
+    }
+    {
+        const CTimedPass pass(m_timer, gl, EDeferredPass::Display);
+        CFrameBuffer::unbind(GL_FRAMEBUFFER);
+        gl.setRaster(ScreenPassRaster);
+        gl.setViewport(0, 0, width, height);
+        DisplaySources sources;
+        sources.diffuseGlow = m_diffuseGlowTexture.get();
+        sources.depth = m_depthTexture.get();
+        sources.normalSpecular = m_normalSpecularTexture.get();
+        sources.light = m_lights.getLightTexture().get();
+        // The display covers every pixel, and nothing drawn after it into the window tests
+        // depth (the overlay draws without; the forward renderer clears for itself). The
+        // window is cleared only when there was nothing to show: clearing its four samples
+        // per pixel costs the rasteriser a third of the display's time.
+        if (!m_post.display(*camera, width, height, *resources, sources))
+        {
+            gl.clearColorDepthStencil(DisplayClearColor);
+        }
+    }
+    drainGlErrors();
+}
+
+void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,
+                                     int height, IGraphicsResourceManager& resources)
+{
+    // Resized before binding so that the clears below already cover the new size; the
+    // state before them, so that depth writes are on and no scissor box cuts them.
+    CGlState& gl = resources.getGlState();
+    gl.setRaster(gl.sceneRaster(SolidGeometryRaster));
+    gl.setViewport(0, 0, width, height);
+    m_gBuffer.resize(width, height);
+    m_gBuffer.bind(GL_DRAW_FRAMEBUFFER);
+    const GLfloat clearDiffuseGlow[] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The encoded normal (0, 0, 1) with no specular.
+    const GLfloat clearNormalSpecular[] = {0.5f, 0.5f, 1.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, clearDiffuseGlow);
+    glClearBufferfv(GL_COLOR, 1, clearNormalSpecular);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    m_transforms.setView(camera.getView());
+    m_transforms.setProjection(camera.getProjection());
+
+    const SurfacePrograms programs = getSurfacePrograms(resources, m_geometryPrograms);
+    if (programs.cutOut != nullptr)
+    {
+        programs.each(
+            [this](CShaderProgram& program)
+            {
+                program.setUniform(UniformView, m_transforms.getView());
+                program.setUniform(UniformProjection, m_transforms.getProjection());
+                setMaterialSamplers(program);
+            });
+        const CMaterial* lastMaterial = nullptr;
+        while (query.hasNextObject())
+        {
+            if (drawSceneObject(scene, query.nextObject(), programs, m_transforms, resources, lastMaterial))
+            {
+                handOverFirstObjects(++m_stats.objectsDrawn);
+            }
+        }
+    }
+    drainGlErrors();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void CDeferredRenderer::illuminationPass(int width, int height, IGraphicsResourceManager& resources)
+{
+    CGlState& gl = resources.getGlState();
+    gl.setRaster(ScreenPassRaster);
+    gl.setViewport(0, 0, width, height);
+    m_illuminationBuffer.resize(width, height);
+    CShaderProgram* program = resources.getShaderProgram(m_illuminationProgram);
+    CMesh* quad = resources.getMesh(m_illuminationQuad);
+    if (program == nullptr || quad == nullptr)
+    {
+        return;
+    }
+    gl.useProgram(*program);
+    m_lights.getLightTexture()->bind(0);
+    program->setUniform(UniformLightTexture, 0);
+    m_diffuseGlowTexture->bind(1);
+    program->setUniform(UniformDiffuseGlowTexture, 1);
+    m_depthTexture->bind(2);
+    program->setUniform(UniformDepthTexture, 2);
+    program->setUniform(UniformScreenWidth, static_cast<float>(width));
+    program->setUniform(UniformScreenHeight, static_cast<float>(height));
+    m_illuminationBuffer.bind(GL_FRAMEBUFFER);
+    quad->draw();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* resources)
+{
+    auto renderer = std::make_unique<CDeferredRenderer>();
+    if (!renderer->init(resources))
+    {
+        return nullptr;
+    }
+    return renderer;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "halvorn/graphics/CDeferredPassTimer.h"
+#include "halvorn/graphics/CLightPass.h"
+#include "halvorn/graphics/CPostProcessChain.h"
+#include "halvorn/graphics/CTransformCache.h"
+#include "halvorn/graphics/DeferredFrameStats.h"
+#include "halvorn/graphics/IRenderer.h"
+#include "halvorn/graphics/SceneObjectDrawing.h"
+#include "halvorn/graphics/gl/CFrameBuffer.h"
+#include "halvorn/resource/ResourceId.h"
+
+#include <memory>
+
+class CShaderProgram;
+class CTexture;
+class IResourceManager;
+class IFramePassObserver;
+class ISceneQuery;
+
+// Deferred shading: a geometry pass fills the G-buffer (diffuse + glow, normal +
+// specular, depth); a light pass accumulates ambient, point lights (sphere volumes with
+// cube shadows) and directional lights (full-screen quads with map shadows) into the
+// light buffer; an illumination pass combines light and colour; the post-processing
+// chain finishes the image, and the display pass shows the buffer the camera asks for.
+class CDeferredRenderer : public IRenderer
+{
+public:
+    CDeferredRenderer() = default;
+    ~CDeferredRenderer() override = default;
+    CDeferredRenderer(const CDeferredRenderer&) = delete;
+    CDeferredRenderer& operator=(const CDeferredRenderer&) = delete;
+
+    // Loads every program and mesh and creates every render target; false at the first
+    // step that fails.
+    bool init(IResourceManager* resources);
+    void draw(IScene* scene, ICamera* camera, IWindow* window, IGraphicsResourceManager* resources) override;
+
+    const DeferredFrameStats& getFrameStats() const { return m_stats; }
+
+    // GPU timing of every pass, off by default. The times of a frame are read back at the
+    // start of the next one, so that the CPU never waits for the frame it just submitted.
+    void setPassTimingEnabled(bool enabled) { m_timer.setEnabled(enabled); }
+    // The passes of the frame before the last one drawn; zeros until timing has run a frame.
+    const DeferredPassTimes& getPassTimes() const { return m_timer.getTimes(); }
+
+    // Told of every pass of the frames drawn while it is set; null for none.
+    void setFrameObserver(IFramePassObserver* observer);
+
+    // Render targets, exposed for tests and debug views.
+    const std::shared_ptr<CTexture>& getDepthTexture() const { return m_depthTexture; }
+    const std::shared_ptr<CTexture>& getDiffuseGlowTexture() const { return m_diffuseGlowTexture; }
+    const std::shared_ptr<CTexture>& getNormalSpecularTexture() const { return m_normalSpecularTexture; }
+    const std::shared_ptr<CTexture>& getLightTexture() const { return m_lights.getLightTexture(); }
+    const std::shared_ptr<CTexture>& getIlluminationTexture() const { return m_illuminationTexture; }
+    const CShadowPass& getShadowPass() const { return m_lights.getShadowPass(); }
+    const CLightPass& getLightPass() const { return m_lights; }
+    const CPostProcessChain& getPostProcessChain() const { return m_post; }
+
+private:
+    bool initGeometry(IResourceManager& resources);
+    bool initIllumination(IResourceManager& resources);
+
+    void geometryPass(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
+                      IGraphicsResourceManager& resources);
+    void illuminationPass(int width, int height, IGraphicsResourceManager& resources);
+
+    CTransformCache m_transforms;
+
+    CFrameBuffer m_gBuffer;
+    std::shared_ptr<CTexture> m_depthTexture;
+    std::shared_ptr<CTexture> m_diffuseGlowTexture;
+    std::shared_ptr<CTexture> m_normalSpecularTexture;
+    SurfaceProgramIds m_geometryPrograms;
+
+    CLightPass m_lights;
+
+    ResourceId m_illuminationProgram = InvalidResourceId;
+    ResourceId m_illuminationQuad = InvalidResourceId;
+
+    CFrameBuffer m_illuminationBuffer;
+    std::shared_ptr<CTexture> m_illuminationTexture;
+
+    CPostProcessChain m_post;
+
+    ResourceId m_composeProgram = InvalidResourceId;
+
+    DeferredFrameStats m_stats;
+    CDeferredPassTimer m_timer;
+};
+
+// The deferred renderer, or null when it failed to initialise.
+std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* resources);

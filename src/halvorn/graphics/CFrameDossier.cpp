@@ -1,0 +1,394 @@
+#include "halvorn/graphics/CFrameDossier.h"
+
+#include "halvorn/graphics/CDeferredRenderer.h"
+#include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/Screenshot.h"
+#include "halvorn/graphics/gl/TextureReadback.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <fstream>
+#include <lodepng.h>
+#include <system_error>
+
+namespace
+{
+const char* const CubeFaceNames[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
+// The same as they read in a file name.
+const char* const CubeFaceFileNames[6] = {"pos x", "neg x", "pos y", "neg y", "pos z", "neg z"};
+// Distances at or beyond this are the cube's cleared "nothing there".
+constexpr float FarthestDistance = FLT_MAX * 0.5f;
+
+std::uint8_t toByte(float value)
+{
+    const float clamped = std::min(1.0f, std::max(0.0f, value));
+    return static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
+}
+
+bool isBackground(float value, float cleared)
+{
+    return !(value < cleared);
+}
+
+std::string escapeHtml(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Rows of a GL image run bottom first; an image file's top first.
+std::size_t sourceIndex(const TextureImage& image, int x, int y, int channel)
+{
+    const std::size_t row = static_cast<std::size_t>(image.height - 1 - y);
+    return (row * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) *
+               static_cast<std::size_t>(image.channels) +
+           static_cast<std::size_t>(channel);
+}
+} // namespace
+
+CFrameDossier::CFrameDossier(const CDeferredRenderer& renderer, ProgramNamer namer)
+    : m_renderer(renderer), m_namer(std::move(namer))
+{
+}
+
+std::string CFrameDossier::nextFileName(const std::string& title)
+{
+    std::string readable = title;
+    for (int face = 0; face < 6; ++face)
+    {
+        const std::string sign = CubeFaceNames[face];
+        const std::size_t at = readable.find(" " + sign);
+        if (at != std::string::npos)
+        {
+            readable.replace(at + 1, sign.size(), CubeFaceFileNames[face]);
+        }
+    }
+    std::string name;
+    for (char c : readable)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) != 0)
+        {
+            name += static_cast<char>(std::tolower(u));
+        }
+        else if (!name.empty() && name.back() != '_')
+        {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_')
+    {
+        name.pop_back();
+    }
+    char number[16];
+    std::snprintf(number, sizeof(number), "%02d_", static_cast<int>(m_images.size()) + 1);
+    return std::string(number) + name + ".png";
+}
+
+void CFrameDossier::addTexture(const CTexture& texture, const std::string& title, const std::string& note,
+                               EScale scale, int cubeFace, const std::string& alphaNote)
+{
+    TextureImage read;
+    if (!readTextureImage(texture, read, cubeFace))
+    {
+        return;
+    }
+    Image image;
+    image.title = title;
+    image.note = note;
+    image.width = read.width;
+    image.height = read.height;
+    const std::size_t pixelCount =
+        static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+    if (scale != EScale::Colour || read.channels == 1)
+    {
+        const float cleared = scale == EScale::Depth ? 1.0f : FarthestDistance;
+        float nearest = FLT_MAX;
+        float farthest = -FLT_MAX;
+        for (std::size_t i = 0; i < pixelCount; ++i)
+        {
+            const float value = read.pixels[i * static_cast<std::size_t>(read.channels)];
+            if (scale == EScale::Colour || !isBackground(value, cleared))
+            {
+                nearest = std::min(nearest, value);
+                farthest = std::max(farthest, value);
+            }
+        }
+        const float range = farthest > nearest ? farthest - nearest : 1.0f;
+        image.channels = 1;
+        image.pixels.resize(pixelCount);
+        for (int y = 0; y < read.height; ++y)
+        {
+            for (int x = 0; x < read.width; ++x)
+            {
+                const float value = read.pixels[sourceIndex(read, x, y, 0)];
+                const float level = scale == EScale::Colour        ? value
+                                    : isBackground(value, cleared) ? 1.0f
+                                                                   : (value - nearest) / range;
+                image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
+                             static_cast<std::size_t>(x)] = toByte(level);
+            }
+        }
+        if (scale != EScale::Colour && farthest >= nearest)
+        {
+            image.note += " Stretched from " + std::to_string(nearest) + " (black) to " +
+                          std::to_string(farthest) + "; white is empty.";
+        }
+    }
+    else
+    {
+        image.channels = 3;
+        image.pixels.resize(pixelCount * 3);
+        for (int y = 0; y < read.height; ++y)
+        {
+            for (int x = 0; x < read.width; ++x)
+            {
+                const std::size_t out = (static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
+                                         static_cast<std::size_t>(x)) *
+                                        3;
+                for (int c = 0; c < 3; ++c)
+                {
+                    image.pixels[out + static_cast<std::size_t>(c)] =
+                        toByte(read.pixels[sourceIndex(read, x, y, c)]);
+                }
+            }
+        }
+    }
+    image.file = nextFileName(title);
+    m_images.push_back(std::move(image));
+
+    if (scale == EScale::Colour && read.channels == 4 && !alphaNote.empty())
+    {
+        Image alpha;
+        alpha.title = title + " alpha";
+        alpha.note = alphaNote;
+        alpha.width = read.width;
+        alpha.height = read.height;
+        alpha.channels = 1;
+        alpha.pixels.resize(pixelCount);
+        for (int y = 0; y < read.height; ++y)
+        {
+            for (int x = 0; x < read.width; ++x)
+            {
+                alpha.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
+                             static_cast<std::size_t>(x)] = toByte(read.pixels[sourceIndex(read, x, y, 3)]);
+            }
+        }
+        alpha.file = nextFileName(alpha.title);
+        m_images.push_back(std::move(alpha));
+    }
+}
+
+void CFrameDossier::onPassBegin(EDeferredPass pass)
+{
+    // Every light has added its share once the illumination pass starts.
+    if (pass == EDeferredPass::Illumination && m_renderer.getLightTexture())
+    {
+        addTexture(*m_renderer.getLightTexture(), "light buffer",
+                   "Ambient plus every point and directional light, before the surface colour.",
+                   EScale::Colour);
+    }
+}
+
+void CFrameDossier::onPassEnd(EDeferredPass pass)
+{
+    switch (pass)
+    {
+    case EDeferredPass::Geometry:
+        if (m_renderer.getDiffuseGlowTexture())
+        {
+            addTexture(*m_renderer.getDiffuseGlowTexture(), "G-buffer diffuse",
+                       "Surface colour of every visible object (target 0, RGB).", EScale::Colour, -1,
+                       "Glow of every visible surface (target 0, alpha).");
+        }
+        if (m_renderer.getNormalSpecularTexture())
+        {
+            addTexture(*m_renderer.getNormalSpecularTexture(), "G-buffer normal",
+                       "World normals encoded as colour (target 1, RGB).", EScale::Colour, -1,
+                       "Specular strength (target 1, alpha).");
+        }
+        if (m_renderer.getDepthTexture())
+        {
+            addTexture(*m_renderer.getDepthTexture(), "G-buffer depth", "Depth of the nearest surface.",
+                       EScale::Depth);
+        }
+        break;
+    case EDeferredPass::ShadowMap:
+        if (const auto& map = m_renderer.getShadowPass().getShadowMap())
+        {
+            ++m_shadowMaps;
+            addTexture(*map, "shadow map " + std::to_string(m_shadowMaps),
+                       "Depth seen by shadowed directional light " + std::to_string(m_shadowMaps) + ".",
+                       EScale::Depth);
+        }
+        break;
+    case EDeferredPass::ShadowCube:
+        if (const auto& cube = m_renderer.getShadowPass().getShadowCube())
+        {
+            ++m_shadowCubes;
+            for (int face = 0; face < 6; ++face)
+            {
+                // Distances kept as colour, or as depth (the distance over the light's reach).
+                addTexture(*cube,
+                           "shadow cube " + std::to_string(m_shadowCubes) + " face " + CubeFaceNames[face],
+                           "Distance from shadowed point light " + std::to_string(m_shadowCubes) +
+                               " along its " + CubeFaceNames[face] + " face.",
+                           cube->getFormat() == GL_DEPTH_COMPONENT ? EScale::Depth : EScale::Distance, face);
+            }
+        }
+        break;
+    case EDeferredPass::Illumination:
+        if (m_renderer.getIlluminationTexture())
+        {
+            addTexture(*m_renderer.getIlluminationTexture(), "illumination",
+                       "Light buffer times surface colour plus glow: the input of the post chain.",
+                       EScale::Colour);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CFrameDossier::onPostPassBegin(ResourceId /*program*/) {}
+
+void CFrameDossier::onPostPassEnd(ResourceId program, const CTexture* output)
+{
+    if (output == nullptr)
+    {
+        return;
+    }
+    ++m_postPasses;
+    const std::string name = m_namer ? m_namer(program) : std::to_string(program);
+    addTexture(*output, "post " + std::to_string(m_postPasses) + " " + name,
+               "Output of post pass " + std::to_string(m_postPasses) + " (" + name + ").", EScale::Colour);
+}
+
+void CFrameDossier::addFinalFrame(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        return;
+    }
+    Image image;
+    image.title = "final frame";
+    image.note = "What the window shows.";
+    image.width = width;
+    image.height = height;
+    image.channels = 3;
+    if (!readBackBufferRows(width, height, image.pixels))
+    {
+        return;
+    }
+    image.file = nextFileName(image.title);
+    m_images.push_back(std::move(image));
+}
+
+bool CFrameDossier::write(const std::string& folder, const std::string& report, std::string& reason) const
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        reason = "cannot create folder " + folder + ": " + error.message();
+        return false;
+    }
+    for (const Image& image : m_images)
+    {
+        const std::string path = folder + "/" + image.file;
+        const unsigned encodeError =
+            lodepng::encode(path, image.pixels, static_cast<unsigned>(image.width),
+                            static_cast<unsigned>(image.height), image.channels == 1 ? LCT_GREY : LCT_RGB, 8);
+        if (encodeError != 0)
+        {
+            reason = path + ": " + lodepng_error_text(encodeError);
+            return false;
+        }
+    }
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"report.txt", report},
+        {"index.html", dossierIndexPage(m_images, std::filesystem::path(folder).filename().string())}};
+    for (const auto& file : files)
+    {
+        const std::string path = folder + "/" + file.name;
+        std::ofstream out(path, std::ios::binary);
+        out << file.text;
+        if (!out.flush())
+        {
+            reason = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, const std::string& title)
+{
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Frame " +
+        escapeHtml(title) +
+        "</title>\n<style>\n"
+        "body { background: #202020; color: #e0e0e0; font-family: sans-serif; margin: 1em; }\n"
+        "a { color: #8cc8ff; }\n"
+        "figure { display: inline-block; vertical-align: top; margin: 0 1em 1.5em 0; }\n"
+        "img { width: 320px; height: auto; border: 1px solid #606060; "
+        "image-rendering: pixelated; }\n"
+        "figcaption { max-width: 320px; font-size: 0.85em; }\n"
+        "figcaption b { display: block; font-size: 1.1em; }\n"
+        "</style>\n</head>\n<body>\n<h1>Frame " +
+        escapeHtml(title) +
+        "</h1>\n<p>Every image in the order the frame made it. "
+        "<a href=\"report.txt\">Timings, camera, settings, counts and log</a>.</p>\n"
+        "<p id=\"loaded\">Loading the images...</p>\n";
+    int number = 0;
+    for (const CFrameDossier::Image& image : images)
+    {
+        ++number;
+        page += "<figure><a href=\"" + escapeHtml(image.file) + "\"><img src=\"" + escapeHtml(image.file) +
+                "\" alt=\"" + escapeHtml(image.title) + "\"></a><figcaption><b>" + std::to_string(number) +
+                ". " + escapeHtml(image.title) + "</b>" + escapeHtml(image.note) + " " +
+                std::to_string(image.width) + " &times; " + std::to_string(image.height) +
+                "</figcaption></figure>\n";
+    }
+    // Says whether the browser could show every image (a browser test reads it as well).
+    page += "<script>\n"
+            "window.addEventListener('load', function () {\n"
+            "  var images = document.images, loaded = 0;\n"
+            "  for (var i = 0; i < images.length; ++i) {\n"
+            "    if (images[i].complete && images[i].naturalWidth > 0) { ++loaded; }\n"
+            "  }\n"
+            "  var status = document.getElementById('loaded');\n"
+            "  status.textContent = loaded + ' of ' + images.length + ' images loaded';\n"
+            "  status.setAttribute('data-loaded', loaded + '/' + images.length);\n"
+            "});\n"
+            "</script>\n"
+            "</body>\n</html>\n";
+    return page;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "halvorn/graphics/IFramePassObserver.h"
+
+#include <vector>
+
+// Passes every call on to each observer in the list, in order.
+class CFramePassObservers : public IFramePassObserver
+{
+public:
+    void clear() { m_observers.clear(); }
+    void add(IFramePassObserver* observer) { m_observers.push_back(observer); }
+    bool empty() const { return m_observers.empty(); }
+
+    void onPassBegin(EDeferredPass pass) override;
+    void onPassEnd(EDeferredPass pass) override;
+    void onPostPassBegin(ResourceId program) override;
+    void onPostPassEnd(ResourceId program, const CTexture* output) override;
+
+private:
+    std::vector<IFramePassObserver*> m_observers;
+};

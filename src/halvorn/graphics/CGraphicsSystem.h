@@ -1,0 +1,135 @@
+#pragma once
+
+#include "halvorn/graphics/IGraphicsSystem.h"
+
+#include "halvorn/graphics/CDebugInfo.h"
+#include "halvorn/graphics/CFramePassObservers.h"
+#include "halvorn/graphics/COverlayCanvas.h"
+#include "halvorn/graphics/CRenderSizeLimit.h"
+
+#include "halvorn/resource/ResourceId.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDeferredRenderer;
+class CForwardRenderer;
+class COverlayRenderer;
+class CFrameDossier;
+class CPassTimeline;
+class CTextRenderer;
+class IGraphicsResourceManager;
+class IRenderer;
+
+// Owns the GPU resource manager, both renderers, the scenes and cameras it makes and
+// the debug overlay; measures frame time and draws the active scene every frame.
+class CGraphicsSystem : public IGraphicsSystem
+{
+public:
+    CGraphicsSystem();
+    ~CGraphicsSystem() override;
+    CGraphicsSystem(const CGraphicsSystem&) = delete;
+    CGraphicsSystem& operator=(const CGraphicsSystem&) = delete;
+
+    bool init(IResourceManager* resources) override;
+    void setRenderer(const std::string& name) override;
+    IScene* createScene() override;
+    void setActiveScene(IScene* scene) override;
+    ICamera* createCamera() override;
+    void setActiveCamera(ICamera* camera) override;
+    void setActiveOverlay(IScreenOverlay* overlay) override;
+    bool toggleDebugInfo() override;
+    bool toggleOverlayBlending() override;
+    bool toggleWireframe() override;
+    bool toggleFrustumCulling() override;
+    void draw(IWindow* window) override;
+    void showNotice(const std::string& text) override;
+    void setHelpCard(const std::vector<std::string>& lines) override;
+    bool toggleHelpCard() override;
+
+    // Read-only views for the debug display, tests and the benchmark.
+    bool isWireframe() const { return m_wireframe; }
+    bool isForwardRendererCurrent() const;
+    double getFrameTime() const { return m_frameTime; }
+    int getFramesPerSecond() const { return m_framesPerSecond; }
+    IGraphicsResourceManager* getGraphicsResourceManager() const { return m_gpuResources.get(); }
+    const CDebugInfo& getDebugInfo() const { return m_debugInfo; }
+    // Null before init; its targets and frame statistics stay readable.
+    const CDeferredRenderer* getDeferredRenderer() const { return m_deferredRenderer.get(); }
+    const CForwardRenderer* getForwardRenderer() const { return m_forwardRenderer.get(); }
+    IScene* getActiveScene() const { return m_activeScene; }
+    // The notice drawn over the current frames, or empty when none is.
+    const std::string& getNotice() const { return m_notice; }
+    bool isHelpCardShown() const { return m_helpCardShown; }
+    ICamera* getActiveCamera() const { return m_activeCamera; }
+
+    // The clock, in seconds, that frame time and FPS are measured with: a steady wall clock
+    // unless set. A frame capture sets its own, so that the debug display shows fixed figures.
+    void setFrameClock(std::function<double()> clock);
+
+    // GPU time of every pass, measured in the frames drawn while shown (the inspector);
+    // nothing is measured otherwise. Null until first shown.
+    void setPassTimingShown(bool shown);
+    const CPassTimeline* getPassTimeline() const { return m_timeline.get(); }
+    // The name a post pass is known by: its program file's name without the extension.
+    std::string getProgramName(ResourceId program) const;
+    // The next frame but one writes a frame dossier under screenshots/ (the frame before
+    // it is timed for the dossier's report). Its folder is logged.
+    void requestFrameDossier();
+    // The folder of the last dossier written; empty before the first.
+    const std::string& getLastDossierFolder() const { return m_lastDossierFolder; }
+
+private:
+    static double readWallClockSeconds();
+    void advanceFrameTiming();
+    void collectDebugValues();
+    void drawOverlays(IWindow* window);
+    // Observers for the deferred frame about to be drawn, when any tool needs them.
+    void beginObservedFrame();
+    void endObservedFrame(IWindow& window);
+    void writeDossier(IWindow& window);
+    std::string dossierReport(const std::string& name) const;
+
+    std::function<double()> m_frameClock = &CGraphicsSystem::readWallClockSeconds;
+    bool m_wireframe = false;
+    bool m_debugInfoVisible = false;
+    bool m_overlayBlending = true;
+    CDebugInfo m_debugInfo;
+    std::vector<std::string> m_helpCard;
+    bool m_helpCardShown = false;
+    std::string m_notice;
+    // Frame-clock reading of the first frame that showed the notice; below 0 until drawn.
+    double m_noticeStart = -1.0;
+    // What the renderers are given as the window: its size held within what render
+    // targets may have (the driver's limits and MaxWindowSize).
+    CRenderSizeLimit m_renderSize;
+    std::unique_ptr<CTextRenderer> m_textRenderer;
+    std::unique_ptr<COverlayRenderer> m_overlayRenderer;
+    COverlayCanvas m_overlayCanvas;
+    IScreenOverlay* m_activeOverlay = nullptr;
+    double m_lastFrameTime = 0.0;
+    double m_fpsAccumulator = 0.0;
+    int m_frameCounter = 0;
+    int m_framesPerSecond = 0;
+    // Duration of the last frame, kept for the debug display and tests.
+    double m_frameTime = 0.0;
+    std::vector<std::unique_ptr<IScene>> m_scenes;
+    IScene* m_activeScene = nullptr;
+    std::vector<std::unique_ptr<ICamera>> m_cameras;
+    ICamera* m_activeCamera = nullptr;
+    std::unique_ptr<CDeferredRenderer> m_deferredRenderer;
+    std::unique_ptr<CForwardRenderer> m_forwardRenderer;
+    IRenderer* m_currentRenderer = nullptr;
+    std::unique_ptr<IGraphicsResourceManager> m_gpuResources;
+    IResourceManager* m_resources = nullptr;
+
+    // Frame tools, all idle (and the renderer unobserved) unless asked for.
+    bool m_passTimingShown = false;
+    // 2: time the next frame; 1: capture the one after it; 0: no dossier due.
+    int m_dossierStep = 0;
+    std::unique_ptr<CPassTimeline> m_timeline;
+    std::unique_ptr<CFrameDossier> m_dossier;
+    CFramePassObservers m_observers;
+    std::string m_lastDossierFolder;
+};

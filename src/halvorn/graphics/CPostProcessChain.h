@@ -1,0 +1,187 @@
+#pragma once
+
+#include "halvorn/graphics/gl/CFrameBuffer.h"
+#include "halvorn/resource/ResourceId.h"
+
+#include <glm/vec2.hpp>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class CShaderProgram;
+class CTexture;
+class CTransformCache;
+class IFramePassObserver;
+class ICamera;
+class IGraphicsResourceManager;
+class IResourceManager;
+struct CameraSettings;
+
+// The G-buffer and light targets the display can show instead of the finished image.
+struct DisplaySources
+{
+    const CTexture* diffuseGlow = nullptr;
+    const CTexture* depth = nullptr;
+    const CTexture* normalSpecular = nullptr;
+    const CTexture* light = nullptr;
+};
+
+// The post-processing chain of the deferred renderer: anti-aliasing, fog, depth of field,
+// god rays, vignette, bloom, lens flare, tone mapping and cel shading, in that order,
+// some switched by the camera's settings; then the display of the buffer the camera asks
+// for.
+//
+// Each effect is one function that draws its passes and returns the target holding its
+// result; a switched-off effect draws nothing and hands on what it was given. What needs
+// every pixel runs at the window's size: the first pass (anti-aliasing, fog and the depth
+// of field's blend, decided per pixel by its own depth), the vignette (which adds the god
+// rays), the tone mapping (which adds the glow and the flare) and the cel shading. The
+// soft effects run smaller, each from a prefiltered image: the depth of field's blur at a
+// quarter of the window's size, the god rays, bloom and lens flare at half.
+class CPostProcessChain
+{
+public:
+    CPostProcessChain();
+    ~CPostProcessChain();
+    CPostProcessChain(const CPostProcessChain&) = delete;
+    CPostProcessChain& operator=(const CPostProcessChain&) = delete;
+
+    // Loads the pass programs and the screen quad and creates the targets.
+    bool init(IResourceManager& resources);
+    bool initDisplay(IResourceManager& resources);
+    bool initDepthView(IResourceManager& resources);
+
+    // Runs the chain on the input; the result becomes the final image. `transforms` holds
+    // the camera's view and projection; `depth` is the G-buffer depth.
+    void postProcess(const ICamera& camera, int width, int height, IGraphicsResourceManager& resources,
+                     const CTexture& input, const CTexture& depth, const CTransformCache& transforms);
+    // Draws the buffer the camera's display mode selects into the bound framebuffer,
+    // every pixel of it; false when there was nothing to draw it with (a missing program
+    // or image), and nothing was drawn.
+    bool display(const ICamera& camera, int width, int height, IGraphicsResourceManager& resources,
+                 const DisplaySources& sources);
+
+    const std::shared_ptr<CTexture>& getFinalImage() const { return m_finalImage; }
+    // The programs of the passes the last chain and display drew, in order; for tests
+    // and benchmarks.
+    const std::vector<ResourceId>& getPassLog() const { return m_passLog; }
+    // Every texture the chain draws into; for benchmarks that tell passes by their target.
+    std::vector<const CTexture*> getTargetTextures() const;
+    bool hasToneMapping() const { return m_toneMapping != InvalidResourceId; }
+    // Told of every pass the chain and the display draw, with the texture each wrote.
+    void setObserver(IFramePassObserver* observer) { m_observer = observer; }
+
+    // The fog model the fog pass receives: 0 to 3, anything else becomes 0.
+    static int fogTypeUniform(int fogType);
+
+private:
+    // A framebuffer with one colour texture, kept at the window's size divided by `divisor`
+    // (rounded up).
+    struct Target
+    {
+        CFrameBuffer buffer;
+        std::shared_ptr<CTexture> texture;
+        int divisor = 1;
+    };
+    struct Input
+    {
+        const char* name;
+        const CTexture* texture;
+    };
+    // What every pass of one frame may need.
+    struct Frame
+    {
+        const ICamera* camera = nullptr;
+        const CameraSettings* settings = nullptr;
+        const CTexture* depth = nullptr;
+        const CTransformCache* transforms = nullptr;
+    };
+
+    bool createTarget(Target& target, int divisor, GLenum format);
+    bool createBlack();
+    void resizeTargets(int width, int height);
+    std::vector<Target*> targets();
+
+    // The effects, in the order of the chain.
+    // The blurred image for the depth of field: the fogged input at a quarter of the size.
+    const CTexture& depthOfFieldBlur(const CTexture& input);
+    // Anti-aliasing, fog and the depth of field's blend of sharp and blurred.
+    // The input itself when none of the three is on: the pass would copy it.
+    const CTexture& antiAliasingFogAndFocus(const CTexture& input, const CTexture& blurred);
+    const Target& godRayMask(const CTexture& scene);
+    // The rays gathered from the mask, ready to add to the scene.
+    const CTexture& godRays(const CTexture& mask);
+    // The scene with its rays, through the vignette.
+    const Target& vignette(const CTexture& scene, const CTexture& rays);
+    // The glow around what is brighter than white.
+    const CTexture& bloom(const CTexture& scene);
+    // The glow with the ghosts and halo of the bright parts of the scene and its glow added,
+    // softened; the glow alone when the lens flare is off.
+    const CTexture& lensFlare(const CTexture& scene, const CTexture& glow);
+    // The glow (with the flare) added to the scene, tone-mapped.
+    const Target& toneMapping(const CTexture& scene, const CTexture& glow);
+    const Target& celShading(const Target& image);
+
+    // Binds the target (when given) at its viewport, the program and its inputs, and sets
+    // the window size; null when the program or the quad has no GPU counterpart.
+    CShaderProgram* beginPass(ResourceId program, const Target* target, std::initializer_list<Input> inputs);
+    void drawQuad(ResourceId program);
+    bool copy(const CTexture& source);
+    // Where the god rays radiate from, as the camera's settings say.
+    glm::vec2 lightPositionScreen() const;
+
+    IGraphicsResourceManager* m_resources = nullptr;
+    Frame m_frame;
+    int m_width = 0;
+    int m_height = 0;
+    IFramePassObserver* m_observer = nullptr;
+    // What the pass begun last draws into; null for the bound framebuffer.
+    const CTexture* m_passOutput = nullptr;
+    std::vector<ResourceId> m_passLog;
+
+    ResourceId m_screenQuad = InvalidResourceId;
+    // Window size.
+    Target m_focused;
+    Target m_vignetted;
+    Target m_toneMapped;
+    Target m_celShaded;
+    // Half size.
+    Target m_rayMask;
+    Target m_raysA;
+    Target m_raysB;
+    Target m_bloomBright;
+    Target m_glow;
+    Target m_flareSource;
+    Target m_flareGhosts;
+    Target m_flare;
+    // Quarter size.
+    Target m_blurA;
+    Target m_blurB;
+    // Read in place of the result of an effect that is switched off.
+    std::unique_ptr<CTexture> m_black;
+    std::shared_ptr<CTexture> m_finalImage;
+
+    // The display's copy of an image of the window's size, and of a smaller one.
+    ResourceId m_copy = InvalidResourceId;
+    ResourceId m_magnify = InvalidResourceId;
+    // The first pass, one program per setting of anti-aliasing and depth of field:
+    // [fxaa][depthOfField].
+    ResourceId m_firstPass[2][2] = {{InvalidResourceId, InvalidResourceId},
+                                    {InvalidResourceId, InvalidResourceId}};
+    ResourceId m_blurDownsample = InvalidResourceId;
+    ResourceId m_blurVertical = InvalidResourceId;
+    ResourceId m_blurHorizontal = InvalidResourceId;
+    ResourceId m_godRayMask = InvalidResourceId;
+    ResourceId m_godRayMarch = InvalidResourceId;
+    ResourceId m_vignette = InvalidResourceId;
+    ResourceId m_bloomBrightPass = InvalidResourceId;
+    ResourceId m_bloomGlowPass = InvalidResourceId;
+    ResourceId m_lensFlareSource = InvalidResourceId;
+    ResourceId m_lensFlareGhosts = InvalidResourceId;
+    ResourceId m_lensFlareSoften = InvalidResourceId;
+    ResourceId m_compose = InvalidResourceId;
+    ResourceId m_toneMapping = InvalidResourceId;
+    ResourceId m_celShading = InvalidResourceId;
+    ResourceId m_depthView = InvalidResourceId;
+};

@@ -1,0 +1,730 @@
+#include "halvorn/graphics/CShadowPass.h"
+
+#include "halvorn/base/Log.h"
+#include "halvorn/graphics/CTransformCache.h"
+#include "halvorn/graphics/SceneObjectDrawing.h"
+#include "halvorn/graphics/gl/CGlState.h"
+#include "halvorn/graphics/gl/CMaterial.h"
+#include "halvorn/graphics/gl/CMesh.h"
+#include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/GlError.h"
+#include "halvorn/graphics/gl/IGraphicsResourceManager.h"
+#include "halvorn/graphics/gl/UniformNames.h"
+#include "halvorn/resource/IResourceManager.h"
+#include "halvorn/scene/CSceneQuery.h"
+#include "halvorn/scene/CStaticCamera.h"
+#include "halvorn/scene/Frustum.h"
+#include "halvorn/scene/ICamera.h"
+#include "halvorn/scene/IScene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr const char* LogSource = "deferred renderer";
+constexpr const char* CubeProgramFile = "data/shader/shadow_cube_pass.ini";
+constexpr unsigned QueryObjectCapacity = 200;
+constexpr unsigned QueryPointLightCapacity = 100;
+
+struct CubeFace
+{
+    glm::vec3 direction;
+    glm::vec3 up;
+};
+
+// The orientation GL's cube-map lookup expects of each face, in face order: positive x,
+// negative x, positive y, negative y, positive z, negative z.
+const CubeFace CubeFaces[6] = {
+    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}, {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},  {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}}, {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
+};
+
+// The bytes of one value of each stand-in texel.
+template <typename T> std::vector<std::uint8_t> bytesOf(T value)
+{
+    std::vector<std::uint8_t> bytes(sizeof(T));
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    return bytes;
+}
+
+float largestComponent(const glm::vec3& v)
+{
+    return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
+}
+
+bool isOrthographic(const glm::mat4& viewProjection)
+{
+    return viewProjection[0][3] == 0.0f && viewProjection[1][3] == 0.0f && viewProjection[2][3] == 0.0f &&
+           viewProjection[3][3] == 1.0f;
+}
+} // namespace
+
+CShadowPass::CShadowPass()
+{
+    m_casters.reserve(QueryObjectCapacity);
+}
+
+CShadowPass::~CShadowPass() = default;
+
+const glm::mat4& CShadowPass::biasMatrix()
+{
+    static const glm::mat4 bias(0.5f, 0.0f, 0.0f, 0.0f, // column 0
+                                0.0f, 0.5f, 0.0f, 0.0f, // column 1
+                                0.0f, 0.0f, 0.5f, 0.0f, // column 2
+                                0.5f, 0.5f, 0.5f, 1.0f);
+    return bias;
+}
+
+glm::mat4 CShadowPass::directionalLightView(const glm::vec3& direction)
+{
+    const glm::vec3 forward = glm::normalize(direction);
+    // lookAt has no defined result when the view direction is parallel to the up vector.
+    const glm::vec3 up =
+        std::fabs(forward.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    return glm::lookAt(glm::vec3(0.0f), forward, up);
+}
+
+bool CShadowPass::initShadowMap(IResourceManager& resources)
+{
+    m_mapPrograms = loadSurfacePrograms(resources, "data/shader/shadow_map_pass.ini");
+    if (m_mapPrograms.cutOut == InvalidResourceId)
+    {
+        return false;
+    }
+    m_shadowMap = std::make_shared<CTexture>();
+    if (!m_shadowMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24))
+    {
+        logMessage(LogSource, "shadow map 4096x4096 GL_DEPTH_COMPONENT24 could not be created");
+        return false;
+    }
+    m_shadowMap->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    m_shadowMap->setDepthCompare(GL_LEQUAL);
+    m_mapBuffer.attachTexture(m_shadowMap, GL_DEPTH_ATTACHMENT);
+    // The depth of the first light's still casters, copied into the map where moving
+    // casters were.
+    m_stillMap = std::make_shared<CTexture>();
+    if (!m_stillMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24))
+    {
+        logMessage(LogSource,
+                   "still casters' shadow map 4096x4096 GL_DEPTH_COMPONENT24 could not be created");
+        return false;
+    }
+    m_stillMapBuffer.attachTexture(m_stillMap, GL_DEPTH_ATTACHMENT);
+    return noGlError(LogSource, "shadow map setup");
+}
+
+bool CShadowPass::initShadowCube(IResourceManager& resources)
+{
+    m_cubePrograms = loadSurfacePrograms(resources, CubeProgramFile);
+    if (m_cubePrograms.cutOut == InvalidResourceId)
+    {
+        return false;
+    }
+    // Without a vertex shader that can choose the layer, every face is a framebuffer of
+    // its own.
+    if (epoxy_has_gl_extension("GL_ARB_shader_viewport_layer_array"))
+    {
+        m_layeredCubePrograms = loadSurfacePrograms(resources, CubeProgramFile, {"CUBE_LAYERS"});
+    }
+    // The first light's cube is made now, so that a driver that cannot make one fails the
+    // start; the others when a light first needs them.
+    if (!makeCube(m_cubes[0]))
+    {
+        logMessage(LogSource, "shadow cube 1024x1024 GL_DEPTH_COMPONENT24 could not be created");
+        return false;
+    }
+    return noGlError(LogSource, "shadow cube setup") && createStandIns();
+}
+
+bool CShadowPass::makeCube(CubeSlot& slot)
+{
+    auto cube = std::make_shared<CTexture>();
+    auto layers = std::make_shared<CTexture>();
+    if (!cube->createCubeStorage(CubeSize, GL_DEPTH_COMPONENT24) || !layers->createFaceLayers(*cube))
+    {
+        return false;
+    }
+    // Both come filtered linearly and clamped to their edges. Distances are filtered and
+    // then compared in the shader: no compare mode.
+    slot.cube = std::move(cube);
+    slot.layers = std::move(layers);
+    return true;
+}
+
+bool CShadowPass::createStandIns()
+{
+    // Depth 1 passes every comparison of the map and is the whole reach in the cube.
+    m_litMap = std::make_unique<CTexture>();
+    m_litLayers = std::make_unique<CTexture>();
+    // The view keeps the cube's storage alive.
+    CTexture litCube;
+    if (!m_litMap->create(bytesOf(std::numeric_limits<std::uint32_t>::max()), 1, 1, GL_DEPTH_COMPONENT24,
+                          false) ||
+        !litCube.createCubeStorage(1, GL_DEPTH_COMPONENT24, bytesOf(std::numeric_limits<std::uint32_t>::max())) ||
+        !m_litLayers->createFaceLayers(litCube))
+    {
+        logMessage(LogSource, "unshadowed stand-in targets could not be created");
+        return false;
+    }
+    m_litMap->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    m_litMap->setDepthCompare(GL_LEQUAL);
+    m_litLayers->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    return noGlError(LogSource, "unshadowed stand-in targets");
+}
+
+void CShadowPass::beginFrame()
+{
+    m_work = ShadowWork();
+    ++m_frame;
+}
+
+const std::shared_ptr<CTexture>& CShadowPass::getShadowCube() const
+{
+    return m_currentCube != nullptr ? m_currentCube->cube : m_cubes[0].cube;
+}
+
+std::vector<const CTexture*> CShadowPass::getShadowCubes() const
+{
+    std::vector<const CTexture*> cubes;
+    for (const CubeSlot& slot : m_cubes)
+    {
+        if (slot.cube)
+        {
+            cubes.push_back(slot.cube.get());
+        }
+    }
+    return cubes;
+}
+
+void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
+{
+    const CTexture* map = shadowed ? m_shadowMap.get() : m_litMap.get();
+    if (map != nullptr)
+    {
+        map->bind(unit);
+    }
+}
+
+void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
+{
+    const CTexture* cube =
+        shadowed && m_currentCube != nullptr && m_currentCube->layers ? m_currentCube->layers.get() : m_litLayers.get();
+    if (cube != nullptr)
+    {
+        cube->bind(unit);
+    }
+}
+
+void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources,
+                                  bool first)
+{
+    const SurfacePrograms programs = getSurfacePrograms(resources, m_mapPrograms);
+    if (programs.cutOut == nullptr)
+    {
+        return;
+    }
+    const glm::mat4 viewProjection = shadowCamera.getProjection() * shadowCamera.getView();
+    collectCasters(scene, shadowCamera, resources, glm::vec3(0.0f), FLT_MAX);
+    // Nearest to the light first, so that the depth test rejects what lies behind.
+    const glm::mat4& view = shadowCamera.getView();
+    sortCasters([&view](const Caster& caster)
+                { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
+
+    CGlState& gl = resources.getGlState();
+    gl.setViewport(0, 0, MapSize, MapSize);
+    programs.each(
+        [&shadowCamera](CShaderProgram& program)
+        {
+            program.setUniform(UniformView, shadowCamera.getView());
+            program.setUniform(UniformProjection, shadowCamera.getProjection());
+            setMaterialSamplers(program);
+        });
+    // The still map needs an orthographic camera, as directional lights have: its texel
+    // rectangles are what the moving casters are restored by.
+    if (first && isOrthographic(viewProjection))
+    {
+        drawCachedMap(scene, programs, resources, viewProjection);
+    }
+    else
+    {
+        drawWholeMap(programs, resources, viewProjection);
+    }
+    drainGlErrors();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void CShadowPass::drawWholeMap(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                               const glm::mat4& viewProjection)
+{
+    TexelRect drawn;
+    for (const Caster& caster : m_casters)
+    {
+        drawn = unite(drawn, casterRect(viewProjection, caster));
+    }
+    CGlState& gl = resources.getGlState();
+    m_mapBuffer.bind(GL_FRAMEBUFFER);
+    const TexelRect cleared = unite(drawn, m_mapDrawn);
+    gl.setRaster(SolidGeometryRaster.withScissor(true));
+    gl.setScissor(cleared.x0, cleared.y0, cleared.x1 - cleared.x0, cleared.y1 - cleared.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    m_mapDrawn = drawn;
+    // The map no longer holds what the first light's cache knows of.
+    m_mapCache.mapHoldsIt = false;
+
+    gl.setRaster(SolidGeometryRaster);
+    const CMaterial* lastMaterial = nullptr;
+    for (const Caster& caster : m_casters)
+    {
+        drawCaster(programs, resources, caster, lastMaterial);
+    }
+    m_work.mapCastersDrawn += static_cast<int>(m_casters.size());
+}
+
+bool CShadowPass::updateStillCasters(const IScene& scene, const glm::mat4& viewProjection)
+{
+    MapCache& cache = m_mapCache;
+    if (cache.scene != &scene || cache.viewProjection != viewProjection)
+    {
+        cache = MapCache();
+        cache.scene = &scene;
+        cache.viewProjection = viewProjection;
+    }
+    bool rebuild = !cache.built;
+    std::size_t stillPresent = 0;
+    std::unordered_map<int, CasterState> seen;
+    seen.reserve(m_casters.size());
+    for (const Caster& caster : m_casters)
+    {
+        const auto last = cache.lastSeen.find(caster.object);
+        int& frames = cache.stillFor[caster.object];
+        frames = last != cache.lastSeen.end() && last->second == caster.state ? frames + 1 : 0;
+        const auto kept = cache.still.find(caster.object);
+        if (kept != cache.still.end())
+        {
+            rebuild = rebuild || kept->second != caster.state;
+            stillPresent += kept->second == caster.state ? 1 : 0;
+        }
+        else
+        {
+            rebuild = rebuild || frames >= StillFrames;
+        }
+        seen[caster.object] = caster.state;
+    }
+    // A still caster that is gone must leave the still map too.
+    rebuild = rebuild || stillPresent != cache.still.size();
+    for (auto it = cache.stillFor.begin(); it != cache.stillFor.end();)
+    {
+        it = seen.count(it->first) != 0 ? std::next(it) : cache.stillFor.erase(it);
+    }
+    cache.lastSeen = std::move(seen);
+    if (rebuild)
+    {
+        cache.still.clear();
+        for (const Caster& caster : m_casters)
+        {
+            if (cache.stillFor[caster.object] >= StillFrames)
+            {
+                cache.still[caster.object] = caster.state;
+            }
+        }
+    }
+    return rebuild;
+}
+
+void CShadowPass::drawCachedMap(const IScene& scene, const SurfacePrograms& programs,
+                                IGraphicsResourceManager& resources, const glm::mat4& viewProjection)
+{
+    MapCache& cache = m_mapCache;
+    CGlState& gl = resources.getGlState();
+    const CMaterial* lastMaterial = nullptr;
+    if (updateStillCasters(scene, viewProjection))
+    {
+        m_stillMapBuffer.bind(GL_FRAMEBUFFER);
+        gl.setRaster(SolidGeometryRaster);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Caster& caster : m_casters)
+        {
+            if (cache.still.count(caster.object) != 0)
+            {
+                drawCaster(programs, resources, caster, lastMaterial);
+                ++m_work.mapCastersDrawn;
+            }
+        }
+        ++m_work.mapRebuilds;
+        cache.built = true;
+        cache.mapHoldsIt = false;
+    }
+
+    // A blit obeys the scissor test: none while the still depth comes back.
+    gl.setRaster(SolidGeometryRaster);
+    if (!cache.mapHoldsIt)
+    {
+        restoreFromStillMap(TexelRect{0, 0, MapSize, MapSize});
+    }
+    else
+    {
+        for (const TexelRect& rect : cache.movingDrawn)
+        {
+            restoreFromStillMap(rect);
+        }
+    }
+    cache.movingDrawn.clear();
+    m_mapBuffer.bind(GL_FRAMEBUFFER);
+    for (const Caster& caster : m_casters)
+    {
+        if (cache.still.count(caster.object) == 0)
+        {
+            drawCaster(programs, resources, caster, lastMaterial);
+            ++m_work.mapCastersDrawn;
+            const TexelRect rect = casterRect(viewProjection, caster);
+            if (!isEmpty(rect))
+            {
+                cache.movingDrawn.push_back(rect);
+            }
+        }
+    }
+    cache.mapHoldsIt = true;
+    // Anything may be in the map now, for a light that draws it whole after this one.
+    m_mapDrawn = TexelRect{0, 0, MapSize, MapSize};
+}
+
+void CShadowPass::restoreFromStillMap(const TexelRect& rect)
+{
+    m_stillMapBuffer.copyDepthTo(m_mapBuffer, rect.x0, rect.y0, rect.x1, rect.y1);
+}
+
+CShadowPass::TexelRect CShadowPass::unite(const TexelRect& a, const TexelRect& b)
+{
+    if (isEmpty(a))
+    {
+        return b;
+    }
+    if (isEmpty(b))
+    {
+        return a;
+    }
+    return TexelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+CShadowPass::TexelRect CShadowPass::casterRect(const glm::mat4& viewProjection, const Caster& caster)
+{
+    if (!isOrthographic(viewProjection))
+    {
+        return TexelRect{0, 0, MapSize, MapSize};
+    }
+    // An affine map takes a sphere of radius r to a box whose half-width along each
+    // window axis is r times the length of that row of the matrix.
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    const glm::vec2 stretch(glm::length(glm::vec3(rows[0])), glm::length(glm::vec3(rows[1])));
+    const float texelsPerUnit = 0.5f * static_cast<float>(MapSize);
+    const glm::vec2 centre(viewProjection * glm::vec4(caster.centre, 1.0f));
+    const glm::vec2 low = centre - caster.radius * stretch;
+    const glm::vec2 high = centre + caster.radius * stretch;
+    // One texel of margin around the covered texel centres.
+    const auto toTexel = [texelsPerUnit](float ndc, float margin)
+    {
+        const float texel = std::floor((ndc + 1.0f) * texelsPerUnit + margin);
+        return static_cast<int>(std::min(std::max(texel, 0.0f), static_cast<float>(MapSize)));
+    };
+    const TexelRect rect{toTexel(low.x, -1.0f), toTexel(low.y, -1.0f), toTexel(high.x, 2.0f),
+                         toTexel(high.y, 2.0f)};
+    return isEmpty(rect) ? TexelRect{} : rect;
+}
+
+template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistance nearestDistance)
+{
+    for (Caster& caster : m_casters)
+    {
+        caster.order = nearestDistance(caster);
+    }
+    std::sort(m_casters.begin(), m_casters.end(), [](const Caster& a, const Caster& b)
+              { return a.cutOut != b.cutOut ? b.cutOut : a.order < b.order; });
+}
+
+void CShadowPass::drawCaster(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                             const Caster& caster, const CMaterial*& lastMaterial, int instances)
+{
+    CShaderProgram& program = programs.forCutOuts(caster.cutOut);
+    resources.getGlState().useProgram(program);
+    program.setUniform(UniformRotation, caster.rotation);
+    program.setUniform(UniformModel, caster.state.model);
+    // The opaque variant reads no texture.
+    if (&program == programs.cutOut && caster.state.material != lastMaterial)
+    {
+        bindCasterTextures(*caster.state.material, resources);
+        lastMaterial = caster.state.material;
+    }
+    if (instances == 1)
+    {
+        caster.state.mesh->draw();
+    }
+    else
+    {
+        caster.state.mesh->drawInstanced(instances);
+    }
+}
+
+void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
+                                 const glm::vec3& reachCentre, float reach)
+{
+    m_casters.clear();
+    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
+    scene.getVisibleObjects(camera, query);
+    while (query.hasNextObject())
+    {
+        const int object = query.nextObject();
+        ResourceId meshId = InvalidResourceId;
+        ResourceId materialId = InvalidResourceId;
+        glm::vec3 position(0.0f);
+        glm::quat rotation(0.0f, 0.0f, 0.0f, 0.0f);
+        glm::vec3 scale(1.0f);
+        bool visible = false;
+        if (!scene.getSceneObject(object, meshId, materialId, position, rotation, scale, visible))
+        {
+            continue;
+        }
+        const CMesh* mesh = resources.getMesh(meshId);
+        const CMaterial* material = resources.getMaterial(materialId);
+        if (mesh == nullptr || material == nullptr)
+        {
+            continue;
+        }
+        // The same sphere the scene culls with: the mesh sphere scaled by the largest axis
+        // and centred on the object's position.
+        const float radius = mesh->getBoundingSphere().radius * largestComponent(scale);
+        if (glm::length(position - reachCentre) > reach + radius)
+        {
+            continue;
+        }
+        CTransformCache transforms;
+        transforms.setTranslation(position);
+        transforms.setRotation(rotation);
+        transforms.setScale(scale);
+        m_casters.push_back({object,
+                             {mesh, material, transforms.getModel()},
+                             hasCutOuts(*material),
+                             transforms.getRotationMatrix(),
+                             position,
+                             radius,
+                             0.0f});
+    }
+}
+
+CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
+{
+    for (int i = 0; i < CachedCubes; ++i)
+    {
+        if (m_cubes[i].scene == &scene && m_cubes[i].light == light)
+        {
+            return m_cubes[i];
+        }
+    }
+    // A slot no light used in this frame or the last one is free for this light.
+    for (int i = 0; i < CachedCubes; ++i)
+    {
+        CubeSlot& slot = m_cubes[i];
+        if (slot.lastUsed < m_frame - 1)
+        {
+            if (!slot.cube && !makeCube(slot))
+            {
+                break;
+            }
+            slot.scene = &scene;
+            slot.light = light;
+            slot.faces = {};
+            return slot;
+        }
+    }
+    CubeSlot& shared = m_cubes[CachedCubes];
+    if (!shared.cube)
+    {
+        makeCube(shared);
+    }
+    return shared;
+}
+
+void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamera,
+                                   IGraphicsResourceManager& resources)
+{
+    const SurfacePrograms programs = getSurfacePrograms(resources, m_cubePrograms);
+    CubeSlot& slot = cubeSlotFor(scene, light);
+    slot.lastUsed = m_frame;
+    m_currentCube = &slot;
+    if (programs.cutOut == nullptr || !slot.cube)
+    {
+        return;
+    }
+    const glm::vec3 lightPosition = lightCamera.getPosition();
+    const glm::mat4& projection = lightCamera.getProjection();
+
+    // The far plane of the cube projection is the light's reach. One query with a box
+    // around that reach replaces a query per face: the light camera's own view is the
+    // identity and would cull as if the light sat at the origin.
+    // For a perspective matrix, projection[3][2] / (projection[2][2] + 1) is the far plane.
+    const float lightReach = std::fabs(projection[3][2] / (projection[2][2] + 1.0f));
+    CStaticCamera reachCamera(
+        glm::translate(glm::mat4(1.0f), -lightPosition),
+        glm::ortho(-lightReach, lightReach, -lightReach, lightReach, -lightReach, lightReach), lightPosition);
+    collectCasters(scene, reachCamera, resources, lightPosition, lightReach);
+    sortCasters([&lightPosition](const Caster& caster)
+                { return glm::length(caster.centre - lightPosition) - caster.radius; });
+
+    CubeDraw draw;
+    draw.lightPosition = lightPosition;
+    draw.lightReach = lightReach;
+    draw.projection = projection;
+    bool wholeCube = true;
+    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+    {
+        const CubeFace& face = CubeFaces[faceIndex];
+        draw.views[faceIndex] = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
+        draw.frustums[faceIndex] = makeFrustum(projection * draw.views[faceIndex]);
+        std::vector<std::pair<int, CasterState>>& seen = m_faceCasters[faceIndex];
+        seen.clear();
+        // The exact test, not the scene's conservative one: a face takes only the casters
+        // that can reach its texels.
+        for (const Caster& caster : m_casters)
+        {
+            if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
+            {
+                seen.emplace_back(caster.object, caster.state);
+            }
+        }
+        // A face keeps what it holds while it would be drawn from the same light and
+        // casters, and an empty face stays empty wherever its light moves.
+        const FaceState& held = slot.faces[faceIndex];
+        const bool same =
+            held.drawn && (seen.empty() ? held.empty
+                                        : held.light == lightPosition && held.projection == projection &&
+                                              held.casters == seen);
+        draw.redraw[faceIndex] = !same;
+        // Clearing all six faces at once loses nothing when every face kept is empty.
+        wholeCube = wholeCube && (!same || held.empty);
+    }
+    const bool anyRedraw = std::find(draw.redraw.begin(), draw.redraw.end(), true) != draw.redraw.end();
+    if (!anyRedraw)
+    {
+        return;
+    }
+    const SurfacePrograms layeredPrograms = getSurfacePrograms(resources, m_layeredCubePrograms);
+    if (wholeCube && layeredPrograms.cutOut != nullptr)
+    {
+        drawCubeLayered(layeredPrograms, resources, slot, draw);
+    }
+    else
+    {
+        drawCubeFaces(programs, resources, slot, draw);
+    }
+    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+    {
+        if (draw.redraw[faceIndex])
+        {
+            ++m_work.cubeFacesDrawn;
+            FaceState& held = slot.faces[faceIndex];
+            held.drawn = true;
+            held.empty = m_faceCasters[faceIndex].empty();
+            held.light = lightPosition;
+            held.projection = projection;
+            held.casters = m_faceCasters[faceIndex];
+        }
+    }
+    drainGlErrors();
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+}
+
+void CShadowPass::setCubeUniforms(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                                  const CubeDraw& draw)
+{
+    // Front faces culled: the distance stored is that of the back faces, which keeps a
+    // lit surface from shadowing itself.
+    CGlState& gl = resources.getGlState();
+    gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
+    gl.setViewport(0, 0, CubeSize, CubeSize);
+    programs.each(
+        [&draw](CShaderProgram& program)
+        {
+            program.setUniform(UniformLightPosition, draw.lightPosition);
+            program.setUniform(UniformLightReach, draw.lightReach);
+            program.setUniform(UniformProjection, draw.projection);
+            setMaterialSamplers(program);
+        });
+}
+
+void CShadowPass::drawCubeFaces(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                                CubeSlot& slot, const CubeDraw& draw)
+{
+    setCubeUniforms(programs, resources, draw);
+    const CMaterial* lastMaterial = nullptr;
+    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+    {
+        if (!draw.redraw[faceIndex])
+        {
+            continue;
+        }
+        m_cubeBuffer.attachCubeFace(slot.cube, faceIndex, GL_DEPTH_ATTACHMENT);
+        m_cubeBuffer.bind(GL_FRAMEBUFFER);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        programs.each([&draw, faceIndex](CShaderProgram& program)
+                      { program.setUniform(UniformView, draw.views[faceIndex]); });
+        for (const Caster& caster : m_casters)
+        {
+            if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
+            {
+                drawCaster(programs, resources, caster, lastMaterial);
+            }
+        }
+    }
+}
+
+void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                                  CubeSlot& slot, const CubeDraw& draw)
+{
+    // Six faces in one framebuffer make one batch of work for the rasteriser instead of
+    // six, each of which costs it a fixed start-up however little it draws.
+    static const char* const FaceViewNames[6] = {"face_views[0]", "face_views[1]", "face_views[2]",
+                                                 "face_views[3]", "face_views[4]", "face_views[5]"};
+    setCubeUniforms(programs, resources, draw);
+    programs.each(
+        [&draw](CShaderProgram& program)
+        {
+            for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+            {
+                program.setUniform(FaceViewNames[faceIndex], draw.views[faceIndex]);
+            }
+        });
+    m_layeredCubeBuffer.attachTexture(slot.cube, GL_DEPTH_ATTACHMENT);
+    m_layeredCubeBuffer.bind(GL_FRAMEBUFFER);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const CMaterial* lastMaterial = nullptr;
+    for (const Caster& caster : m_casters)
+    {
+        // The faces to draw that this caster meets, three bits each, in face order: the
+        // same faces and order the face-by-face path draws it in.
+        int faceList = 0;
+        int faces = 0;
+        for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+        {
+            if (draw.redraw[faceIndex] &&
+                sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
+            {
+                faceList |= faceIndex << (3 * faces);
+                ++faces;
+            }
+        }
+        if (faces > 0)
+        {
+            programs.forCutOuts(caster.cutOut).setUniform(UniformFaceList, faceList);
+            drawCaster(programs, resources, caster, lastMaterial, faces);
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#include "halvorn/resource/MaterialFileReader.h"
+
+#include "halvorn/base/CIniFile.h"
+#include "halvorn/base/FileReading.h"
+#include "halvorn/base/JsonRead.h"
+
+namespace
+{
+constexpr const char* SlotNames[5] = {"base", "normal", "specular", "glow", "alpha"};
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool readIniMaterial(const std::string& path, std::string* slots[5])
+{
+    CIniFile ini;
+    std::string error;
+    if (!ini.load(path, &error))
+    {
+        logLoadFailure(path, error);
+        return false;
+    }
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        *slots[slot] = ini.getString(SlotNames[slot], "file", "");
+    }
+    return true;
+}
+
+bool readJsonMaterial(const std::string& path, std::string* slots[5])
+{
+    Json::Value root;
+    std::string error;
+    if (!loadJsonFile(path, root, &error))
+    {
+        logLoadFailure(path, error);
+        return false;
+    }
+    if (!root.isObject())
+    {
+        logLoadFailure(path, "a JSON material must be an object of image paths");
+        return false;
+    }
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        // Absent, null, or not a string: the slot stays empty.
+        std::string value;
+        *slots[slot] = readString(jsonMember(root, SlotNames[slot]), value) ? value : std::string();
+    }
+    return true;
+}
+} // namespace
+
+bool readMaterialFile(const std::string& path, std::string& base, std::string& normal, std::string& specular,
+                      std::string& glow, std::string& alpha)
+{
+    std::string* slots[5] = {&base, &normal, &specular, &glow, &alpha};
+    const bool ini = contains(path, ".ini");
+    if (!ini && !contains(path, ".json"))
+    {
+        logLoadFailure(path, "a material file name must contain \".ini\" or \".json\"");
+        return false;
+    }
+    return ini ? readIniMaterial(path, slots) : readJsonMaterial(path, slots);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "halvorn/resource/ResourceId.h"
+
+// Image ids of the five texture slots; InvalidResourceId marks an empty slot.
+struct MaterialResource
+{
+    ResourceId base = InvalidResourceId;
+    ResourceId normal = InvalidResourceId;
+    ResourceId specular = InvalidResourceId;
+    ResourceId glow = InvalidResourceId;
+    ResourceId alpha = InvalidResourceId;
+};

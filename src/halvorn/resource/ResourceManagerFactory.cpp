@@ -1,0 +1,10 @@
+#include "halvorn/resource/ResourceManagerFactory.h"
+
+#include "halvorn/resource/CResourceManager.h"
+
+#include <new>
+
+std::shared_ptr<IResourceManager> createResourceManager()
+{
+    return std::shared_ptr<IResourceManager>(new (std::nothrow) CResourceManager());
+}

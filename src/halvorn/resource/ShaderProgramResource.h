@@ -1,0 +1,13 @@
+#pragma once
+
+#include "halvorn/resource/ResourceId.h"
+
+// Text ids of the stage sources; vertex and fragment are always valid when loaded from a file.
+struct ShaderProgramResource
+{
+    ResourceId vertex = InvalidResourceId;
+    ResourceId tessControl = InvalidResourceId;
+    ResourceId tessEvaluation = InvalidResourceId;
+    ResourceId geometry = InvalidResourceId;
+    ResourceId fragment = InvalidResourceId;
+};

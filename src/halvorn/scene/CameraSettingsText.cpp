@@ -1,0 +1,26 @@
+#include "halvorn/scene/CameraSettingsText.h"
+
+#include <cstddef>
+
+namespace
+{
+const char* const FogTypeNames[] = {"none", "linear", "exponential", "exponential squared"};
+// Indexed by EDisplayMode.
+const char* const DisplayModeNames[] = {"final image", "G-buffer colour", "depth",
+                                        "normals",     "light buffer",    "god-ray mask"};
+
+template <std::size_t N> const char* nameOf(const char* const (&names)[N], int value)
+{
+    return value >= 0 && static_cast<std::size_t>(value) < N ? names[value] : names[0];
+}
+} // namespace
+
+const char* fogTypeName(int fogType)
+{
+    return nameOf(FogTypeNames, fogType);
+}
+
+const char* displayModeName(EDisplayMode displayMode)
+{
+    return nameOf(DisplayModeNames, static_cast<int>(displayMode));
+}

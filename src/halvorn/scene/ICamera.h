@@ -1,0 +1,23 @@
+#pragma once
+
+#include "halvorn/scene/CameraSettings.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+// The view and projection to draw with, the eye position, and the camera's own
+// block of rendering switches.
+class ICamera
+{
+public:
+    virtual ~ICamera() = default;
+    virtual const glm::mat4& getView() const = 0;
+    virtual const glm::mat4& getProjection() const = 0;
+    // Eye position in world space.
+    virtual const glm::vec3& getPosition() const = 0;
+    virtual CameraSettings& getSettings() { return m_settings; }
+    virtual const CameraSettings& getSettings() const { return m_settings; }
+
+private:
+    CameraSettings m_settings;
+};

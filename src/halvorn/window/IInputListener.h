@@ -1,0 +1,16 @@
+#pragma once
+
+#include "halvorn/window/EKeyEventType.h"
+#include "halvorn/window/EMouseButtonEventType.h"
+
+// Receives the keyboard and mouse events of a window, in the order GLFW delivers
+// them during the event poll. Keys and buttons are GLFW codes.
+class IInputListener
+{
+public:
+    virtual ~IInputListener() = default;
+    virtual void onKeyEvent(EKeyEventType type, int key) = 0;
+    // Window coordinates in pixels; unbounded while the mouse is captured, so use differences.
+    virtual void onMouseMoveEvent(int x, int y) = 0;
+    virtual void onMouseButtonEvent(EMouseButtonEventType type, int button) = 0;
+};
