@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 std::string joined(const CLogCapture& log)
@@ -54,3 +57,5 @@ TEST(CAudioSystemTest, AFileThatDoesNotReadIsLoggedAndPlaysNothing)
     audio.play("shot");
     EXPECT_EQ(audio.getStartedCount(), 0u);
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 std::string joined(const CLogCapture& log)
@@ -41,3 +44,5 @@ TEST(NoAudioDeviceTest, RunsSilentAndSaysSoOnce)
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 std::string u32(std::uint32_t v)
@@ -106,3 +109,5 @@ TEST(WavReadingTest, TheGamesSoundsRead)
     EXPECT_FALSE(readWavFile("data/sound/no_such_sound.wav", sound, reason));
     EXPECT_FALSE(readWavFile("data/sound", sound, reason)) << "a folder is not a sound";
 }
+
+} // namespace halvorn

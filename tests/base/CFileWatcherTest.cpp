@@ -9,6 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -110,3 +113,5 @@ TEST_F(CFileWatcherTest, AFileInAFolderThatDoesNotExistCannotBeWatched)
     EXPECT_NE(m_watcher.getFailure().find("missing"), std::string::npos);
 }
 } // namespace
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 std::string writeTemp(const std::string& name, const std::string& text)
@@ -137,3 +140,5 @@ TEST(FileUtils, TimestampHasFourteenDigits)
     ASSERT_EQ(stamp.size(), 14u);
     EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
 }
+
+} // namespace halvorn

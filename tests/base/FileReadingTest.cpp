@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -99,3 +102,5 @@ TEST(FileReading, RegularFilesWithinTheLimitAreReadOthersRefusedWithTheCause)
     }
     fs::remove_all(folder);
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <json/reader.h>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 std::string writeTemp(const std::string& name, const std::string& text)
@@ -186,3 +189,5 @@ TEST(JsonRead, ModerateNestingStillParses)
     ASSERT_TRUE(loadJsonFile(writeTemp("nested.json", std::string(200, '[') + std::string(200, ']')), root));
     EXPECT_TRUE(root.isArray());
 }
+
+} // namespace halvorn

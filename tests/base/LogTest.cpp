@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // Records which listener saw which message, shared by the listeners of one test.
@@ -201,3 +204,5 @@ TEST(Log, VeryLongTextKeepsItsStartAndEnd)
     EXPECT_EQ(logged(0).substr(logged(0).size() - end.size()), end);
     EXPECT_EQ(logged(1).substr(0, 1540), std::string(1535, 'x') + "[... ");
 }
+
+} // namespace halvorn

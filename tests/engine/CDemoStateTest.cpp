@@ -18,6 +18,9 @@
 #include <set>
 #include <vector>
 
+namespace halvorn
+{
+
 // The demo state on the real demo world, with the GPU side on the real driver (meshes
 // must reach the GPU for the scene's bounds) and recording stand-ins for the graphics
 // system and the input provider.
@@ -362,3 +365,5 @@ TEST(CDemoStateWindowTest, CameraAspectFollowsTheWindow)
     }
     glfwDestroyWindow(window->getGlfwWindow());
 }
+
+} // namespace halvorn

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace halvorn
+{
+
 // The services on a real window: built in order, torn down so that they can be built
 // again in the same process, and failures that leave nothing half-built behind.
 namespace
@@ -99,3 +102,5 @@ TEST_F(CEngineServicesGlTest, GraphicsFailureIsLoggedAndTornDownWithTheRest)
     ASSERT_TRUE(services.openWindow(Width, Height, "services", /*takeFocus=*/false));
     EXPECT_TRUE(services.createServices("deferred"));
 }
+
+} // namespace halvorn

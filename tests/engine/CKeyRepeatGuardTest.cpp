@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // Frame times at which a guard fires while its key is held for `frames` frames of
@@ -72,3 +75,5 @@ TEST(CKeyRepeatGuard, DelayIsTheFloatValueWidened)
     // Three frames of exactly 0.1 s do not quite use up 0.3f: the fourth frame fires.
     EXPECT_EQ(fireTimes(0.1, 6), (std::vector<double>{0.0, 0.4}));
 }
+
+} // namespace halvorn

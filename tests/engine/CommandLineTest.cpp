@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 bool parse(std::vector<const char*> arguments, CommandLine& commandLine, std::string& error)
@@ -126,3 +129,5 @@ TEST(CommandLine, SizeIsTwoWholeNumbersFromOneTo8192AroundAnX)
                       std::string(size) + "'");
     }
 }
+
+} // namespace halvorn

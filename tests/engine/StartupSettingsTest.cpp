@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 std::string writeTemp(const std::string& name, const std::string& text)
@@ -310,3 +313,5 @@ TEST(StartupSettings, FileThatIsThereButCannotBeReadSaysWhy)
     }
     std::remove(fifo.c_str());
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 Box unitBoxAt(float x, float y = 0.0f, float z = 0.0f)
@@ -215,3 +218,5 @@ TEST(CollisionSystemTest, APlacedBodyIsNotSweptAndAMoveIsTestedOnce)
     system.update();
     EXPECT_EQ(b->takeDamage(), 0.0f);
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 TEST(CFixedStepClockTest, FramesOfAnyLengthGiveTheSameSteps)
 {
     // Two seconds at 120 steps a second, whatever the frame rate.
@@ -40,3 +43,5 @@ TEST(CFixedStepClockTest, AStallIsCappedAndNotCaughtUpLater)
     EXPECT_EQ(clock.advance(0.005), 0) << "nothing carried over a reset";
     EXPECT_EQ(clock.advance(0.005), 1);
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // A state that writes what happens to it into a shared journal, finishes when told,
@@ -176,3 +179,5 @@ TEST(CGameSystem, StatesAreDestroyedWithTheRegistry)
     }
     EXPECT_EQ(withPrefix(journal, "a.destroyed").size() + withPrefix(journal, "b.destroyed").size(), 2u);
 }
+
+} // namespace halvorn

@@ -28,6 +28,9 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float Tolerance = 1e-4f;
@@ -598,3 +601,5 @@ TEST(AimAssistTest, LeadsAMovingEnemySoThatTheRoundMeetsIt)
     EXPECT_TRUE(round.isRemoved());
     EXPECT_LT(std::fabs(round.getPosition().z - 40.0f), 2.0f) << "spent on the enemy, not at the end of its range";
 }
+
+} // namespace halvorn

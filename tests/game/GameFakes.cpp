@@ -1,5 +1,8 @@
 #include "GameFakes.h"
 
+namespace halvorn
+{
+
 int FakeScene::addSceneObject(ResourceId mesh, ResourceId material, const glm::vec3& position,
                               const glm::quat& rotation, const glm::vec3& scale)
 {
@@ -45,3 +48,5 @@ IScene* FakeGraphicsSystem::createScene()
     m_scenes.push_back(std::make_unique<FakeScene>());
     return m_scenes.back().get();
 }
+
+} // namespace halvorn

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Records what the camera controller asks of its camera.
 class FakeCamera : public IControllableCamera
 {
@@ -110,3 +113,5 @@ public:
     ICamera* m_activeCamera = nullptr;
     IScreenOverlay* m_activeOverlay = nullptr;
 };
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // The game camera's lens looking down -z from the origin, for a window of the size.
@@ -249,3 +252,5 @@ TEST(GameHudTest, TopBandHoldsTheReadoutsAlongTheTopAndLeavesRoomForANoticeBelow
         }
     }
 }
+
+} // namespace halvorn

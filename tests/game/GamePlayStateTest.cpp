@@ -13,6 +13,9 @@
 
 #include <initializer_list>
 
+namespace halvorn
+{
+
 // Runs the real gameplay state on the shipped game data, with a scene that only
 // keeps records and keys held by the test.
 class GamePlayStateTest : public ::testing::Test
@@ -391,3 +394,5 @@ TEST_F(GamePlayStateTest, HudReadsTheGame)
     EXPECT_GT(landing.hoverLeft, 0.0f);
     EXPECT_LT(landing.hoverLeft, 5.0f);
 }
+
+} // namespace halvorn

@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 // The game's sky as the deferred renderer lights it: the world of play from data/, seen
 // through the game's lens.
 
@@ -83,3 +86,5 @@ TEST_F(GameSkyGlTest, SunLightsTheSkyWithoutEdges)
     EXPECT_LT(largest, LargestStep);
 }
 } // namespace
+
+} // namespace halvorn

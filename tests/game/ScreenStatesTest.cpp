@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 class ScreenStatesTest : public ::testing::Test
 {
 protected:
@@ -136,3 +139,5 @@ TEST_F(ScreenStatesTest, ScreenWithABrokenWorldFailsToInitialise)
     EXPECT_FALSE(win.init(&m_graphics, &m_input, m_resources.get()));
     EXPECT_FALSE(lose.init(&m_graphics, &m_input, m_resources.get()));
 }
+
+} // namespace halvorn

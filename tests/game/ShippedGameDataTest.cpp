@@ -10,6 +10,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // The game's generated content, as the program reads it.
 
 TEST(ShippedGameDataTest, EveryWorldLoadsCompletely)
@@ -57,3 +60,5 @@ TEST(ShippedGameDataTest, SolidMeshesFaceOutwards)
         EXPECT_GT(volume, 0.0) << path;
     }
 }
+
+} // namespace halvorn

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -166,3 +169,5 @@ TEST_P(GoldenFrameGlTest, MatchesItsReference)
 INSTANTIATE_TEST_SUITE_P(Views, GoldenFrameGlTest, ::testing::ValuesIn(viewNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenFrameGlTest);
+
+} // namespace halvorn

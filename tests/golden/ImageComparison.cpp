@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int Channels = 3;
@@ -86,3 +89,5 @@ bool isWithinTolerance(const ImageDifference& difference, double maxFailingShare
 {
     return difference.sameSize && difference.failingShare() <= maxFailingShare;
 }
+
+} // namespace halvorn

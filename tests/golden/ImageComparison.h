@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // 8-bit RGB pixels, rows top first, as PNG files hold them.
 struct RgbImage
 {
@@ -38,3 +41,5 @@ ImageDifference compareImages(const RgbImage& actual, const RgbImage& reference,
 
 // The same size, and no more than `maxFailingShare` (0.001 is 0.1 %) of the pixels failing.
 bool isWithinTolerance(const ImageDifference& difference, double maxFailingShare);
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 namespace
 {
 RgbImage filled(int width, int height, std::uint8_t value)
@@ -71,3 +74,5 @@ TEST(ImageComparisonTest, AViewFailsBeyondTheShareOfFailingPixelsOrAtAnotherSize
     EXPECT_FALSE(resized.sameSize);
     EXPECT_FALSE(isWithinTolerance(resized, 1.0));
 }
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // Writes the text as a views file of its own and reads it back.
@@ -155,3 +158,5 @@ TEST(ViewListTest, KeyNamesAreGlfwKeyCodes)
         EXPECT_EQ(keyCodeOf(c.name), c.code) << '"' << c.name << '"';
     }
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 
@@ -110,3 +113,5 @@ TEST(CDebugInfoTest, RegisteredListenerReceivesLoggedMessagesUntilRemoved)
     logMessage("resource", "not seen");
     EXPECT_EQ(lines(info), (std::vector<std::string>{"[resource]: data/mesh/missing.obj: cannot open"}));
 }
+
+} // namespace halvorn

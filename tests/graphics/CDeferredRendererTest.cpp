@@ -8,6 +8,9 @@
 #include <string>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace
 {
 class CDeferredRendererTest : public DeferredRendererGlTest
@@ -512,3 +515,5 @@ TEST_F(CDeferredRendererTest, PointLightsLightTheSamePixelsWhereverTheyAppearOnS
     }
     EXPECT_GT(lit, 200);
 }
+
+} // namespace halvorn

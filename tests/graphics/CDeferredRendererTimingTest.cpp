@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int WarmUpFrames = 5;
@@ -120,3 +123,5 @@ TEST_F(CDeferredRendererTimingTest, TimingOffReportsNothing)
     }
 }
 } // namespace
+
+} // namespace halvorn

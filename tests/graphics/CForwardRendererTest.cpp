@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 // The forward renderer against the real driver and its real program file
 // (data/shader/forward_test_0.ini): a camera on +z looking at a 2 x 2 quad at the
 // origin that covers the middle of the 64 x 64 window.
@@ -402,3 +405,5 @@ TEST_F(CForwardRendererTest, AVariantThatDoesNotCompileFallsBackToTheFullProgram
     ASSERT_FALSE(log.m_lines.empty());
     EXPECT_EQ(log.m_lines[0].rfind("[graphics] data/shader/f.frag:4: error", 0), 0u) << log.m_lines[0];
 }
+
+} // namespace halvorn

@@ -17,6 +17,9 @@
 #include <string>
 #include <thread>
 
+namespace halvorn
+{
+
 // The graphics system built on the repository's real shader programs and meshes.
 namespace
 {
@@ -250,3 +253,5 @@ TEST_F(CGraphicsSystemTest, NoticeStaysTwoSecondsOfFrameClockAndHelpCardToggles)
     frame();
     EXPECT_NEAR(readPixelsRgba(18, 15, 1, 1)[2], 255, 2);
 }
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // The overlay's layout in windows of other sizes, read back in window pixels.
 namespace
 {
@@ -264,3 +267,5 @@ TEST(COverlayLayoutTest, HelpCardBesideTheDebugDisplaySitsBetweenItsPanelsWhenIt
         EXPECT_NEAR(card.top - firstLine.top, 14.0f * static_cast<float>(layout.getScale()), 1e-3f) << what;
     }
 }
+
+} // namespace halvorn

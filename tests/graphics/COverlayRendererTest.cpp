@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <memory>
 
+namespace halvorn
+{
+
 namespace
 {
 // ---- shapes, no GL needed ---------------------------------------------------------
@@ -140,3 +143,5 @@ TEST_F(COverlayRendererGlTest, DrawsTheSameAfterTheWorstStateAPassCanLeave)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace
+
+} // namespace halvorn

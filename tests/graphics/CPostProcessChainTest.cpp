@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 class CPostProcessChainTest : public DeferredRendererGlTest
@@ -333,3 +336,5 @@ TEST_F(CPostProcessChainTest, TheFinishedImageIsTheIlluminatedSceneWhenThePasses
     EXPECT_EQ(shown[centre + 3], 255);
 }
 } // namespace
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 class CSizedWindow : public IWindow
@@ -64,3 +67,5 @@ TEST(CRenderSizeLimit, HoldsEachSideAtTheLimitAndSaysSoOnceEachTimeItIsPassed)
     limit.makeContextCurrent();
     EXPECT_EQ(window.madeCurrent, 1);
 }
+
+} // namespace halvorn

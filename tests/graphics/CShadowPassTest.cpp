@@ -12,6 +12,9 @@
 #include <cstddef>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 const glm::quat NoRotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -292,3 +295,5 @@ TEST_F(CShadowPassGlTest, LightsThatShareACubeShadowAsTheyDoAlone)
     EXPECT_GT(reached, 100u) << "the lights sharing a cube reach the floor";
 }
 } // namespace
+
+} // namespace halvorn

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -529,3 +532,5 @@ TEST_F(CTextRendererDrawTest, MissingProgramOrFontSkipsItsPassWithOneLogLineEach
 }
 
 } // namespace
+
+} // namespace halvorn

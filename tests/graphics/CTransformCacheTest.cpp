@@ -4,6 +4,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 namespace
 {
 void expectNear(const glm::mat4& actual, const glm::mat4& expected, const char* what)
@@ -185,3 +188,5 @@ TEST(CTransformCacheTest, SettingTheSameViewStillRecomputesItsDependants)
     EXPECT_EQ(cache.getInverseViewProjection(), inverse);
 }
 } // namespace
+
+} // namespace halvorn

@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int Width = 160;
@@ -264,3 +267,5 @@ TEST(DossierPage, EscapesWhatItShows)
     EXPECT_NE(page.find("x&lt;y"), std::string::npos);
 }
 } // namespace
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Every pass states the GL state it draws with: it draws the same whatever the pass before
 // it left. Each case leaves the worst state a pass could (CHostileGlState) just before one
 // pass begins, and the frame must come out exactly as a frame drawn after a clean one.
@@ -158,3 +161,5 @@ TEST_F(PassIsolationGlTest, ForwardFrameAfterADeferredFrameFromInsideAPointLight
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace
+
+} // namespace halvorn

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int Size = 64;
@@ -586,3 +589,5 @@ TEST_F(PostShaderTest, LensFlareMirrorsABrightSpotThroughTheCentreWithoutNegativ
     }
 }
 } // namespace
+
+} // namespace halvorn

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+namespace halvorn
+{
+
 // Demo mode of the real binary, driven by real key presses and judged by its own F12
 // screenshots. The probe world is one crate straight ahead of the start camera under
 // ambient light only: the deferred renderer shows it dark, the forward renderer's
@@ -370,3 +373,5 @@ TEST_F(DemoProgramTest, DemoWorldFillsTheStartView)
     EXPECT_GT(colourfulMiddle, half / 20);
     expectCleanExit(run);
 }
+
+} // namespace halvorn

@@ -16,6 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace halvorn
+{
+
 // The real binary in a sandbox of its own: exit codes, log lines, the window it opens
 // and what real key presses do to it.
 class EngineProgramTest : public ProgramTest
@@ -512,3 +515,5 @@ TEST_F(EngineProgramTest, ResizeBeyondTheRenderTargetLimitDrawsOnAndSaysSoOnce)
     // Still beyond after the second resize: not said again.
     EXPECT_EQ(log.find("is larger than render targets"), log.rfind("is larger than render targets")) << log;
 }
+
+} // namespace halvorn

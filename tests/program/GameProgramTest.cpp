@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+namespace halvorn
+{
+
 // Game mode played through the real binary with real key presses: the screens follow
 // each other as the log says, and each shows what a player should see. Runs are ended by
 // the ProgramRun's destructor, not by Escape: a key still held when the window closes
@@ -719,3 +722,5 @@ TEST_F(GameProgramTest, PlayAgainStartsTheSameGameAndTheGameIsHeard)
     ASSERT_LT(first, left.size()) << "the recording is silent";
     EXPECT_GT(bestMatch(left, shot, first), 0.95) << "the first sound heard is not the shot";
 }
+
+} // namespace halvorn

@@ -14,6 +14,9 @@
 #include <thread>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -242,7 +245,7 @@ int ProgramRun::pressUntilExit(const std::string& key, double timeoutSeconds)
 
 bool ProgramRun::holdKey(const std::string& key, double seconds)
 {
-    return waitUntilRunning() && ::holdKey(m_window, key, seconds);
+    return waitUntilRunning() && halvorn::holdKey(m_window, key, seconds);
 }
 
 namespace
@@ -305,17 +308,17 @@ bool ProgramRun::pressHotKey(const std::string& key, const std::string& action, 
 
 bool ProgramRun::moveMouse(int x, int y)
 {
-    return waitForWindow() != 0 && ::moveMouse(m_window, x, y);
+    return waitForWindow() != 0 && halvorn::moveMouse(m_window, x, y);
 }
 
 bool ProgramRun::click(int x, int y, int clicks)
 {
-    return waitForWindow() != 0 && ::clickMouse(m_window, x, y, clicks);
+    return waitForWindow() != 0 && halvorn::clickMouse(m_window, x, y, clicks);
 }
 
 bool ProgramRun::captureWindow(const std::string& pngPath)
 {
-    return waitForWindow() != 0 && ::captureWindow(m_window, pngPath);
+    return waitForWindow() != 0 && halvorn::captureWindow(m_window, pngPath);
 }
 
 std::string ProgramRun::saveScreenshot(double timeoutSeconds)
@@ -414,3 +417,5 @@ void ProgramTest::SetUp()
     m_box.linkSourceData();
     m_box.makeFolder("log");
 }
+
+} // namespace halvorn

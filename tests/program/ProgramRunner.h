@@ -50,6 +50,9 @@
 #include <utility>
 #include <vector>
 
+namespace halvorn
+{
+
 class ProgramSandbox
 {
 public:
@@ -124,3 +127,5 @@ protected:
 
     ProgramSandbox m_box;
 };
+
+} // namespace halvorn

@@ -16,6 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace halvorn
+{
+
 // The tools of the real binary: the inspector panel (F1), the frame dossier (F11) and
 // live reload, driven with real key presses, mouse clicks and edited files, judged by
 // window captures, the log, the files written and a headless browser. The probe worlds do not move, so that
@@ -573,3 +576,5 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
     }
 }
 } // namespace
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const Triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
@@ -360,3 +363,5 @@ TEST(ResourceManagerFactory, CreatesAnEmptyManager)
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->addText("x"), 0u);
 }
+
+} // namespace halvorn

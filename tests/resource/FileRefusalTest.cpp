@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 // Every reader behind the resource manager refuses what is not a regular file of a sane
 // size before reading it, and says so in one line naming the file and the cause.
 namespace
@@ -119,3 +122,5 @@ TEST(FileRefusal, EveryReaderRefusesFifosAndFilesBeyondItsLimit)
         EXPECT_EQ(log.m_lines.front(), c.expectedLine) << c.name;
     }
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
+namespace halvorn
+{
+
 namespace
 {
 struct Target
@@ -49,3 +52,5 @@ TEST(FuzzCorpus, SeedsRunThroughEveryTarget)
     std::filesystem::remove(fuzz::scratchPath(".ini"), error);
     std::filesystem::remove(fuzz::scratchPath(".json"), error);
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 namespace
 {
 class MaterialFileTest : public ::testing::Test
@@ -182,3 +185,5 @@ TEST(MaterialFileReader, ReadsPathsWithoutLoadingImages)
     EXPECT_EQ(slots[2], "s.png");
     EXPECT_EQ(slots[4], "");
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const Square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
@@ -165,3 +168,5 @@ TEST(ObjMeshReader, MaterialLibrariesAreNeverOpened)
     EXPECT_TRUE(readObjMeshFromText("mtllib lib.mtl\nmtllib /dev/zero\n" + std::string(Square) + "f 1 2 3\n",
                                     "mtl", mesh));
 }
+
+} // namespace halvorn

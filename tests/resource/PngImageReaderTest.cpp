@@ -9,6 +9,9 @@
 #include <iterator>
 #include <sys/stat.h>
 
+namespace halvorn
+{
+
 TEST(PngImageReader, ConvertsToTheRequestedChannels)
 {
     CTempWorkingDirectory dir;
@@ -138,3 +141,5 @@ TEST(PngImageReader, DimensionLimitIsInclusive)
     ASSERT_EQ(log.m_lines.size(), 1u);
     EXPECT_NE(log.m_lines[0].find("64 x 1"), std::string::npos) << log.m_lines[0];
 }
+
+} // namespace halvorn

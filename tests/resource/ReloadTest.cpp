@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 class ReloadTest : public ::testing::Test
@@ -210,3 +213,5 @@ TEST_F(ReloadTest, AFileNoRecordCameFromChangesNothing)
     EXPECT_TRUE(m_listener.m_events.empty());
 }
 } // namespace
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <lodepng.h>
 #include <random>
 
+namespace halvorn
+{
+
 CTempWorkingDirectory::CTempWorkingDirectory() : m_previous(std::filesystem::current_path().string())
 {
     std::random_device seed;
@@ -61,3 +64,5 @@ void writePng(const std::string& path, unsigned width, unsigned height, unsigned
     ASSERT_EQ(lodepng::encode(png, pixels, width, height, state), 0u) << path;
     writeFile(path, std::string(png.begin(), png.end()));
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Runs a test inside a fresh, empty working directory, so relative paths (and the
 // fixed include folder data/shader/include/) resolve to files the test wrote itself.
 class CTempWorkingDirectory
@@ -53,3 +56,5 @@ public:
     std::vector<IResourceManager*> m_detached;
     std::vector<ResourceEvent> m_events;
 };
+
+} // namespace halvorn

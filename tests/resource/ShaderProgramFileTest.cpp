@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 namespace
 {
 class ShaderProgramFileTest : public ::testing::Test
@@ -347,3 +350,5 @@ TEST_F(ShaderProgramFileTest, RefusedVariants)
     writeFile("s/later.frag", "#version 430 core\n");
     EXPECT_NE(m_manager.loadShaderProgram("q.ini", {"A"}), InvalidResourceId);
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 namespace
 {
 std::vector<std::string> filesUnder(const std::string& folder, const std::string& extension)
@@ -54,3 +57,5 @@ TEST(ShippedData, EveryFileLoads)
     }
     EXPECT_TRUE(log.m_lines.empty()) << log.m_lines.front();
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float Pi = 3.14159265f;
@@ -185,3 +188,5 @@ TEST_F(AnimationControllerTest, UnknownTargetsAreLeftAlone)
     EXPECT_EQ(objectAt(m_scene, m_object).position, glm::vec3(0, 0, 5));
     EXPECT_EQ(objectAt(m_scene, m_object).rotation, NoRotation);
 }
+
+} // namespace halvorn

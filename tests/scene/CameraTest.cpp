@@ -5,6 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float QuarterPi = 0.7853982f;
@@ -177,3 +180,5 @@ TEST(CameraTest, NewAspectRatioChangesOnlyTheHorizontalScale)
     EXPECT_FLOAT_EQ(camera.getNearPlane(), 0.01f);
     EXPECT_FLOAT_EQ(camera.getFarPlane(), 1000.0f);
 }
+
+} // namespace halvorn

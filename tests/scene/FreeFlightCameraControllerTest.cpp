@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float QuarterPi = 0.7853982f;
@@ -295,3 +298,5 @@ TEST(FreeFlightCameraControllerWindowTest, FollowsWindowSizeAndMouseCapture)
     }
     glfwTerminate();
 }
+
+} // namespace halvorn

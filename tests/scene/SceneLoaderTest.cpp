@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace
 {
 using Fields = std::map<std::string, std::string>;
@@ -364,3 +367,5 @@ TEST_F(SceneLoaderTest, SeveralAnimationsOnOneEntryActInFileOrder)
     ASSERT_TRUE(m_scene.getPointLight(0, position, radius, color, intensity, casts));
     EXPECT_NEAR(position.x, 0.5f, 1e-5f);
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 const glm::quat NoRotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -272,3 +275,5 @@ TEST_F(SceneBoundsTest, DemoCameraSeesWhatIsAheadAndCullsWhatIsBehind)
     EXPECT_EQ(objectsOf(query), (std::vector<int>{0, 0}));
     EXPECT_EQ(camera.getSettings().culledObjects, 1);
 }
+
+} // namespace halvorn

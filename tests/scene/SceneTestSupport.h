@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // Meshes added to the resource manager get GPU meshes with bounding spheres, as in the
 // program.
 class SceneGlTest : public ResourceChainGlTest
@@ -16,3 +19,5 @@ protected:
 };
 
 void writeTextFile(const std::string& path, const std::string& content);
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <set>
 #include <vector>
 
+namespace halvorn
+{
+
 // Keys held down as a test says. Listeners are kept as a real provider keeps them, but
 // no event reaches them: a test that wants one calls the listener itself.
 class CHeldKeysInput : public IInputProvider
@@ -33,3 +36,5 @@ public:
     std::set<int> m_newlyPressed;
     std::vector<IInputListener*> m_listeners;
 };
+
+} // namespace halvorn

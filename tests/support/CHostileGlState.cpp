@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr std::uint8_t Magenta[4] = {255, 0, 255, 255};
@@ -75,3 +78,5 @@ void CHostileGlState::leaveIn(CGlState& state) const
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glBindVertexArray(m_vertexArray);
 }
+
+} // namespace halvorn

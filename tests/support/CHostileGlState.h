@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 class CGlState;
 
 // The worst a previous pass could leave behind, for tests that a pass draws the same
@@ -30,3 +33,5 @@ private:
     GLuint m_target = 0;
     GLuint m_vertexArray = 0;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/base/Log.h"
 
+namespace halvorn
+{
+
 CLogCapture::CLogCapture()
 {
     addLogListener(this);
@@ -17,3 +20,5 @@ void CLogCapture::notify(const std::string& source, std::uint32_t, std::uint32_t
 {
     m_lines.push_back("[" + source + "] " + text);
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Collects every log message as "[source] text", the form it takes in the log file,
 // for as long as it lives.
 class CLogCapture : public ILogListener
@@ -21,3 +24,5 @@ public:
 
     std::vector<std::string> m_lines;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <GLFW/glfw3.h>
 
+namespace halvorn
+{
+
 // The IWindow a renderer draws into, over a test's hidden GLFW window: a drawable size
 // the test chooses (renderers only read it) and the window's own context.
 class CTestWindow : public IWindow
@@ -29,3 +32,5 @@ private:
     int m_width;
     int m_height;
 };
+
+} // namespace halvorn

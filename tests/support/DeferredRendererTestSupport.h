@@ -19,6 +19,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class DeferredRendererGlTest : public ResourceChainGlTest
 {
 protected:
@@ -134,3 +137,5 @@ protected:
     ResourceId m_box = InvalidResourceId;
     ResourceId m_white = InvalidResourceId;
 };
+
+} // namespace halvorn

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
 
 // Counts the calls made through one libepoxy entry point while it lives, passing every
 // call on to the real driver. Use as GlCallCounter<&epoxy_glUseProgram>.
@@ -47,3 +49,5 @@ private:
     static inline int s_count = 0;
     static inline R (*s_real)(Args...) = nullptr;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 GlTestContext::GlTestContext(int width, int height)
 {
     if (!glfwInit())
@@ -54,3 +57,5 @@ std::vector<std::uint8_t> readPixelsRgba(int x, int y, int width, int height)
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 
 struct GLFWwindow;
 
+namespace halvorn
+{
+
 // A hidden window with an OpenGL 4.3 core context, current on this thread, for
 // tests that talk to the real driver (llvmpipe under Xvfb here).
 class GlTestContext
@@ -40,3 +43,5 @@ private:
 
 // RGBA8 pixels of the currently bound read framebuffer, bottom row first.
 std::vector<std::uint8_t> readPixelsRgba(int x, int y, int width, int height);
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #include "support/ResourceChainGlTest.h"
 
+namespace halvorn
+{
+
 void ResourceChainGlTest::SetUp()
 {
     GlTest::SetUp();
@@ -18,3 +21,5 @@ void ResourceChainGlTest::TearDown()
     m_gpu.reset();
     GlTest::TearDown();
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace halvorn
+{
+
 // A fresh GL context with the program's resource chain on it: a resource manager whose
 // GPU resource manager listens, so that every mesh, image, material and shader program
 // added gets its GL counterpart at once. Torn down in the engine's order: the resource
@@ -19,3 +22,5 @@ protected:
     std::unique_ptr<CGraphicsResourceManager> m_gpu;
     std::unique_ptr<CResourceManager> m_resources;
 };
+
+} // namespace halvorn

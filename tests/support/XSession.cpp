@@ -12,6 +12,9 @@
 
 extern char** environ;
 
+namespace halvorn
+{
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -173,3 +176,5 @@ bool captureWindow(unsigned long window, const std::string& pngPath)
 {
     return runCommand({"import", "-window", std::to_string(window), pngPath}, nullptr, 30.0) == 0;
 }
+
+} // namespace halvorn

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Runs argv[0] (looked up on PATH) with the arguments, without a shell. Returns its
 // exit code, or -1 when it could not start or outlived `timeoutSeconds` (then it is killed).
 int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr,
@@ -46,3 +49,5 @@ bool holdKey(unsigned long window, const std::string& key, double seconds);
 bool moveMouse(unsigned long window, int x, int y);
 bool clickMouse(unsigned long window, int x, int y, int clicks = 1);
 bool captureWindow(unsigned long window, const std::string& pngPath);
+
+} // namespace halvorn

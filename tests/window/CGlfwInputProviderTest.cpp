@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // Writes every event as text, so a test compares one list.
@@ -292,3 +295,5 @@ TEST_F(CGlfwInputProviderXTest, TapBetweenTwoFramesCountsAsPressedForOneFrame)
     EXPECT_FALSE(m_input->isKeyPressed(GLFW_KEY_ESCAPE));
     EXPECT_FALSE(m_input->wasKeyPressed(GLFW_KEY_ESCAPE));
 }
+
+} // namespace halvorn

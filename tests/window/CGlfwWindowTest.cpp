@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 struct ResizeRecorder : IGlfwWindowListener
@@ -141,3 +144,5 @@ TEST_F(CGlfwWindowTest, ResizeAfterDestructionIsDropped)
     CGlfwWindow::framebufferSizeCallback(handle, 10, 10);
     EXPECT_TRUE(listener.sizes.empty());
 }
+
+} // namespace halvorn

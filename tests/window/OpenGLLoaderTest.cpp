@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 std::string versionMessage(int major, int minor, bool& usable)
@@ -59,3 +62,5 @@ TEST_F(OpenGLLoaderGlTest, RealContextIsUsable)
 {
     EXPECT_TRUE(loadOpenGL());
 }
+
+} // namespace halvorn

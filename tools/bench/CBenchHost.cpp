@@ -10,6 +10,9 @@
 
 #include <cstdio>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int WindowWidth = 800;
@@ -104,3 +107,5 @@ ICamera* CBenchHost::getActiveCamera() const
 {
     return m_services.getGraphicsSystem()->getActiveCamera();
 }
+
+} // namespace halvorn

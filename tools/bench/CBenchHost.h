@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 class CDeferredRenderer;
 class CForwardRenderer;
 class CGlfwInputProvider;
@@ -53,3 +56,5 @@ public:
 private:
     CEngineServices m_services;
 };
+
+} // namespace halvorn

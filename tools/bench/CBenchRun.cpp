@@ -26,6 +26,9 @@
 #include <cstdio>
 #include <fstream>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* DemoWorld = "data/world/test_1.json";
@@ -387,3 +390,5 @@ void CBenchRun::measureRawFloor()
     m_result["raw_draws"] = std::to_string(raw.getDrawCount());
     m_result["forward_over_raw"] = fixed(floorMedian > 0.0 ? forwardMedian / floorMedian : 0.0);
 }
+
+} // namespace halvorn

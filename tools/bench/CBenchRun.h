@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CFirstPersonCamera;
 class CStaticCamera;
 class IAnimationController;
@@ -63,3 +66,5 @@ private:
     double m_lastFrameSeconds = 0.0;
     std::map<ResourceId, std::string> m_programNames;
 };
+
+} // namespace halvorn

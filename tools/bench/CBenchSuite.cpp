@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr unsigned RunTimeoutSeconds = 900;
@@ -379,3 +382,5 @@ void CBenchSuite::printPostBreakdown() const
         }
     }
 }
+
+} // namespace halvorn

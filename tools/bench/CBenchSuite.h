@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // The whole benchmark as the parent process sees it: every scene with every renderer
 // setup, each in a child process of its own, then the game's start-up in both modes;
 // prints the tables when all runs are in.
@@ -59,3 +62,5 @@ private:
     std::vector<Measured> m_runs;
     bool m_allOk = true;
 };
+
+} // namespace halvorn

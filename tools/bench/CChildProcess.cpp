@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+namespace halvorn
+{
+
 namespace
 {
 [[noreturn]] void execChild(const std::string& program, const std::vector<std::string>& arguments,
@@ -69,3 +72,5 @@ CChildProcess::Outcome CChildProcess::run(const std::string& program,
     }
     return outcome;
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Runs a program to its end with its standard output captured, and reports how it
 // ended and its peak resident memory (from wait4, so the child's own peak, Mesa and
 // all, untouched by the parent's).
@@ -24,3 +27,5 @@ public:
                        unsigned timeoutSeconds, const std::vector<std::string>& environment = {},
                        const std::string& workingDirectory = {});
 };
+
+} // namespace halvorn

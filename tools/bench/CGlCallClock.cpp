@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 GlCallTotals& glCallTotals()
 {
     static GlCallTotals totals;
@@ -104,3 +107,5 @@ double CGlCallClock::hookOverheadNanoseconds()
     glCallTotals() = GlCallTotals{};
     return best;
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "tools/bench/GlEntryHook.h"
 
+namespace halvorn
+{
+
 // Splits the CPU time of a stretch of engine code into the part spent inside the GL
 // driver (every entry point a renderer calls per frame is hooked) and the rest, which
 // is the engine's own work: scene queries, transforms, uniform lookups, bookkeeping.
@@ -24,3 +27,5 @@ public:
 private:
     bool m_installed = false;
 };
+
+} // namespace halvorn

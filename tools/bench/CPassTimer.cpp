@@ -2,6 +2,9 @@
 
 #include "tools/bench/GlEntryHook.h"
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* DisplayPass = "display";
@@ -160,3 +163,5 @@ void CPassTimer::collectFrame(const std::vector<std::string>& postPasses)
         m_samples[pass].push_back(milliseconds);
     m_marks.clear();
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace halvorn
+{
+
 // GPU time per pass of a renderer that has no timing hooks of its own.
 //
 // Every pass of the deferred renderer draws into a framebuffer of its own, so a pass
@@ -80,3 +83,5 @@ private:
     PFNGLFRAMEBUFFERTEXTUREPROC m_framebufferTexture = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DPROC m_framebufferTexture2D = nullptr;
 };
+
+} // namespace halvorn

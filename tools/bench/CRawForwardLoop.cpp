@@ -13,6 +13,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* SamplerNames[5] = {UniformDiffuseTexture, UniformNormalTexture, UniformSpecularTexture,
@@ -142,3 +145,5 @@ void CRawForwardLoop::draw(int width, int height) const
     }
     glBindVertexArray(0);
 }
+
+} // namespace halvorn

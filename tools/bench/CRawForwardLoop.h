@@ -8,6 +8,9 @@
 #include <array>
 #include <vector>
 
+namespace halvorn
+{
+
 class ICamera;
 class IGraphicsResourceManager;
 
@@ -56,3 +59,5 @@ private:
     std::vector<Program> m_programs;
     std::vector<Draw> m_draws;
 };
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace halvorn
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -85,3 +88,5 @@ CStartupProbe::Result CStartupProbe::measure(const std::string& mode) const
     fs::remove_all(directory, error);
     return result;
 }
+
+} // namespace halvorn

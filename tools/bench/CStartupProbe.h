@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // Start-up time of the game's executable, from process start to the first frame
 // presented, measured from outside: the program runs in a scratch working directory
 // whose data/ links to the real data and carries its own startup.ini, with a probe
@@ -30,3 +33,5 @@ private:
     std::string m_probeLibrary;
     std::string m_dataDirectory;
 };
+
+} // namespace halvorn

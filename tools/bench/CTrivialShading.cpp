@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // Two outputs cover the G-buffer; the other targets ignore the second.
@@ -313,3 +316,5 @@ GLint CTrivialShading::translate(GLuint program, GLint location, GLuint& target)
     const auto found = twin->second.locations.find(location);
     return found != twin->second.locations.end() ? found->second : -1;
 }
+
+} // namespace halvorn

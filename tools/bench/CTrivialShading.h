@@ -4,6 +4,9 @@
 
 #include <unordered_map>
 
+namespace halvorn
+{
+
 // The floor of a frame: the same draws into the same targets, with the same raster state
 // and vertex work, but with a fragment stage that only writes a constant. What a pass
 // takes beyond that is what its fragment shader costs.
@@ -54,3 +57,5 @@ private:
     std::unordered_map<GLuint, Twin> m_twins;
     PFNGLUSEPROGRAMPROC m_useProgram = nullptr;
 };
+
+} // namespace halvorn

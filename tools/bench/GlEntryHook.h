@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace halvorn
+{
+
 // libepoxy publishes every GL entry point as a writable function pointer (epoxy_glXxx)
 // that the engine calls through. A hook swaps such a pointer for a wrapper and back,
 // so the benchmark can watch the engine's GL traffic without a line of engine code
@@ -80,3 +83,5 @@ template <typename Function> Function realGlEntry(const char* name)
 {
     return reinterpret_cast<Function>(glfwGetProcAddress(name));
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* ResultTag = "result";
@@ -114,3 +117,5 @@ bool parseResult(const std::string& line, RunResult& result)
     }
     return true;
 }
+
+} // namespace halvorn

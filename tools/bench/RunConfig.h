@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // The renderer setups every scene is measured with.
 enum class ERendererSetup
 {
@@ -38,3 +41,5 @@ bool fromArguments(const std::vector<std::string>& words, RunConfig& config);
 using RunResult = std::map<std::string, std::string>;
 std::string formatResult(const RunResult& result);
 bool parseResult(const std::string& line, RunResult& result);
+
+} // namespace halvorn

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float Spacing = 2.5f;
@@ -156,3 +159,5 @@ bool buildPeerScene(IScene& scene, IResourceManager& resources, bool crates, con
     scene.setAmbientLight(glm::vec3(1.0f), 0.2f);
     return true;
 }
+
+} // namespace halvorn

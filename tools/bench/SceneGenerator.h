@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class CFirstPersonCamera;
 class CStaticCamera;
 class IAnimationController;
@@ -26,3 +29,5 @@ std::unique_ptr<CStaticCamera> makeGridCamera(int objects);
 // turning controllers are appended to `animations`.
 bool buildPeerScene(IScene& scene, IResourceManager& resources, bool crates, const CFirstPersonCamera& camera,
                     std::vector<std::unique_ptr<IAnimationController>>& animations);
+
+} // namespace halvorn

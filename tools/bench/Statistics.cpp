@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvorn
+{
+
 double median(std::vector<double> values)
 {
     return percentile(std::move(values), 0.5);
@@ -17,3 +20,5 @@ double percentile(std::vector<double> values, double fraction)
     std::nth_element(values.begin(), values.begin() + static_cast<long>(index), values.end());
     return values[index];
 }
+
+} // namespace halvorn

@@ -12,6 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 void printUsage()
@@ -79,6 +82,10 @@ bool readCount(int& index, int argc, char** argv, int& count)
     return count > 0;
 }
 } // namespace
+
+} // namespace halvorn
+
+using namespace halvorn;
 
 int main(int argc, char** argv)
 {

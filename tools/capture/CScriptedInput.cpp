@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 CScriptedInput::CScriptedInput(std::vector<HeldKey> script) : m_script(std::move(script)) {}
 
 void CScriptedInput::addInputListener(IInputListener* listener)
@@ -64,3 +67,5 @@ void CScriptedInput::advanceTo(float time)
         }
     }
 }
+
+} // namespace halvorn

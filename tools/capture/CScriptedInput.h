@@ -6,6 +6,9 @@
 #include <set>
 #include <vector>
 
+namespace halvorn
+{
+
 // The keyboard of a capture: keys go down and up when the view's script says, not when
 // a person types, so that the states see the same input on every run. Listeners hear of
 // each change as they would from the window.
@@ -30,3 +33,5 @@ private:
     std::set<int> m_newlyPressed;
     std::vector<IInputListener*> m_listeners;
 };
+
+} // namespace halvorn

@@ -16,6 +16,9 @@
 
 #include <cmath>
 
+namespace halvorn
+{
+
 namespace
 {
 // The frame clock's reading at the first frame; 0 would mean "no frame yet".
@@ -181,3 +184,5 @@ void CViewCapture::drawFrame()
     ++m_framesDrawn;
     m_services.getGraphicsSystem()->draw(m_services.getWindow().get());
 }
+
+} // namespace halvorn

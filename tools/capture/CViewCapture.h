@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+namespace halvorn
+{
+
 class CGameSystem;
 class CScriptedInput;
 
@@ -48,3 +51,5 @@ private:
     // The states get the scripted input, not the services' own input provider.
     CEngineServices m_services;
 };
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // A key held down during a stretch of a view's time (GLFW key code; seconds since start).
 struct HeldKey
 {
@@ -59,3 +62,5 @@ struct CaptureView
     // Pressed once each, in order, just before the captured frame.
     std::vector<int> hotKeys;
 };
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 #include <map>
 #include <set>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr std::size_t MaxNameLength = 64;
@@ -392,3 +395,5 @@ bool readViewList(const std::string& path, std::vector<CaptureView>& views, std:
     views = std::move(read);
     return true;
 }
+
+} // namespace halvorn

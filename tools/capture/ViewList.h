@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Reads the views file (JSON: {"views": [{"name": ..., ...}, ...]}). Every member is
 // checked: an unknown key, a wrong type, a name used twice or a value out of range refuses
 // the whole file, with `error` naming the view and the member, so that a typing slip
@@ -14,3 +17,5 @@ bool readViewList(const std::string& path, std::vector<CaptureView>& views, std:
 // The GLFW key code of a key name as the views file writes it ("SPACE", "ENTER", "A",
 // "3", "F2", "LEFT"), or 0 for an unknown name.
 int keyCodeOf(const std::string& name);
+
+} // namespace halvorn

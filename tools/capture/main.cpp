@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* DefaultViewsFile = "tests/golden/views.json";
@@ -187,6 +190,10 @@ int captureAll(const std::vector<const CaptureView*>& views, const Options& opti
     return failed;
 }
 } // namespace
+
+} // namespace halvorn
+
+using namespace halvorn;
 
 int main(int argc, char** argv)
 {

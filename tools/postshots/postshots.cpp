@@ -38,6 +38,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int Width = 800;
@@ -260,6 +263,10 @@ int timePasses(const std::vector<std::string>& paths)
     return 0;
 }
 } // namespace
+
+} // namespace halvorn
+
+using namespace halvorn;
 
 int main(int argc, char** argv)
 {

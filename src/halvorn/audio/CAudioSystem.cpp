@@ -8,6 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "audio";
@@ -178,3 +181,5 @@ void CAudioSystem::play(const std::string& name)
     alSourcePlay(chosen);
     ++m_started;
 }
+
+} // namespace halvorn

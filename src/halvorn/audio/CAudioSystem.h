@@ -7,6 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace halvorn
+{
+
 // Sound through OpenAL (OpenAL Soft on Debian): each loaded sound is one buffer, and a
 // few sources play them, non-positional, so that a shot does not cut off a hit. Without
 // an audio device it stays silent and says so once in the log; loading then still checks
@@ -36,3 +39,5 @@ private:
     std::size_t m_nextSource = 0;
     std::size_t m_started = 0;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // Short sounds played by name, each from the start, over whatever else is playing.
 class ISoundPlayer
 {
@@ -13,3 +16,5 @@ public:
     // Starts the named sound; an unknown name, or no audio device, plays nothing.
     virtual void play(const std::string& name) = 0;
 };
+
+} // namespace halvorn

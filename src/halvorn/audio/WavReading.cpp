@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr std::size_t RiffHeaderBytes = 12;
@@ -113,3 +116,5 @@ bool readWavFile(const std::string& path, WavSound& sound, std::string& reason)
     }
     return parseWav(bytes, sound, reason);
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // A sound as 16-bit PCM samples, channels interleaved.
 struct WavSound
 {
@@ -22,3 +25,5 @@ bool parseWav(const std::string& bytes, WavSound& sound, std::string& reason);
 
 // parseWav on a regular file of at most a little more than MaxWavDataBytes.
 bool readWavFile(const std::string& path, WavSound& sound, std::string& reason);
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr std::uint32_t FolderEvents =
@@ -135,3 +138,5 @@ std::vector<std::string> CFileWatcher::poll(double now)
     }
     return settled;
 }
+
+} // namespace halvorn

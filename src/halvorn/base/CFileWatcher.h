@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Tells which of the files it was asked to watch were written, replaced, created or
 // removed, through inotify on the folders that hold them (an editor that saves by
 // writing a new file and renaming it over the old one replaces the file, so the folder
@@ -55,3 +58,5 @@ private:
     // Path -> time of its last event, until reported.
     std::map<std::string, double> m_pending;
 };
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 #include <limits>
 #include <utility>
 
+namespace halvorn
+{
+
 void CIniFile::clear()
 {
     m_values.clear();
@@ -124,3 +127,5 @@ int CIniFile::getInt(const std::string& section, const std::string& key, int def
     }
     return static_cast<int>(value);
 }
+
+} // namespace halvorn

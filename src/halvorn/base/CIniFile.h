@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // A plain INI reader: sections of key=value lines, nothing trimmed, '#' comments
 // only in the first column. Used for the startup file, materials and shader programs.
 class CIniFile
@@ -47,3 +50,5 @@ private:
     std::map<std::string, std::map<std::string, std::string>> m_values;
     std::vector<Line> m_lines;
 };
+
+} // namespace halvorn

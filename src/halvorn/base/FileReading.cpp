@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace
 {
 // Closes the descriptor however the read ends.
@@ -163,3 +166,5 @@ void logLoadFailure(const std::string& path, const std::string& reason)
 {
     logMessage(ResourceLogSource, path + ": " + reason);
 }
+
+} // namespace halvorn

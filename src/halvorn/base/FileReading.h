@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+namespace halvorn
+{
+
 // Name used as the source of every log line of the resource readers.
 constexpr const char* ResourceLogSource = "resource";
 
@@ -34,3 +37,5 @@ std::string describeLimit(const FileKind& kind);
 
 // logMessage under ResourceLogSource as "<path>: <reason>".
 void logLoadFailure(const std::string& path, const std::string& reason);
+
+} // namespace halvorn

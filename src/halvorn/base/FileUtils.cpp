@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+namespace halvorn
+{
+
 std::string getFileExtension(const std::string& path)
 {
     const auto dot = path.rfind('.');
@@ -26,3 +29,5 @@ std::string getTimestamp()
     const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &local);
     return std::string(buffer, length);
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+namespace halvorn
+{
+
 // Receives every message sent with logMessage (the on-screen debug display is one).
 class ILogListener
 {
@@ -13,3 +16,5 @@ public:
     virtual void notify(const std::string& source, std::uint32_t level, std::uint32_t reserved1,
                         std::uint32_t reserved2, const std::string& text) = 0;
 };
+
+} // namespace halvorn

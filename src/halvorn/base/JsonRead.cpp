@@ -5,6 +5,9 @@
 #include <limits>
 #include <memory>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int MaxJsonNesting = 256;
@@ -187,3 +190,5 @@ const Json::Value& jsonMember(const Json::Value& value, const char* key)
     }
     return value[key];
 }
+
+} // namespace halvorn

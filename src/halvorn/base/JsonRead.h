@@ -6,6 +6,9 @@
 #include <json/value.h>
 #include <string>
 
+namespace halvorn
+{
+
 // Typed readers over jsoncpp values. Each stores into `out` only when it returns
 // true; an absent member reads as null and so is refused like a wrong type.
 
@@ -31,3 +34,5 @@ bool isBeyondFloatRange(const Json::Value& value);
 // The member `key` of an object, or null when `value` is not an object (jsoncpp
 // asserts on member access of arrays and scalars, so every lookup goes through here).
 const Json::Value& jsonMember(const Json::Value& value, const char* key);
+
+} // namespace halvorn

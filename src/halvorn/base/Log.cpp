@@ -9,6 +9,9 @@
 #include <mutex>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 // The one process-wide logging state: the run's file, its listeners and the lock
@@ -172,3 +175,5 @@ void logMessage(const std::string& rawSource, const std::string& rawText, ELogLe
         }
     }
 }
+
+} // namespace halvorn

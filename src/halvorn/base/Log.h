@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 class ILogListener;
 
 // The run's log file and the process-wide list of log listeners.
@@ -26,3 +29,5 @@ void removeLogListener(ILogListener* listener);
 // control characters become escapes (\n, \x00, ...), and a text longer than 2 KiB keeps
 // its start and end around a note of how much was left out.
 void logMessage(const std::string& source, const std::string& text, ELogLevel level = ELogLevel::Error);
+
+} // namespace halvorn

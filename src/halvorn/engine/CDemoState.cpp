@@ -11,6 +11,9 @@
 #include "halvorn/window/IInputProvider.h"
 #include "halvorn/window/Keys.h"
 
+namespace halvorn
+{
+
 namespace
 {
 const std::string NextStateName = "exit";
@@ -160,3 +163,5 @@ void CDemoState::announce(const std::string& change)
     }
     logMessage(LogSource, change, ELogLevel::Info);
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CFreeFlightCameraController;
 class CFirstPersonCamera;
 class CGlfwWindow;
@@ -65,3 +68,5 @@ private:
     IInputProvider* m_input = nullptr;
     bool m_animationsPaused = false;
 };
+
+} // namespace halvorn

@@ -27,6 +27,9 @@
 #include <filesystem>
 #include <memory>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const LogSource = "engine";
@@ -272,3 +275,5 @@ void CEngine::drawFrame(bool screenshot)
         m_inspector->draw();
     }
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+namespace halvorn
+{
+
 class CGameSystem;
 class CDemoState;
 class CInspector;
@@ -53,3 +56,5 @@ private:
     CEngineServices m_services;
     CommandLine m_commandLine;
 };
+
+} // namespace halvorn

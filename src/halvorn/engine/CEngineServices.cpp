@@ -9,6 +9,9 @@
 
 #include <GLFW/glfw3.h>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const LogSource = "engine";
@@ -80,3 +83,5 @@ void CEngineServices::shutdown()
         glfwTerminate();
     }
 }
+
+} // namespace halvorn

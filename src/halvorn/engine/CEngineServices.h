@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+namespace halvorn
+{
+
 class CAudioSystem;
 class CGlfwInputProvider;
 class CGraphicsSystem;
@@ -56,3 +59,5 @@ private:
     std::shared_ptr<CGraphicsSystem> m_graphicsSystem;
     std::shared_ptr<CAudioSystem> m_audio;
 };
+
+} // namespace halvorn

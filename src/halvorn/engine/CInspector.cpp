@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 // Pass times are shown as the mean of this many frames, so that the numbers can be read.
@@ -399,3 +402,5 @@ void CInspector::drawMessages()
     ImGui::End();
     ImGui::PopStyleColor();
 }
+
+} // namespace halvorn

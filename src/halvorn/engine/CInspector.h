@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CGlfwInputProvider;
 class CGlfwWindow;
 class CGraphicsSystem;
@@ -63,3 +66,5 @@ private:
     std::array<float, FrameHistory> m_frameMilliseconds{};
     std::size_t m_frameCount = 0;
 };
+
+} // namespace halvorn

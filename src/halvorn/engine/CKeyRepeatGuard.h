@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // Lets a key act once per press and, while it is held, again each time the repeat
 // delay has run down by frame times: a key polled every frame would otherwise act
 // every frame.
@@ -29,3 +32,5 @@ private:
     double m_delay;
     double m_timer = 0.0;
 };
+
+} // namespace halvorn

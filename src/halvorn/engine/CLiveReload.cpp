@@ -4,6 +4,9 @@
 #include "halvorn/base/Log.h"
 #include "halvorn/resource/CResourceManager.h"
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "engine";
@@ -122,3 +125,5 @@ std::vector<std::string> CLiveReload::getMessages() const
     }
     return messages;
 }
+
+} // namespace halvorn

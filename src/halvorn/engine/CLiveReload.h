@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CResourceManager;
 
 // Live reload: while the program runs, every file the resource manager read (shader
@@ -47,3 +50,5 @@ private:
     // File -> the error lines of its last, failed, reload.
     std::map<std::string, std::vector<std::string>> m_failures;
 };
+
+} // namespace halvorn

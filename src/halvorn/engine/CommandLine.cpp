@@ -5,6 +5,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const Usage =
@@ -192,3 +195,5 @@ void applyCommandLine(const CommandLine& commandLine, StartupSettings& settings)
     settings.windowWidth = commandLine.windowWidth.value_or(settings.windowWidth);
     settings.windowHeight = commandLine.windowHeight.value_or(settings.windowHeight);
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 
+namespace halvorn
+{
+
 struct StartupSettings;
 
 // What the command line asks for. Each option that is given overrides the startup file's
@@ -25,3 +28,5 @@ bool parseCommandLine(int argc, const char* const argv[], CommandLine& commandLi
 const char* commandLineUsage();
 
 void applyCommandLine(const CommandLine& commandLine, StartupSettings& settings);
+
+} // namespace halvorn

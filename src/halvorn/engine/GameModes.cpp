@@ -11,6 +11,9 @@
 
 #include <memory>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float LoadingSeconds = 10.0f;
@@ -36,3 +39,5 @@ void addGameStates(CGameSystem& states, IWindow* window, ISoundPlayer* sounds)
     states.addState("lose", std::make_unique<CLoseState>("data/world/lose.json", window, sounds));
     states.addState("win", std::make_unique<CWinState>("data/world/win.json", window, sounds));
 }
+
+} // namespace halvorn

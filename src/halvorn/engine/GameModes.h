@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 class CDemoState;
 class CGameSystem;
 class CGlfwWindow;
@@ -21,3 +24,5 @@ CDemoState* addDemoStates(CGameSystem& states, const std::string& sceneFile, CGl
 // follow its shape, and with a sound player (the game's sounds are loaded into it here)
 // the game is heard.
 void addGameStates(CGameSystem& states, IWindow* window = nullptr, ISoundPlayer* sounds = nullptr);
+
+} // namespace halvorn

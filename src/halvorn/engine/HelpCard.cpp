@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+namespace halvorn
+{
+
 namespace
 {
 struct KeyHelp
@@ -79,3 +82,5 @@ std::vector<std::string> helpCardLines(bool gameMode)
     appendKeys(EngineKeys, lines);
     return lines;
 }
+
+} // namespace halvorn

@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // The help card (H): every key of the mode, then the keys the engine has in both modes,
 // one key or key group per line with what it does.
 std::vector<std::string> helpCardLines(bool gameMode);
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* onOff(bool on)
@@ -76,3 +79,5 @@ HotKeyResult runHotKey(int key, IGraphicsSystem& graphics, CGlfwWindow& window)
     logMessage("engine", "hot key " + action, ELogLevel::Info);
     return result;
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 class CGlfwWindow;
 class IGraphicsSystem;
 
@@ -20,3 +23,5 @@ struct HotKeyResult
 // run can be followed in the log and on the debug display. F12 logs nothing here; any
 // other key does nothing.
 HotKeyResult runHotKey(int key, IGraphicsSystem& graphics, CGlfwWindow& window);
+
+} // namespace halvorn

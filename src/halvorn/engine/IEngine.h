@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // The program's top object: builds every service, then runs the frame loop.
 class IEngine
 {
@@ -10,3 +13,5 @@ public:
     // Runs frames until Escape, the window's close button or the game states end it.
     virtual void run() = 0;
 };
+
+} // namespace halvorn

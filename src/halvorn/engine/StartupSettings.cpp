@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "settings";
@@ -273,3 +276,5 @@ StartupSettings readStartupSettings(const std::string& configFile)
     }
     return settings;
 }
+
+} // namespace halvorn

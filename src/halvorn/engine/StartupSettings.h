@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // What the startup file chooses; the member initialisers are the values used when
 // the file is missing, malformed or silent on a setting.
 struct StartupSettings
@@ -27,3 +30,5 @@ StartupSettings readStartupSettings(const std::string& configFile);
 // log one warning and take the default; a title longer than MaxWindowTitleBytes is cut,
 // also with a warning.
 void checkStartupSettings(StartupSettings& settings);
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <csignal>
 #include <signal.h>
 
+namespace halvorn
+{
+
 namespace
 {
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -43,3 +46,5 @@ const char* receivedStopSignal()
         return nullptr;
     }
 }
+
+} // namespace halvorn

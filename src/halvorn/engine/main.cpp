@@ -7,6 +7,9 @@
 #include <new>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 bool runEngine(const CommandLine& commandLine)
@@ -21,6 +24,10 @@ bool runEngine(const CommandLine& commandLine)
     return true;
 }
 } // namespace
+
+} // namespace halvorn
+
+using namespace halvorn;
 
 // Exit codes: 0 after a run (or --help), 1 when start-up fails, 2 for a command line
 // that cannot be followed.

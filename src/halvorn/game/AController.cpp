@@ -1,5 +1,8 @@
 #include "halvorn/game/AController.h"
 
+namespace halvorn
+{
+
 void AController::update(float dt)
 {
     if (m_active && m_object != nullptr)
@@ -7,3 +10,5 @@ void AController::update(float dt)
         act(*m_object, dt);
     }
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/game/IController.h"
 
+namespace halvorn
+{
+
 // What every controller shares: the object it is attached to and its active flag.
 // A controller implements act(), which runs only while it is active and attached.
 class AController : public IController
@@ -24,3 +27,5 @@ private:
     CGameObject* m_object = nullptr;
     bool m_active = true;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/game/CGameObject.h"
 
+namespace halvorn
+{
+
 AGameState::AGameState() = default;
 
 AGameState::~AGameState() = default;
@@ -58,3 +61,5 @@ void AGameState::finish(const std::string& nextState)
     m_finished = true;
     m_nextState = nextState;
 }
+
+} // namespace halvorn

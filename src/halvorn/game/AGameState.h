@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+namespace halvorn
+{
+
 class CGameObject;
 
 // Base of the states that run game objects: owns the object list and runs the object
@@ -44,3 +47,5 @@ private:
     // A list, so that appending during the pass keeps every iterator valid.
     std::list<std::unique_ptr<CGameObject>> m_gameObjects;
 };
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 #include "halvorn/window/IInputProvider.h"
 #include "halvorn/window/Keys.h"
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float LineHeight = 14.0f;
@@ -118,3 +121,5 @@ void AScreenState::drawOverlay(COverlayCanvas& canvas)
     drawLines(m_prompt, m_guardLeft <= 0.0f);
     drawLines(m_lines, true);
 }
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 struct CameraSettings;
 class ISoundPlayer;
 class IWindow;
@@ -83,3 +86,5 @@ private:
     std::vector<Line> m_lines;
     std::vector<Line> m_prompt;
 };
+
+} // namespace halvorn

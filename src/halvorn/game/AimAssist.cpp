@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvorn
+{
+
 namespace
 {
 // Where a round of the speed from `from` meets a target at `at` moving at `velocity`: the
@@ -69,3 +72,5 @@ AimChoice chooseAim(const glm::vec3& muzzle, const glm::vec3& heading,
     }
     return choice;
 }
+
+} // namespace halvorn

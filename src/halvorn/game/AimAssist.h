@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace halvorn
+{
+
 class CGameObject;
 
 // Aim assist: a round fired with an enemy close to the line ahead leaves towards where
@@ -31,3 +34,5 @@ struct AimChoice
 // last move over `stepSeconds`) for a round of `roundSpeed`.
 AimChoice chooseAim(const glm::vec3& muzzle, const glm::vec3& heading,
                     const std::vector<CGameObject*>& enemies, float roundSpeed, float stepSeconds);
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 #include <cctype>
 #include <cmath>
 
+namespace halvorn
+{
+
 namespace
 {
 struct Glyph
@@ -164,3 +167,5 @@ void addCentredBlockText(COverlayCanvas& canvas, const std::string& text, float 
     addBlockText(canvas, text, glm::vec2(centreX - blockTextWidth(text, height) * 0.5f, bottom), height,
                  colour);
 }
+
+} // namespace halvorn

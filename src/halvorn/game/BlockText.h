@@ -5,6 +5,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 class COverlayCanvas;
 
 // Text in the game's block letters, the 5 x 7 cell font its screens' words are built
@@ -29,3 +32,5 @@ void addBlockText(COverlayCanvas& canvas, const std::string& text, const glm::ve
 // The same, centred on x.
 void addCentredBlockText(COverlayCanvas& canvas, const std::string& text, float centreX, float bottom,
                          float height, const glm::vec4& colour);
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvorn
+{
+
 Box computeBox(const std::vector<float>& positions)
 {
     const std::size_t pointCount = positions.size() / 3;
@@ -86,3 +89,5 @@ bool sweptBoxesMeet(const glm::vec3& earlierA, const Box& a, const glm::vec3& ea
     }
     return true;
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace halvorn
+{
+
 class IResourceManager;
 
 // An axis-aligned box: centre and half-extents per axis.
@@ -31,3 +34,5 @@ bool boxesOverlap(const Box& a, const Box& b);
 // movement this is boxesOverlap; with movement, a box that passed through another
 // from one side to the other has met it, however far it moved in the step.
 bool sweptBoxesMeet(const glm::vec3& earlierA, const Box& a, const glm::vec3& earlierB, const Box& b);
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 
 #include <glm/geometric.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float FollowDistance = 8.0f;
@@ -63,3 +66,5 @@ void CCameraController::act(CGameObject& object, float dt)
     }
     m_camera->lookAt(m_lookPoint, glm::vec3(0.0f, 1.0f, 0.0f));
 }
+
+} // namespace halvorn

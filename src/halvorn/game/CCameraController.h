@@ -4,6 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 class IControllableCamera;
 
 // Keeps the camera behind and above the object, easing its look point towards a spot
@@ -24,3 +27,5 @@ private:
     bool m_firstUpdate = true;
     float m_lookSpeed = 5.0f;
 };
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #include "halvorn/game/CCollisionBody.h"
 
+namespace halvorn
+{
+
 CCollisionBody::CCollisionBody(const Box& box, int group)
     : m_box(box), m_earlierCentre(box.centre), m_group(group)
 {
@@ -18,3 +21,5 @@ int CCollisionBody::takeContacts()
     m_contacts = 0;
     return contacts;
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/game/Box.h"
 
+namespace halvorn
+{
+
 // One box in the collision system, with the damage it deals and the damage it has
 // taken since it was last read. Owned by CCollisionSystem.
 class CCollisionBody
@@ -54,3 +57,5 @@ private:
     int m_contacts = 0;
     bool m_removed = false;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+namespace halvorn
+{
+
 CCollisionSystem::CCollisionSystem() = default;
 
 CCollisionSystem::~CCollisionSystem() = default;
@@ -78,3 +81,5 @@ std::size_t CCollisionSystem::getBodyCount() const
     }
     return count;
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class CCollisionBody;
 
 // Groups of boxes; every meeting of two bodies from different groups makes each take
@@ -37,3 +40,5 @@ private:
 
     std::vector<Group> m_groups;
 };
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #include "halvorn/game/CFixedStepClock.h"
 
+namespace halvorn
+{
+
 namespace
 {
 // Frame times arrive as floats: 72 frames of 1/144 s sum to half a second only within a
@@ -44,3 +47,5 @@ void CFixedStepClock::reset()
     m_carried = 0.0;
     m_steps = 0;
 }
+
+} // namespace halvorn

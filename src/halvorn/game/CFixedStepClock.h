@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // Turns frame times of any length into whole simulation steps of one fixed length, so
 // that the game advances the same way at 4 frames per second as at 144. Time that is
 // not yet a whole step is carried to the next frame; after a stall, steps beyond the
@@ -26,3 +29,5 @@ private:
     double m_carried = 0.0;
     long long m_steps = 0;
 };
+
+} // namespace halvorn

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 // Sizes in the 800 x 600 layout, scaled with the window.
@@ -315,3 +318,5 @@ void CGameHud::draw(COverlayCanvas& canvas, const HudReadings& readings)
     drawHeightGauge(canvas, readings, s);
     drawKill(canvas, readings, s);
 }
+
+} // namespace halvorn

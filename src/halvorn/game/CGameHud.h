@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace halvorn
+{
+
 class COverlayCanvas;
 
 // What the heads-up display shows, read from the game after a frame's steps.
@@ -74,3 +77,5 @@ public:
     static HudPlacement place(const glm::mat4& viewProjection, const glm::vec3& point, float width,
                               float height, float margin);
 };
+
+} // namespace halvorn

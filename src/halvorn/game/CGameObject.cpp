@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace halvorn
+{
+
 CGameObject::CGameObject() = default;
 
 CGameObject::~CGameObject()
@@ -132,3 +135,5 @@ void CGameObject::pushTransform()
     }
     m_jumped = false;
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class CCollisionBody;
 class CSceneObjectProxy;
 class IController;
@@ -72,3 +75,5 @@ private:
     CCollisionBody* m_body = nullptr;
     bool m_dead = false;
 };
+
+} // namespace halvorn

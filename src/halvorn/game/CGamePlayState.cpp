@@ -37,6 +37,9 @@
 #include <cstdio>
 #include <limits>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const LogSource = "game";
@@ -610,3 +613,5 @@ void CGamePlayState::play(const char* sound)
         m_sounds->play(sound);
     }
 }
+
+} // namespace halvorn

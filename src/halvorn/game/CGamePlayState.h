@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CCollisionSystem;
 class CFirstPersonCamera;
 class CGameObject;
@@ -148,3 +151,5 @@ private:
     float m_sinceKill = 1000.0f;
     float m_nextWarning = 0.0f;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/game/IGameState.h"
 
+namespace halvorn
+{
+
 CGameSystem::CGameSystem() = default;
 
 CGameSystem::~CGameSystem() = default;
@@ -64,3 +67,5 @@ IGameState* CGameSystem::find(const std::string& name) const
     const auto found = m_states.find(name);
     return found == m_states.end() || !found->second ? nullptr : found->second.get();
 }
+
+} // namespace halvorn

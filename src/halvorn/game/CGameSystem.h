@@ -4,6 +4,9 @@
 #include <string>
 #include <unordered_map>
 
+namespace halvorn
+{
+
 class IGameState;
 class IGraphicsSystem;
 class IInputProvider;
@@ -34,3 +37,5 @@ private:
     std::unordered_map<std::string, std::unique_ptr<IGameState>> m_states;
     IGameState* m_current = nullptr;
 };
+
+} // namespace halvorn

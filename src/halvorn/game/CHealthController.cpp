@@ -3,6 +3,9 @@
 #include "halvorn/game/CCollisionBody.h"
 #include "halvorn/game/CGameObject.h"
 
+namespace halvorn
+{
+
 CHealthController::CHealthController(float health) : m_health(health) {}
 
 void CHealthController::act(CGameObject& object, float /*dt*/)
@@ -16,3 +19,5 @@ void CHealthController::act(CGameObject& object, float /*dt*/)
         object.markDead();
     }
 }
+
+} // namespace halvorn

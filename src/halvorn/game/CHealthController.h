@@ -2,6 +2,9 @@
 
 #include "halvorn/game/AController.h"
 
+namespace halvorn
+{
+
 // Subtracts the damage the object's body has taken; marks the object dead at zero.
 class CHealthController : public AController
 {
@@ -16,3 +19,5 @@ protected:
 private:
     float m_health = 0.0f;
 };
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include "halvorn/game/CGamePlayState.h"
 #include "halvorn/game/CSceneObjectProxy.h"
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float FlashSeconds = 0.15f;
@@ -43,3 +46,5 @@ void CHitFlashController::act(CGameObject& object, float dt)
         }
     }
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include "halvorn/resource/ResourceId.h"
 
+namespace halvorn
+{
+
 class CGamePlayState;
 
 // Shows that a body was struck: for a moment after each contact the object is drawn in
@@ -25,3 +28,5 @@ private:
     ResourceId m_flashMaterial = InvalidResourceId;
     float m_flashLeft = 0.0f;
 };
+
+} // namespace halvorn

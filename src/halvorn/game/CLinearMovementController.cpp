@@ -2,6 +2,9 @@
 
 #include "halvorn/game/CGameObject.h"
 
+namespace halvorn
+{
+
 CLinearMovementController::CLinearMovementController(const glm::vec3& direction, float speed)
     : m_direction(direction), m_speed(speed)
 {
@@ -11,3 +14,5 @@ void CLinearMovementController::act(CGameObject& object, float dt)
 {
     object.setPosition(object.getPosition() + m_direction * m_speed * dt);
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 // Moves the object along a fixed direction at a fixed speed.
 class CLinearMovementController : public AController
 {
@@ -17,3 +20,5 @@ private:
     glm::vec3 m_direction{0.0f};
     float m_speed = 0.0f;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/scene/CameraSettings.h"
 
+namespace halvorn
+{
+
 CLoadState::CLoadState(const std::string& sceneFile, float duration, IWindow* window)
     : AScreenState({"load", sceneFile, glm::vec3(6.0f, 0.0f, -1.5f), "title", ""}, window, nullptr),
       m_duration(duration)
@@ -27,3 +30,5 @@ void CLoadState::configureCamera(CameraSettings& settings)
 {
     settings.lensFlare = false;
 }
+
+} // namespace halvorn

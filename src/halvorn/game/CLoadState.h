@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // The loading screen, shown for a fixed time before the title.
 class CLoadState : public AScreenState
 {
@@ -22,3 +25,5 @@ private:
     float m_duration = 0.0f;
     float m_remaining = 0.0f;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // The lose screen; Enter (after the guard) goes back to the title for another game.
 class CLoseState : public AScreenState
 {
@@ -11,3 +14,5 @@ public:
     explicit CLoseState(const std::string& sceneFile, IWindow* window = nullptr,
                         ISoundPlayer* sounds = nullptr);
 };
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 
 #include <glm/common.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float TurnRate = 2.0f; // radians per second
@@ -48,3 +51,5 @@ void CPlayerMovementController::act(CGameObject& object, float dt)
     position.y = glm::clamp(position.y, LowestFlight, HighestFlight);
     object.setPosition(position);
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/game/AController.h"
 
+namespace halvorn
+{
+
 class IInputProvider;
 
 // Keyboard flight: always forward, A and D turn, W and S climb and sink within the
@@ -18,3 +21,5 @@ private:
     IInputProvider* m_input = nullptr;
     float m_speed = 0.0f;
 };
+
+} // namespace halvorn

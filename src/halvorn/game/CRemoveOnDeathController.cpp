@@ -3,6 +3,9 @@
 #include "halvorn/game/CGameObject.h"
 #include "halvorn/game/CGamePlayState.h"
 
+namespace halvorn
+{
+
 CRemoveOnDeathController::CRemoveOnDeathController(CGamePlayState* state) : m_state(state) {}
 
 void CRemoveOnDeathController::act(CGameObject& object, float /*dt*/)
@@ -17,3 +20,5 @@ void CRemoveOnDeathController::act(CGameObject& object, float /*dt*/)
     }
     object.remove();
 }
+
+} // namespace halvorn

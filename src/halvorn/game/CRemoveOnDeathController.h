@@ -2,6 +2,9 @@
 
 #include "halvorn/game/AController.h"
 
+namespace halvorn
+{
+
 class CGamePlayState;
 
 // Counts a dead object as a kill and removes it.
@@ -16,3 +19,5 @@ protected:
 private:
     CGamePlayState* m_state = nullptr;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/game/CGameObject.h"
 
+namespace halvorn
+{
+
 CRestrictPositionController::CRestrictPositionController(const glm::vec2& minimumXz,
                                                          const glm::vec2& maximumXz)
     : m_minimum(minimumXz), m_maximum(maximumXz)
@@ -37,3 +40,5 @@ void CRestrictPositionController::act(CGameObject& object, float /*dt*/)
         object.jumpTo(position);
     }
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <glm/vec2.hpp>
 
+namespace halvorn
+{
+
 // Wraps the object around the edges of a square in x and z; the height is left alone.
 class CRestrictPositionController : public AController
 {
@@ -17,3 +20,5 @@ private:
     glm::vec2 m_minimum{0.0f};
     glm::vec2 m_maximum{0.0f};
 };
+
+} // namespace halvorn

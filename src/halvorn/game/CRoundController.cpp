@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace halvorn
+{
+
 CRoundController::CRoundController(float range) : m_range(range) {}
 
 void CRoundController::act(CGameObject& object, float /*dt*/)
@@ -27,3 +30,5 @@ void CRoundController::act(CGameObject& object, float /*dt*/)
         object.remove();
     }
 }
+
+} // namespace halvorn

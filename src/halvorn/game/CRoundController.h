@@ -4,6 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 // Ends a round: it is spent (removed, and its body with it) once it has met a body of
 // another group, flown its range, or left the arena square. The round's own movement
 // comes from its movement controller, which runs before this one.
@@ -25,3 +28,5 @@ private:
     bool m_started = false;
     glm::vec3 m_last{0.0f};
 };
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 const glm::quat NoRotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -51,3 +54,5 @@ void CSceneObjectPool::release(int index)
         m_free.push_back(index);
     }
 }
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class CSceneObjectProxy;
 class IScene;
 
@@ -43,3 +46,5 @@ private:
     std::vector<int> m_free;
     std::size_t m_created = 0;
 };
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include "halvorn/game/CSceneObjectPool.h"
 #include "halvorn/scene/IScene.h"
 
+namespace halvorn
+{
+
 CSceneObjectProxy::CSceneObjectProxy(IScene* scene, int index, CSceneObjectPool* pool)
     : m_linked(scene != nullptr && index != -1), m_scene(scene), m_index(index), m_pool(pool)
 {
@@ -67,3 +70,5 @@ void CSceneObjectProxy::push()
         m_scene->setSceneObject(m_index, m_mesh, m_material, m_position, m_rotation, m_scale, m_visible);
     }
 }
+
+} // namespace halvorn

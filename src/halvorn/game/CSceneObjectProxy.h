@@ -5,6 +5,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 class CSceneObjectPool;
 class IScene;
 
@@ -46,3 +49,5 @@ private:
     int m_index = -1;
     CSceneObjectPool* m_pool = nullptr;
 };
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include "halvorn/scene/CameraLens.h"
 #include "halvorn/scene/IAnimationController.h"
 
+namespace halvorn
+{
+
 namespace
 {
 // Taken as radians, as every camera angle is.
@@ -66,3 +69,5 @@ void CScreenView::fitToWindow()
         m_camera->setProjection(LensFieldOfView, windowAspect(m_window), LensNearPlane, LensFarPlane);
     }
 }
+
+} // namespace halvorn

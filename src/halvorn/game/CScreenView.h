@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CFirstPersonCamera;
 class IAnimationController;
 class IGraphicsSystem;
@@ -47,3 +50,5 @@ private:
     IResourceManager* m_resources = nullptr;
     std::vector<std::shared_ptr<IAnimationController>> m_animations;
 };
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 
 #include <glm/geometric.hpp>
 
+namespace halvorn
+{
+
 CSimpleWaypointController::CSimpleWaypointController(const glm::vec3& target, float speed, AGameState* state)
     : m_target(target), m_speed(speed), m_state(state)
 {
@@ -34,3 +37,5 @@ void CSimpleWaypointController::act(CGameObject& object, float dt)
     }
     object.setPosition(position);
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 class AGameState;
 
 // Flies the object to a point; once it has rested there for the wait time the state
@@ -27,3 +30,5 @@ private:
     AGameState* m_state = nullptr;
     float m_waitTimer = 5.0f;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <glm/common.hpp>
 
+namespace halvorn
+{
+
 CSparkController::CSparkController(const glm::vec3& velocity, float lifetime, const glm::vec3& startScale,
                                    const glm::vec3& endScale)
     : m_velocity(velocity), m_lifetime(lifetime), m_startScale(startScale), m_endScale(endScale)
@@ -21,3 +24,5 @@ void CSparkController::act(CGameObject& object, float dt)
     object.setPosition(object.getPosition() + m_velocity * dt);
     object.setScale(glm::mix(m_startScale, m_endScale, m_age / m_lifetime));
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 // One piece of a burst: flies at a fixed velocity while its scale goes evenly from the
 // start to the end scale over its lifetime, then removes its object.
 class CSparkController : public AController
@@ -22,3 +25,5 @@ private:
     glm::vec3 m_endScale{0.0f};
     float m_age = 0.0f;
 };
+
+} // namespace halvorn

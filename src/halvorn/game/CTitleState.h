@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // The title screen: how to play, then Enter (after the guard) starts a game.
 class CTitleState : public AScreenState
 {
@@ -11,3 +14,5 @@ public:
     explicit CTitleState(const std::string& sceneFile, IWindow* window = nullptr,
                          ISoundPlayer* sounds = nullptr);
 };
+
+} // namespace halvorn

@@ -13,6 +13,9 @@
 #include "halvorn/window/IInputProvider.h"
 #include "halvorn/window/Keys.h"
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float Cooldown = 0.3f;
@@ -90,3 +93,5 @@ void CWeaponController::fire(const CGameObject& owner, float dt)
         m_sounds->play(ShotSound);
     }
 }
+
+} // namespace halvorn

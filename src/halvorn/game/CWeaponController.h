@@ -7,6 +7,9 @@
 
 #include <vector>
 
+namespace halvorn
+{
+
 class AGameState;
 class CCollisionSystem;
 class CSceneObjectPool;
@@ -50,3 +53,5 @@ private:
     Box m_bulletBox;
     int m_roundsFired = 0;
 };
+
+} // namespace halvorn

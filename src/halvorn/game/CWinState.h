@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // The win screen; Enter (after the guard) goes back to the title for another game.
 class CWinState : public AScreenState
 {
@@ -11,3 +14,5 @@ public:
     explicit CWinState(const std::string& sceneFile, IWindow* window = nullptr,
                        ISoundPlayer* sounds = nullptr);
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 void loadGameSounds(ISoundPlayer& sounds)
 {
     for (const char* name : {"shot", "hit", "destroyed", "warning", "win", "lose"})
@@ -11,3 +14,5 @@ void loadGameSounds(ISoundPlayer& sounds)
         sounds.load(name, std::string("data/sound/") + name + ".wav");
     }
 }
+
+} // namespace halvorn

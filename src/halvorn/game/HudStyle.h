@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 // The colours of the game's screen words, for what is drawn over the game: ice for
 // readouts, gold for what matters now, red for danger, green for success.
 const glm::vec4 HudIce(0.62f, 0.87f, 1.0f, 1.0f);
@@ -22,3 +25,5 @@ inline float hudScale(int width, int height)
     return std::max(0.0f, std::min(static_cast<float>(width) / HudLayoutWidth,
                                    static_cast<float>(height) / HudLayoutHeight));
 }
+
+} // namespace halvorn

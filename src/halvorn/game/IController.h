@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 class CGameObject;
 
 // A small behaviour attached to one game object. While inactive or unattached its
@@ -13,3 +16,5 @@ public:
     virtual void update(float dt) = 0;
     virtual void setActive(bool active) = 0;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 class IGraphicsSystem;
 class IInputProvider;
 class IResourceManager;
@@ -21,3 +24,5 @@ public:
     // The name of the state to activate after this one has finished.
     virtual const std::string& getNextState() = 0;
 };
+
+} // namespace halvorn

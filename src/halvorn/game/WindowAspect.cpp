@@ -2,6 +2,9 @@
 
 #include "halvorn/window/IWindow.h"
 
+namespace halvorn
+{
+
 float windowAspect(IWindow* window)
 {
     constexpr float Fallback = 4.0f / 3.0f;
@@ -13,3 +16,5 @@ float windowAspect(IWindow* window)
     const int height = window->getHeight();
     return width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : Fallback;
 }
+
+} // namespace halvorn

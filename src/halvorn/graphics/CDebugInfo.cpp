@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 void CDebugInfo::notify(const std::string& source, std::uint32_t, std::uint32_t, std::uint32_t,
                         const std::string& text)
 {
@@ -32,3 +35,5 @@ void CDebugInfo::setMaxLines(int maxLines)
         m_lines.pop_front();
     }
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <map>
 #include <string>
 
+namespace halvorn
+{
+
 // What the debug display shows: the most recent log lines and a table of named values.
 // The graphics system registers it as a log listener, fills the values each frame the
 // display is on, and hands it to CTextRenderer::draw.
@@ -40,3 +43,5 @@ private:
     std::deque<std::string> m_lines;
     ValueTable m_values;
 };
+
+} // namespace halvorn

@@ -1,6 +1,10 @@
 #include "halvorn/graphics/CDeferredPassTimer.h"
 
+#include "halvorn/graphics/IFramePassObserver.h"
 #include "halvorn/graphics/gl/CGlState.h"
+
+namespace halvorn
+{
 
 const char* deferredPassName(EDeferredPass pass)
 {
@@ -113,3 +117,5 @@ CTimedPass::~CTimedPass()
     m_state.endPass();
     m_timer.end();
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace halvorn
+{
+
 class CGlState;
 class IFramePassObserver;
 
@@ -74,3 +77,5 @@ private:
     CDeferredPassTimer& m_timer;
     CGlState& m_state;
 };
+
+} // namespace halvorn

@@ -17,6 +17,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "deferred renderer";
@@ -251,3 +254,5 @@ std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* reso
     }
     return renderer;
 }
+
+} // namespace halvorn

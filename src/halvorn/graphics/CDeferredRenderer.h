@@ -12,6 +12,9 @@
 
 #include <memory>
 
+namespace halvorn
+{
+
 class CShaderProgram;
 class CTexture;
 class IResourceManager;
@@ -91,3 +94,5 @@ private:
 
 // The deferred renderer, or null when it failed to initialise.
 std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* resources);
+
+} // namespace halvorn

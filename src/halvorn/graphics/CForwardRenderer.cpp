@@ -23,6 +23,9 @@
 #include <cstring>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "forward renderer";
@@ -236,3 +239,5 @@ void CForwardRenderer::drawObject(const DrawItem& item, IGraphicsResourceManager
     bindMaterialTexturesOnChange(*item.material, resources, m_lastMaterial);
     item.mesh->draw();
 }
+
+} // namespace halvorn

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+namespace halvorn
+{
+
 class CGlState;
 class IResourceManager;
 class CShaderProgram;
@@ -105,3 +108,5 @@ private:
 
 // The forward renderer, or null when it failed to initialise.
 std::unique_ptr<CForwardRenderer> createForwardRenderer(IResourceManager* resources);
+
+} // namespace halvorn

@@ -14,6 +14,9 @@
 #include <lodepng.h>
 #include <system_error>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const CubeFaceNames[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
@@ -392,3 +395,5 @@ std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, co
             "</body>\n</html>\n";
     return page;
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CDeferredRenderer;
 class CTexture;
 
@@ -76,3 +79,5 @@ private:
 
 // The page that shows the images in order, each with its title, note and size.
 std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, const std::string& title);
+
+} // namespace halvorn

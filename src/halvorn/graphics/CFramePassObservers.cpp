@@ -1,5 +1,8 @@
 #include "halvorn/graphics/CFramePassObservers.h"
 
+namespace halvorn
+{
+
 void CFramePassObservers::onPassBegin(EDeferredPass pass)
 {
     for (IFramePassObserver* observer : m_observers)
@@ -31,3 +34,5 @@ void CFramePassObservers::onPostPassEnd(ResourceId program, const CTexture* outp
         observer->onPostPassEnd(program, output);
     }
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace halvorn
+{
+
 // Passes every call on to each observer in the list, in order.
 class CFramePassObservers : public IFramePassObserver
 {
@@ -20,3 +23,5 @@ public:
 private:
     std::vector<IFramePassObserver*> m_observers;
 };
+
+} // namespace halvorn

@@ -27,6 +27,9 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "graphics";
@@ -545,3 +548,5 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
     }
     return report;
 }
+
+} // namespace halvorn

@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class CDeferredRenderer;
 class CForwardRenderer;
 class COverlayRenderer;
@@ -133,3 +136,5 @@ private:
     CFramePassObservers m_observers;
     std::string m_lastDossierFolder;
 };
+
+} // namespace halvorn

@@ -23,6 +23,9 @@
 #include <cmath>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "deferred renderer";
@@ -331,3 +334,5 @@ void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQ
         }
     }
 }
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace halvorn
+{
+
 class CGlState;
 class CDeferredPassTimer;
 class CTexture;
@@ -91,3 +94,5 @@ private:
     ResourceId m_directionalLightProgram = InvalidResourceId;
     ResourceId m_directionalLightQuad = InvalidResourceId;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+namespace halvorn
+{
+
 void COverlayCanvas::begin(int width, int height)
 {
     m_width = width;
@@ -65,3 +68,5 @@ void COverlayCanvas::addFrame(const glm::vec2& low, const glm::vec2& high, float
     addRectangle(glm::vec2(high.x - thickness, low.y + thickness), glm::vec2(high.x, high.y - thickness),
                  colour);
 }
+
+} // namespace halvorn

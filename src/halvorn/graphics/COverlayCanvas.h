@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+namespace halvorn
+{
+
 // One frame's flat shapes over the finished image, in window pixels with the origin at
 // the bottom left and y up, each vertex with its own colour (alpha blended). Filled by
 // whoever draws an overlay, drawn by COverlayRenderer; nothing here needs GL, so layouts
@@ -43,3 +46,5 @@ private:
     // Kept between frames for its capacity.
     std::vector<float> m_vertices;
 };
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvorn
+{
+
 COverlayLayout::COverlayLayout(int width, int height)
     : m_width(width > 0 ? width : DesignWidth), m_height(height > 0 ? height : DesignHeight),
       m_scale(std::max(1, std::min(m_width / DesignWidth, m_height / DesignHeight)))
@@ -43,3 +46,5 @@ void COverlayLayout::mapPairs(std::vector<float>& positions, std::size_t firstPa
         positions[i + 1] = mapY(positions[i + 1], y);
     }
 }
+
+} // namespace halvorn

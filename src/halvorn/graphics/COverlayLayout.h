@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <vector>
 
+namespace halvorn
+{
+
 // Where the text overlay's 800 x 600 design goes in a window of any size. The design is
 // scaled uniformly by a whole number, at least 1, the largest that fits: glyphs stay
 // square, never shrink below their design size (12 pixels high) and stay on the font's
@@ -43,3 +46,5 @@ private:
     int m_height;
     int m_scale;
 };
+
+} // namespace halvorn

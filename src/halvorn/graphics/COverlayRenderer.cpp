@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* ProgramPath = "data/shader/shader_display_hud.ini";
@@ -71,3 +74,5 @@ void COverlayRenderer::draw(CGlState& state, const COverlayCanvas& canvas)
     CVertexBuffer::unbind();
     CVertexArray::unbind();
 }
+
+} // namespace halvorn

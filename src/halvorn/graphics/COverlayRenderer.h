@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace halvorn
+{
+
 class CGlState;
 class COverlayCanvas;
 class CShaderProgram;
@@ -33,3 +36,5 @@ private:
     std::unique_ptr<CVertexArray> m_vertexArray;
     std::unique_ptr<CVertexBuffer> m_vertices;
 };
+
+} // namespace halvorn

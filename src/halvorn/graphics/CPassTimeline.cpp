@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 CPassTimeline::CPassTimeline(ProgramNamer namer) : m_namer(std::move(namer))
 {
     m_spans.reserve(64);
@@ -169,3 +172,5 @@ FramePassTimes CPassTimeline::averageOfLast(std::size_t frames) const
     }
     return mean;
 }
+
+} // namespace halvorn

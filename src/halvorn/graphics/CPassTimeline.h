@@ -9,6 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace halvorn
+{
+
 // GPU time of one named pass in one frame; passes that run more than once in a frame
 // (one per light, the rounds of a blur) are summed under their name.
 struct PassTime
@@ -68,3 +71,5 @@ private:
     bool m_open = false;
     std::deque<FramePassTimes> m_history;
 };
+
+} // namespace halvorn

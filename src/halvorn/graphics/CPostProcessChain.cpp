@@ -18,6 +18,9 @@
 #include <cmath>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 // The chain is the deferred renderer's last stage and logs as part of it.
@@ -477,3 +480,5 @@ bool CPostProcessChain::display(const ICamera& camera, int width, int height,
     }
     return shown != nullptr && copy(*shown);
 }
+
+} // namespace halvorn

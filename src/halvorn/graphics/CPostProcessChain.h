@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class CShaderProgram;
 class CTexture;
 class CTransformCache;
@@ -185,3 +188,5 @@ private:
     ResourceId m_celShading = InvalidResourceId;
     ResourceId m_depthView = InvalidResourceId;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 void CRenderSizeLimit::setWindow(IWindow* window)
 {
     m_window = window;
@@ -48,3 +51,5 @@ void CRenderSizeLimit::makeContextCurrent()
         m_window->makeContextCurrent();
     }
 }
+
+} // namespace halvorn

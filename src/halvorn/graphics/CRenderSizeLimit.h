@@ -3,6 +3,9 @@
 #include "halvorn/window/IWindow.h"
 #include "halvorn/window/WindowLimits.h"
 
+namespace halvorn
+{
+
 // The window as the renderers see it: its drawable size, but no side beyond the limit.
 // A window resized past what the driver (or the program) allows for render targets
 // then draws at the largest allowed size instead of failing every target and showing
@@ -28,3 +31,5 @@ private:
     int m_maxSide;
     bool m_beyond = false;
 };
+
+} // namespace halvorn

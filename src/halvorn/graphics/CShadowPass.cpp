@@ -28,6 +28,9 @@
 #include <limits>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "deferred renderer";
@@ -728,3 +731,5 @@ void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsReso
         }
     }
 }
+
+} // namespace halvorn

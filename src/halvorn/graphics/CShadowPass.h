@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace halvorn
+{
+
 class CMaterial;
 class CMesh;
 class CShaderProgram;
@@ -255,3 +258,5 @@ private:
     std::vector<Caster> m_casters;
     ShadowWork m_work;
 };
+
+} // namespace halvorn

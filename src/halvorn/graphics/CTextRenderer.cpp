@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace halvorn
+{
+
 namespace
 {
 
@@ -347,3 +350,5 @@ void CTextRenderer::drawTexts(CGlState& state)
     glDisableVertexAttribArray(TexCoordAttribute);
     CVertexBuffer::unbind();
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CDebugInfo;
 class CGlState;
 class CShaderProgram;
@@ -100,3 +103,5 @@ private:
     std::vector<float> m_glyphPositions;
     std::vector<float> m_glyphTexCoords;
 };
+
+} // namespace halvorn

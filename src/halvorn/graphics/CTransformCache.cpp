@@ -4,6 +4,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
+namespace halvorn
+{
+
 void CTransformCache::setTranslation(const glm::vec3& translation)
 {
     m_translation = translation;
@@ -125,3 +128,5 @@ const glm::mat4& CTransformCache::getInverseViewProjection() const
     }
     return m_inverseViewProjection.value;
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 // The matrices a renderer derives from an object's translation, rotation and scale
 // and a camera's view and projection. Each derived matrix is recomputed lazily, only
 // when an input it depends on was set since it was last computed.
@@ -56,3 +59,5 @@ private:
     mutable CachedMatrix m_inverseView;
     mutable CachedMatrix m_inverseViewProjection;
 };
+
+} // namespace halvorn

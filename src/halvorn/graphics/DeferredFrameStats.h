@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // What the last deferred frame did, for tests and benchmarks.
 struct DeferredFrameStats
 {
@@ -9,3 +12,5 @@ struct DeferredFrameStats
     int shadowMapsRendered = 0;
     int shadowCubesRendered = 0;
 };
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include "halvorn/graphics/CDeferredPassTimer.h"
 #include "halvorn/resource/ResourceId.h"
 
+namespace halvorn
+{
+
 class CTexture;
 
 // Follows a deferred frame as it is drawn: told when each pass begins and ends, and which
@@ -20,3 +23,5 @@ public:
     // `output` is the texture the pass wrote; null when it drew into the window.
     virtual void onPostPassEnd(ResourceId program, const CTexture* output) = 0;
 };
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class IResourceManager;
 class IScene;
 class ICamera;
@@ -45,3 +48,5 @@ public:
     virtual void setHelpCard(const std::vector<std::string>& lines) = 0;
     virtual bool toggleHelpCard() = 0;
 };
+
+} // namespace halvorn

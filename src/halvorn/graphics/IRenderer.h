@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 class IScene;
 class ICamera;
 class IWindow;
@@ -13,3 +16,5 @@ public:
     virtual void draw(IScene* scene, ICamera* camera, IWindow* window,
                       IGraphicsResourceManager* resources) = 0;
 };
+
+} // namespace halvorn

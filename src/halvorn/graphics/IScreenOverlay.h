@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 class COverlayCanvas;
 
 // Something drawn over the finished image every frame (a game's heads-up display, a
@@ -14,3 +17,5 @@ public:
     // window of the size; the engine's notices go below them instead of over them.
     virtual int getTopBand(int, int) const { return 0; }
 };
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include "halvorn/graphics/gl/ShaderLog.h"
 #include "halvorn/resource/IResourceManager.h"
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "overlay";
@@ -62,3 +65,5 @@ std::unique_ptr<CShaderProgram> loadOverlayProgram(IResourceManager* resources, 
     }
     return program;
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+namespace halvorn
+{
+
 class CShaderProgram;
 class IResourceManager;
 
@@ -11,3 +14,5 @@ class IResourceManager;
 // a whole: on any fault it logs one line naming the file and why, and returns null, so
 // that the overlay skips the pass that needed it.
 std::unique_ptr<CShaderProgram> loadOverlayProgram(IResourceManager* resources, const std::string& path);
+
+} // namespace halvorn

@@ -11,6 +11,9 @@
 #include "halvorn/resource/IResourceManager.h"
 #include "halvorn/scene/IScene.h"
 
+namespace halvorn
+{
+
 namespace
 {
 // Enough for the rasteriser to work on while the rest of a small world is recorded.
@@ -141,3 +144,5 @@ bool drawSceneObject(const IScene& scene, int index, const SurfacePrograms& prog
     mesh->draw();
     return true;
 }
+
+} // namespace halvorn

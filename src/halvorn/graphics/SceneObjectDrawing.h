@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CMaterial;
 class CShaderProgram;
 class CTransformCache;
@@ -84,3 +87,5 @@ void handOverFirstObjects(int objectsDrawn);
 bool drawSceneObject(const IScene& scene, int index, const SurfacePrograms& programs,
                      CTransformCache& transforms, IGraphicsResourceManager& resources,
                      const CMaterial*& lastMaterial);
+
+} // namespace halvorn

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 namespace
 {
 template <typename Record>
@@ -512,7 +515,7 @@ bool CResourceManager::readText(const std::string& path, bool expandIncludes, Te
     if (expandIncludes)
     {
         std::string failedInclude;
-        if (!::expandIncludes(text, record.text, failedInclude, reason, includes))
+        if (!halvorn::expandIncludes(text, record.text, failedInclude, reason, includes))
         {
             logLoadFailure(path, reason);
             return false;
@@ -689,3 +692,5 @@ bool CResourceManager::reloadShaderProgram(const std::string& path, const std::v
     notify(EResourceType::ShaderProgram, id, EResourceEventType::Changed);
     return true;
 }
+
+} // namespace halvorn

@@ -15,6 +15,9 @@
 #include <unordered_set>
 #include <vector>
 
+namespace halvorn
+{
+
 // Owns every record; caches each load operation by the path string as given, so two
 // spellings of one file give two records. Failed loads cache nothing and log one line.
 class CResourceManager : public IResourceManager
@@ -147,3 +150,5 @@ private:
 
     std::vector<IResourceListener*> m_listeners;
 };
+
+} // namespace halvorn

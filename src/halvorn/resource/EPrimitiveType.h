@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 enum class EPrimitiveType
 {
     Points = 1,
@@ -8,3 +11,5 @@ enum class EPrimitiveType
     // A mesh no loader has filled; the GPU side refuses to upload it.
     Undefined = 4,
 };
+
+} // namespace halvorn

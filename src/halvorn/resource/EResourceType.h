@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // The kind of a stored record, as told to resource listeners.
 enum class EResourceType
 {
@@ -10,3 +13,5 @@ enum class EResourceType
     Material = 4,
     Model = 5,
 };
+
+} // namespace halvorn

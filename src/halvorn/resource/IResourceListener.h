@@ -4,6 +4,9 @@
 #include "halvorn/resource/EResourceType.h"
 #include "halvorn/resource/ResourceId.h"
 
+namespace halvorn
+{
+
 class IResourceManager;
 
 // Hears about every record a resource manager stores, from inside the add operation.
@@ -20,3 +23,5 @@ public:
     virtual void notify(EResourceType type, ResourceId id, EResourceEventType event,
                         IResourceManager* manager) = 0;
 };
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class IResourceListener;
 
 // The CPU-side store of loaded resources. Ids are per kind; load operations cache by
@@ -78,3 +81,5 @@ public:
     // Removes every entry of the listener, then calls onDetach (also when none was found).
     virtual void removeResourceListener(IResourceListener* listener) = 0;
 };
+
+} // namespace halvorn

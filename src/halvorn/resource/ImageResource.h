@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace halvorn
+{
+
 // 8-bit channels, rows first to last as in the file, no row padding.
 struct ImageResource
 {
@@ -12,3 +15,5 @@ struct ImageResource
     // 1 grey, 3 RGB, 4 RGBA.
     unsigned channels = 0;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 namespace
 {
 // "#include" followed by exactly one space and the opening quote: the states 0..9 of the
@@ -153,3 +156,5 @@ bool expandIncludes(const std::string& source, std::string& output, std::string&
     output += name;
     return true;
 }
+
+} // namespace halvorn

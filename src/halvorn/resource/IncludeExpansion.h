@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Where every `#include "name"` is looked up.
 constexpr const char* ShaderIncludeFolder = "data/shader/include/";
 
@@ -31,3 +34,5 @@ bool expandIncludes(const std::string& source, std::string& output, std::string&
 // that line).
 bool expandIncludes(const std::string& source, std::string& output, std::string& failedName,
                     std::string& reason, std::vector<std::string>& includes);
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 #include "halvorn/base/FileReading.h"
 #include "halvorn/base/JsonRead.h"
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* SlotNames[5] = {"base", "normal", "specular", "glow", "alpha"};
@@ -65,3 +68,5 @@ bool readMaterialFile(const std::string& path, std::string& base, std::string& n
     }
     return ini ? readIniMaterial(path, slots) : readJsonMaterial(path, slots);
 }
+
+} // namespace halvorn

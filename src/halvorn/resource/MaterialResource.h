@@ -2,6 +2,9 @@
 
 #include "halvorn/resource/ResourceId.h"
 
+namespace halvorn
+{
+
 // Image ids of the five texture slots; InvalidResourceId marks an empty slot.
 struct MaterialResource
 {
@@ -11,3 +14,5 @@ struct MaterialResource
     ResourceId glow = InvalidResourceId;
     ResourceId alpha = InvalidResourceId;
 };
+
+} // namespace halvorn

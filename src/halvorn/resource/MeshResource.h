@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace halvorn
+{
+
 // Vertex arrays are aligned: vertex i has its position at 3i, normal at 3i, uv at 2i.
 // Normals and uvs may be empty.
 struct MeshResource
@@ -15,3 +18,5 @@ struct MeshResource
     std::vector<float> uvs;
     EPrimitiveType primitive = EPrimitiveType::Undefined;
 };
+
+} // namespace halvorn

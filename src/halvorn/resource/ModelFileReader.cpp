@@ -3,6 +3,9 @@
 #include "halvorn/base/FileReading.h"
 #include "halvorn/base/JsonRead.h"
 
+namespace halvorn
+{
+
 bool readModelFile(const std::string& path, std::string& mesh, std::string& material)
 {
     Json::Value root;
@@ -23,3 +26,5 @@ bool readModelFile(const std::string& path, std::string& mesh, std::string& mate
     material = materialPath;
     return true;
 }
+
+} // namespace halvorn

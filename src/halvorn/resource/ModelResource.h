@@ -2,8 +2,13 @@
 
 #include "halvorn/resource/ResourceId.h"
 
+namespace halvorn
+{
+
 struct ModelResource
 {
     ResourceId mesh = InvalidResourceId;
     ResourceId material = InvalidResourceId;
 };
+
+} // namespace halvorn

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <unordered_map>
 
+namespace halvorn
+{
+
 namespace
 {
 // Material libraries are never used by the engine, and opening whatever path a mesh
@@ -322,3 +325,5 @@ bool readObjMesh(const std::string& path, MeshResource& mesh)
     }
     return readObjMeshFromText(text, path, mesh);
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 struct MeshResource;
 
 // Most vertices one OBJ face may list; a larger face is refused. tinyobjloader counts
@@ -15,3 +18,5 @@ bool readObjMesh(const std::string& path, MeshResource& mesh);
 
 // The same from OBJ text in memory; `name` is only used in the log line.
 bool readObjMeshFromText(const std::string& text, const std::string& name, MeshResource& mesh);
+
+} // namespace halvorn

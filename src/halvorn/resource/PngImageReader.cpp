@@ -5,6 +5,9 @@
 
 #include <lodepng.h>
 
+namespace halvorn
+{
+
 namespace
 {
 bool colourTypeFor(unsigned channels, LodePNGColorType& type)
@@ -122,3 +125,5 @@ bool readPngImage(const std::string& path, unsigned channels, ImageResource& ima
     return readPngImageFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                                   channels, path, image);
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <string>
 
+namespace halvorn
+{
+
 struct ImageResource;
 
 // Largest width or height accepted; keeps a forged header from asking for gigabytes.
@@ -18,3 +21,5 @@ bool readPngImage(const std::string& path, unsigned channels, ImageResource& ima
 bool readPngImageFromMemory(const unsigned char* bytes, std::size_t size, unsigned channels,
                             const std::string& name, ImageResource& image,
                             unsigned maxDimension = MaxPngDimension);
+
+} // namespace halvorn

@@ -4,7 +4,12 @@
 
 #include <new>
 
+namespace halvorn
+{
+
 std::shared_ptr<IResourceManager> createResourceManager()
 {
     return std::shared_ptr<IResourceManager>(new (std::nothrow) CResourceManager());
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+namespace halvorn
+{
+
 namespace
 {
 bool isDefineName(const std::string& name)
@@ -78,3 +81,5 @@ std::string insertDefines(const std::string& source, const std::vector<std::stri
     output += source.substr(at);
     return output;
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Program variants: the same stage sources compiled with some preprocessor names defined,
 // so that one file can leave out work that a caller knows it does not need.
 
@@ -17,3 +20,5 @@ bool areDefineNames(const std::vector<std::string>& names);
 // its start when it has none), then a #line directive so that every later line keeps its
 // number in compiler messages.
 std::string insertDefines(const std::string& source, const std::vector<std::string>& names);
+
+} // namespace halvorn

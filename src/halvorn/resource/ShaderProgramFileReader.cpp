@@ -3,6 +3,9 @@
 #include "halvorn/base/CIniFile.h"
 #include "halvorn/base/FileReading.h"
 
+namespace halvorn
+{
+
 bool readShaderProgramFile(const std::string& path, std::string& vertex, std::string& tessControl,
                            std::string& tessEvaluation, std::string& geometry, std::string& fragment)
 {
@@ -33,3 +36,5 @@ bool readShaderProgramFile(const std::string& path, std::string& vertex, std::st
     fragment = fragmentFile;
     return true;
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/resource/ResourceId.h"
 
+namespace halvorn
+{
+
 // Text ids of the stage sources; vertex and fragment are always valid when loaded from a file.
 struct ShaderProgramResource
 {
@@ -11,3 +14,5 @@ struct ShaderProgramResource
     ResourceId geometry = InvalidResourceId;
     ResourceId fragment = InvalidResourceId;
 };
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // The content of a text file; for shader stages the source with includes expanded.
 struct TextResource
 {
@@ -12,3 +15,5 @@ struct TextResource
     // directly.
     std::vector<std::string> sources;
 };
+
+} // namespace halvorn

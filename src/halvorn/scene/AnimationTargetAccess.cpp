@@ -2,6 +2,9 @@
 
 #include "halvorn/scene/IScene.h"
 
+namespace halvorn
+{
+
 void moveAnimationTarget(IScene& scene, AnimationTarget kind, int index, const glm::vec3& offset)
 {
     glm::vec3 position;
@@ -25,3 +28,5 @@ void moveAnimationTarget(IScene& scene, AnimationTarget kind, int index, const g
         scene.setPointLight(index, position + offset, radius, color, intensity, castsShadow);
     }
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/scene/ICamera.h"
 
+namespace halvorn
+{
+
 // A plain camera with identity matrices at the origin, made on request by the
 // graphics system.
 class CCamera : public ICamera
@@ -18,3 +21,5 @@ private:
     glm::mat4 m_projection{1.0f};
     glm::vec3 m_position{0.0f};
 };
+
+} // namespace halvorn

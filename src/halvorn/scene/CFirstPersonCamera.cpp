@@ -5,6 +5,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float MaxPitch = 0.7853982f; // pi/4
@@ -120,3 +123,5 @@ void CFirstPersonCamera::updateView()
     const glm::vec3 direction(m_forwardX * c, -s, m_forwardZ * c);
     m_view = glm::lookAt(m_position, m_position + direction, glm::vec3(0.0f, 1.0f, 0.0f));
 }
+
+} // namespace halvorn

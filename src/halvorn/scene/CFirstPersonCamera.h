@@ -2,6 +2,9 @@
 
 #include "halvorn/scene/IControllableCamera.h"
 
+namespace halvorn
+{
+
 // A walking camera: orientation is a pitch angle plus a unit forward vector in the
 // horizontal plane, so it never rolls. Positive pitch looks down, positive yaw turns
 // left.
@@ -55,3 +58,5 @@ private:
     float m_forwardX = 0.0f;
     float m_forwardZ = 1.0f;
 };
+
+} // namespace halvorn

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float UnitsPerSecond = 2.0f;
@@ -235,3 +238,5 @@ void CFreeFlightCameraController::onFramebufferResize(int width, int height)
                             static_cast<float>(width) / static_cast<float>(height), m_camera->getNearPlane(),
                             m_camera->getFarPlane());
 }
+
+} // namespace halvorn

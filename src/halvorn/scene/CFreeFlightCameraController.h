@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+namespace halvorn
+{
+
 class IControllableCamera;
 class IInputProvider;
 class IWindowEvents;
@@ -63,3 +66,5 @@ private:
     bool m_wasMouseCaptured = false;
     std::function<void(const std::string&)> m_announcer;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <glm/geometric.hpp>
 
+namespace halvorn
+{
+
 CMovementController::CMovementController(int targetIndex, AnimationTarget kind, IScene* scene,
                                          const glm::vec3& direction)
     : m_targetIndex(targetIndex), m_kind(kind), m_scene(scene), m_direction(direction),
@@ -32,3 +35,5 @@ void CMovementController::update(float dt)
     }
     moveAnimationTarget(*m_scene, m_kind, m_targetIndex, step);
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 class IScene;
 
 // Slides the target at one unit per second along the direction for as long as the
@@ -24,3 +27,5 @@ private:
     float m_cycleLength;
     float m_elapsed = 0.0f;
 };
+
+} // namespace halvorn

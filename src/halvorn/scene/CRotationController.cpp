@@ -4,6 +4,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+namespace halvorn
+{
+
 CRotationController::CRotationController(int targetIndex, AnimationTarget kind, IScene* scene,
                                          const glm::vec3& angularVelocity)
     : m_targetIndex(targetIndex), m_kind(kind), m_scene(scene), m_angularVelocity(angularVelocity)
@@ -28,3 +31,5 @@ void CRotationController::update(float dt)
     const glm::quat increment(m_angularVelocity * dt);
     m_scene->setSceneObject(m_targetIndex, mesh, material, position, rotation * increment, scale, visible);
 }
+
+} // namespace halvorn

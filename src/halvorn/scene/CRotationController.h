@@ -5,6 +5,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 class IScene;
 
 // Spins a scene object in its own frame; point lights have no orientation, so on
@@ -24,3 +27,5 @@ private:
     IScene* m_scene;
     glm::vec3 m_angularVelocity;
 };
+
+} // namespace halvorn

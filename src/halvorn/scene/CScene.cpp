@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvorn
+{
+
 namespace
 {
 template <typename Record> bool inRange(const std::vector<Record>& records, int index)
@@ -218,3 +221,5 @@ bool CScene::getBounds(int index, glm::vec3& centre, float& radius) const
     radius = m_objects[index].boundsRadius;
     return true;
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace halvorn
+{
+
 class IGraphicsResourceManager;
 
 // Records in plain arrays; each object's bounding sphere is recomputed whenever its
@@ -79,3 +82,5 @@ private:
     std::vector<DirectionalLight> m_directionalLights;
     IGraphicsResourceManager* m_gpuResources = nullptr;
 };
+
+} // namespace halvorn

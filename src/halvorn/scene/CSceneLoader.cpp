@@ -10,6 +10,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "scene";
@@ -326,3 +329,5 @@ bool CSceneLoader::load(const std::string& path, IScene* scene, AnimationList& a
     }
     return true;
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class IAnimationController;
 class IResourceManager;
 class IScene;
@@ -26,3 +29,5 @@ public:
 private:
     IResourceManager* m_resources;
 };
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #include "halvorn/scene/CSceneQuery.h"
 
+namespace halvorn
+{
+
 namespace
 {
 int next(const std::vector<int>& indices, std::uint32_t& cursor)
@@ -62,3 +65,5 @@ int CSceneQuery::nextDirectionalLight()
 {
     return next(m_directionalLights, m_directionalLightCursor);
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace halvorn
+{
+
 // A stack-allocated collector for one renderer pass; the capacities are reserved up
 // front so that filling it in a frame normally does not allocate.
 class CSceneQuery : public ISceneQuery
@@ -30,3 +33,5 @@ private:
     std::vector<int> m_pointLights;
     std::vector<int> m_directionalLights;
 };
+
+} // namespace halvorn

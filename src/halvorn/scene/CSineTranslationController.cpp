@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr float TwoPi = 6.28318531f;
@@ -32,3 +35,5 @@ void CSineTranslationController::update(float dt)
     }
     moveAnimationTarget(*m_scene, m_kind, m_targetIndex, m_translation * m_timescale * (after - before));
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 class IScene;
 
 // Swings the target about its start along translation x timescale x sin(t), t in
@@ -26,3 +29,5 @@ private:
     float m_timescale;
     float m_elapsed = 0.0f;
 };
+
+} // namespace halvorn

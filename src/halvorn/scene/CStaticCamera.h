@@ -2,6 +2,9 @@
 
 #include "halvorn/scene/ICamera.h"
 
+namespace halvorn
+{
+
 // Fixed matrices, for views nothing moves (the light views of shadow mapping).
 class CStaticCamera : public ICamera
 {
@@ -17,3 +20,5 @@ private:
     glm::mat4 m_projection;
     glm::vec3 m_position;
 };
+
+} // namespace halvorn

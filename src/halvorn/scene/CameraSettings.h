@@ -2,6 +2,9 @@
 
 #include "halvorn/scene/EDisplayMode.h"
 
+namespace halvorn
+{
+
 // Per-camera rendering switches, written by states and controllers and read by the
 // renderers, plus the culled-object count that each visibility query writes back.
 struct CameraSettings
@@ -25,3 +28,5 @@ struct CameraSettings
     // camera read-only, so it stays writable through a const block.
     mutable int culledObjects = 0;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const FogTypeNames[] = {"none", "linear", "exponential", "exponential squared"};
@@ -24,3 +27,5 @@ const char* displayModeName(EDisplayMode displayMode)
 {
     return nameOf(DisplayModeNames, static_cast<int>(displayMode));
 }
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // What the deferred renderer shows in the window: the finished image or one of the
 // buffers behind it. The values are the order of the buffers' list (the capture views
 // name them by number); R in the demo steps through them in its own order.
@@ -13,3 +16,5 @@ enum class EDisplayMode
     GodRayMask = 5,
 };
 constexpr int DisplayModeCount = 6;
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+namespace halvorn
+{
+
 namespace
 {
 glm::vec4 row(const glm::mat4& m, int i)
@@ -51,3 +54,5 @@ bool sphereMeetsFrustum(const Frustum& frustum, const glm::vec3& centre, float r
     }
     return true;
 }
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #include "halvorn/scene/FrustumCulling.h"
 
+namespace halvorn
+{
+
 namespace
 {
 bool g_frustumCullingEnabled = true;
@@ -14,3 +17,5 @@ void setFrustumCullingEnabled(bool enabled)
 {
     g_frustumCullingEnabled = enabled;
 }
+
+} // namespace halvorn

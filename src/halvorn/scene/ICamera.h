@@ -5,6 +5,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 // The view and projection to draw with, the eye position, and the camera's own
 // block of rendering switches.
 class ICamera
@@ -21,3 +24,5 @@ public:
 private:
     CameraSettings m_settings;
 };
+
+} // namespace halvorn

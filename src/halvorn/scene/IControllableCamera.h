@@ -2,6 +2,9 @@
 
 #include "halvorn/scene/ICamera.h"
 
+namespace halvorn
+{
+
 // A camera that controllers steer. Angles are radians.
 class IControllableCamera : public ICamera
 {
@@ -22,3 +25,5 @@ public:
     virtual float getFarPlane() const = 0;
     virtual void setProjection(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) = 0;
 };
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+namespace halvorn
+{
+
 class ICamera;
 class ISceneQuery;
 
@@ -47,3 +50,5 @@ public:
     // stores the number of culled objects in the camera's settings.
     virtual void getVisibleObjects(ICamera& camera, ISceneQuery& query) const = 0;
 };
+
+} // namespace halvorn

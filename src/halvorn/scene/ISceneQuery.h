@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // Collects the record indices a renderer should draw; filled once by a scene, then
 // read once in order. Every next...() returns -1 past the end.
 class ISceneQuery
@@ -16,3 +19,5 @@ public:
     virtual bool hasNextDirectionalLight() = 0;
     virtual int nextDirectionalLight() = 0;
 };
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <map>
 
+namespace halvorn
+{
+
 namespace
 {
 // The named key codes are GLFW's.
@@ -222,3 +225,5 @@ void CGlfwInputProvider::mouseButtonCallback(GLFWwindow* window, int button, int
     }
     self->dispatch([&](IInputListener* listener) { listener->onMouseButtonEvent(type, button); });
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 
 struct GLFWwindow;
 
+namespace halvorn
+{
+
 // Turns one GLFW window's key, cursor and mouse-button callbacks into listener calls.
 // GLFW callbacks are plain functions, so they find their provider through a
 // process-wide map keyed by the window.
@@ -55,3 +58,5 @@ private:
     // miss a press and release that both fall between two frames.
     std::vector<int> m_pressedDuringPoll;
 };
+
+} // namespace halvorn

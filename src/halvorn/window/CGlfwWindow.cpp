@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <map>
 
+namespace halvorn
+{
+
 namespace
 {
 // GLFW reports why a call failed only through its error callback.
@@ -162,3 +165,5 @@ void CGlfwWindow::framebufferSizeCallback(GLFWwindow* window, int width, int hei
         listener->onFramebufferResize(width, height);
     }
 }
+
+} // namespace halvorn

@@ -7,6 +7,10 @@
 #include <string>
 
 struct GLFWwindow;
+
+namespace halvorn
+{
+
 class IGlfwWindowListener;
 
 // The program's window: 4x multisampling of the default framebuffer.
@@ -58,3 +62,5 @@ private:
     std::set<IGlfwWindowListener*> m_listeners;
     std::string m_failure;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace halvorn
+{
+
 // What a key did, mapped from GLFW_PRESS / GLFW_REPEAT / GLFW_RELEASE. Scoped so
 // that its names do not clash with those of the mouse-button events.
 enum class EKeyEventType : std::int32_t
@@ -10,3 +13,5 @@ enum class EKeyEventType : std::int32_t
     Repeated = 1,
     Released = 2
 };
+
+} // namespace halvorn

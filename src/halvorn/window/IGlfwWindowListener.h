@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // Told when the window's drawable size changes. Listeners are never deleted
 // through this interface, hence no virtual destructor.
 class IGlfwWindowListener
@@ -10,3 +13,5 @@ public:
 protected:
     ~IGlfwWindowListener() = default;
 };
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include "halvorn/window/EKeyEventType.h"
 #include "halvorn/window/EMouseButtonEventType.h"
 
+namespace halvorn
+{
+
 // Receives the keyboard and mouse events of a window, in the order GLFW delivers
 // them during the event poll. Keys and buttons are GLFW codes.
 class IInputListener
@@ -14,3 +17,5 @@ public:
     virtual void onMouseMoveEvent(int x, int y) = 0;
     virtual void onMouseButtonEvent(EMouseButtonEventType type, int button) = 0;
 };
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 class IInputListener;
 
 // Keyboard and mouse of one window: event listeners, and key state for polling code.
@@ -19,3 +22,5 @@ public:
     // however long the key is held. For keys that toggle something.
     virtual bool wasKeyPressed(int key) = 0;
 };
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // The drawable the renderers size themselves to and the context they draw with.
 class IWindow
 {
@@ -10,3 +13,5 @@ public:
     virtual int getHeight() = 0;
     virtual void makeContextCurrent() = 0;
 };
+
+} // namespace halvorn

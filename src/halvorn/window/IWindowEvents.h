@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 class IGlfwWindowListener;
 
 // What a window tells others beyond its drawable: size changes, and whether it holds the
@@ -13,3 +16,5 @@ public:
     virtual void addListener(IGlfwWindowListener* listener) = 0;
     virtual void removeListener(IGlfwWindowListener* listener) = 0;
 };
+
+} // namespace halvorn

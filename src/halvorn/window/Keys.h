@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // The key codes that IInputProvider::isKeyPressed and IInputListener::onKeyEvent speak,
 // named once. They are GLFW's codes (a letter or digit is its upper-case ASCII code), so
 // code above the window needs neither GLFW's header nor a bare number; CGlfwInputProvider
@@ -42,3 +45,5 @@ constexpr int F9 = 298;
 constexpr int F11 = 300;
 constexpr int F12 = 301;
 } // namespace Key
+
+} // namespace halvorn

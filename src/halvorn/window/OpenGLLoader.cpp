@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr int RequiredGlVersion = 43;
@@ -39,3 +42,5 @@ bool loadOpenGL()
     }
     return true;
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+namespace halvorn
+{
+
 // Entry points come from libepoxy, which resolves them lazily on first call; what is
 // left to do once a context is current is to make sure it is recent enough.
 
@@ -12,3 +15,5 @@ bool checkOpenGLVersion(int major, int minor, std::FILE* err);
 // Checks the current context's version (writing the advice to standard error when it
 // is too old) and touches its extension list; true when the context is usable.
 bool loadOpenGL();
+
+} // namespace halvorn

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* const LogSource = "window";
@@ -39,3 +42,5 @@ void logX11Failures()
     XSetErrorHandler(&onProtocolError);
     XSetIOErrorHandler(&onConnectionLost);
 }
+
+} // namespace halvorn

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 class CFrameBufferTest : public GlTest
@@ -177,3 +180,5 @@ TEST_F(CFrameBufferTest, KeepsAttachmentsAliveAndDeletesItsNameOnly)
     EXPECT_FALSE(glIsTexture(textureName));
 }
 } // namespace
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 class CGlStateTest : public GlTest
@@ -262,3 +265,5 @@ TEST_F(CGlStateTest, DriverErrorIsLoggedOnceWithThePassThatCausedIt)
     EXPECT_NE(lines[0].find("GL_INVALID_ENUM"), std::string::npos) << lines[0];
 #endif
 }
+
+} // namespace halvorn

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* VertexSource = R"(#version 430 core
@@ -471,3 +474,5 @@ TEST_F(CGraphicsResourceManagerTest, OutlivingItsResourceManagerIsSafe)
     m_gpu.reset(); // must not call back either dead manager
 }
 } // namespace
+
+} // namespace halvorn

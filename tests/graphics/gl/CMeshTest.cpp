@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 class CMeshTest : public GlTest
@@ -220,3 +223,5 @@ TEST_F(CMeshTest, VertexBufferCountsAndEmptyData)
     EXPECT_EQ(usage, GL_DYNAMIC_DRAW);
 }
 } // namespace
+
+} // namespace halvorn

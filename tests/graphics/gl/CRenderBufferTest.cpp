@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 namespace
 {
 class CRenderBufferTest : public GlTest
@@ -51,3 +54,5 @@ TEST_F(CRenderBufferTest, DestructionDeletesTheName)
     EXPECT_FALSE(glIsRenderbuffer(id));
 }
 } // namespace
+
+} // namespace halvorn

@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* VertexSource = R"(#version 430 core
@@ -245,3 +248,5 @@ void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; 
     EXPECT_EQ(attachedShaders(program.getId()), 5);
 }
 } // namespace
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 namespace
 {
 class CShaderTest : public GlTest
@@ -88,3 +91,5 @@ TEST_F(CShaderTest, EachStageCompilesAsItsOwnType)
     EXPECT_EQ(type, GL_TESS_EVALUATION_SHADER);
 }
 } // namespace
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 class CTextureTest : public GlTest
@@ -357,3 +360,5 @@ TEST_F(CTextureTest, FaceLayersShowTheCubesFacesInOrder)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace
+
+} // namespace halvorn

@@ -8,6 +8,9 @@
 
 #include <utility>
 
+namespace halvorn
+{
+
 // Without any GL context: a GL call here would abort the test (libepoxy finds no entry
 // point). Empty wrappers are made, moved and destroyed by members of objects built before
 // a context exists, so none of this may reach GL.
@@ -36,3 +39,5 @@ TEST(EmptyWrapperTest, MakingMovingAndDestroyingEmptyWrappersNeedsNoContext)
     movedTexture = CTexture();
     movedRenderBuffer = CRenderBuffer();
 }
+
+} // namespace halvorn

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* InvalidEnumText = "An unacceptable value is specified for an enumerated argument. ";
@@ -88,3 +91,5 @@ TEST_F(GlErrorTest, StackOverflowFromTheDriverIsDrainedButNotReported)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace
+
+} // namespace halvorn

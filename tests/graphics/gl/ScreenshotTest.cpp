@@ -11,6 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace halvorn
+{
+
 // Screenshots of the hidden test window's back buffer, written into a scratch working
 // directory so that nothing lands in the repository.
 namespace
@@ -121,3 +124,5 @@ TEST_F(ScreenshotTest, RefusedSizesSaveNothingAndSayWhy)
     }
     EXPECT_FALSE(std::filesystem::exists("screenshots"));
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 const std::vector<std::string> Sources = {"s/p.frag", "data/shader/include/a.glsl",
@@ -39,3 +42,5 @@ TEST(ShaderLogTest, EachDriversPositionBecomesFileAndLine)
     }
 }
 } // namespace
+
+} // namespace halvorn

@@ -11,6 +11,9 @@
 #include <string>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -85,3 +88,5 @@ TEST_F(ShaderProgramReloadGlTest, AChangeThatFailsKeepsTheLastGoodProgramUntilOn
     EXPECT_NE(m_gpu->getFragmentShader(m_resources->loadText(path("p.frag"))), nullptr);
 }
 } // namespace
+
+} // namespace halvorn

@@ -20,6 +20,9 @@
 #include <string>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 namespace fuzz
 {
 // Keeps one fuzzed image at a few megabytes; the reader's real limit is tested elsewhere.
@@ -143,3 +146,5 @@ inline int pngImage(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 } // namespace fuzz
+
+} // namespace halvorn

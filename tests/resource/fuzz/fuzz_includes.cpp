@@ -1,5 +1,8 @@
 #include "FuzzTargets.h"
 
+namespace halvorn
+{
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Run where the include folder exists, away from the real data/.
@@ -17,3 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     return fuzz::includes(data, size);
 }
+
+} // namespace halvorn

@@ -15,6 +15,9 @@
 #include <string>
 #include <unistd.h>
 
+namespace halvorn
+{
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const std::string path = "/tmp/halvorn_scene_fuzz_" + std::to_string(::getpid()) + ".json";
@@ -35,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace halvorn

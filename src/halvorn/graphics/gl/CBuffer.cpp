@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+namespace halvorn
+{
+
 template <GLenum Target, typename Element>
 CBuffer<Target, Element>::CBuffer(const std::vector<Element>& data, GLenum usage) : m_usage(usage)
 {
@@ -74,3 +77,5 @@ template <GLenum Target, typename Element> void CBuffer<Target, Element>::unbind
 
 template class CBuffer<GL_ARRAY_BUFFER, float>;
 template class CBuffer<GL_ELEMENT_ARRAY_BUFFER, std::uint32_t>;
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace halvorn
+{
+
 // Owns one GL buffer of `Element`s bound to `Target`: the vertex buffer (floats on
 // GL_ARRAY_BUFFER) and the index buffer (32-bit unsigned on GL_ELEMENT_ARRAY_BUFFER).
 // The name is made with the first data: an empty buffer needs no GL context.
@@ -50,3 +53,5 @@ using CIndexBuffer = CBuffer<GL_ELEMENT_ARRAY_BUFFER, std::uint32_t>;
 
 extern template class CBuffer<GL_ARRAY_BUFFER, float>;
 extern template class CBuffer<GL_ELEMENT_ARRAY_BUFFER, std::uint32_t>;
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <utility>
 
+namespace halvorn
+{
+
 namespace
 {
 bool isColourAttachment(GLenum attachment)
@@ -147,3 +150,5 @@ void CFrameBuffer::unbind()
 {
     unbind(GL_FRAMEBUFFER);
 }
+
+} // namespace halvorn

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvorn
+{
+
 class CRenderBuffer;
 class CTexture;
 
@@ -62,3 +65,5 @@ private:
     GLuint m_id = 0;
     bool m_valid = false;
 };
+
+} // namespace halvorn

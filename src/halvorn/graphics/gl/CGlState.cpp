@@ -6,6 +6,9 @@
 #include <set>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "gl";
@@ -236,3 +239,5 @@ const char* CGlState::getPass() const
 {
     return m_passes.empty() ? NoPass : m_passes.back();
 }
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace halvorn
+{
+
 class CShaderProgram;
 
 // The one owner of a GL context's pipeline state: every pass sets the program, raster
@@ -116,3 +119,5 @@ public:
 private:
     CGlState& m_state;
 };
+
+} // namespace halvorn

@@ -1,5 +1,8 @@
 #include "halvorn/graphics/gl/CGpuTimestamps.h"
 
+namespace halvorn
+{
+
 CGpuTimestamps::~CGpuTimestamps()
 {
     if (!m_queries.empty())
@@ -34,3 +37,5 @@ std::uint64_t CGpuTimestamps::read(int index) const
     glGetQueryObjectui64v(m_queries[static_cast<std::size_t>(index)], GL_QUERY_RESULT, &nanoseconds);
     return nanoseconds;
 }
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace halvorn
+{
+
 // A pool of GL_TIMESTAMP queries: mark() records the GPU clock at that point of the
 // command stream, read() waits for a mark and returns it in nanoseconds. The pool grows
 // as marks are taken and keeps its query names across clear().
@@ -30,3 +33,5 @@ private:
     std::vector<GLuint> m_queries;
     int m_used = 0;
 };
+
+} // namespace halvorn

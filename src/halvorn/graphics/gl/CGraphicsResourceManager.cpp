@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <string>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "graphics";
@@ -431,3 +434,5 @@ void CGraphicsResourceManager::onShaderProgram(ResourceId id, EResourceEventType
     }
     m_programs[id] = std::move(program);
 }
+
+} // namespace halvorn

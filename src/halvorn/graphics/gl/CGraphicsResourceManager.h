@@ -12,6 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace halvorn
+{
+
 class CMaterial;
 class CMesh;
 class CShaderProgram;
@@ -117,3 +120,5 @@ private:
     std::unordered_map<ResourceId, std::string> m_buildErrors;
     std::vector<ResourceId> m_failedPrograms;
 };
+
+} // namespace halvorn

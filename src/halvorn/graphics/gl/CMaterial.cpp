@@ -2,6 +2,9 @@
 
 #include "halvorn/graphics/gl/CTexture.h"
 
+namespace halvorn
+{
+
 namespace
 {
 bool usable(const CTexture* texture)
@@ -22,3 +25,5 @@ bool CMaterial::setTextures(CTexture* base, CTexture* normal, CTexture* specular
     m_alpha = alpha;
     return true;
 }
+
+} // namespace halvorn

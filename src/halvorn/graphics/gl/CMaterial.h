@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 class CTexture;
 
 // The GPU side of a material: five non-owning texture pointers (base, normal, specular,
@@ -23,3 +26,5 @@ private:
     CTexture* m_glow = nullptr;
     CTexture* m_alpha = nullptr;
 };
+
+} // namespace halvorn

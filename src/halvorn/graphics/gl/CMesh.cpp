@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr GLuint PositionLocation = 0;
@@ -146,3 +149,5 @@ void CMesh::label(const std::string& name) const
     if (m_uvs)
         labelGlObject(GL_BUFFER, m_uvs->getId(), name + " texture coordinates");
 }
+
+} // namespace halvorn

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 class CVertexArray;
 
 // A mesh on the GPU: one buffer per attribute and a vertex array with the layout every
@@ -57,3 +60,5 @@ private:
     EPrimitiveType m_primitive = EPrimitiveType::Undefined;
     BoundingSphere m_bounds;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+namespace halvorn
+{
+
 CRenderBuffer::~CRenderBuffer()
 {
     release();
@@ -54,3 +57,5 @@ bool CRenderBuffer::resize(int width, int height)
         return false;
     return create(width, height, m_internalFormat);
 }
+
+} // namespace halvorn

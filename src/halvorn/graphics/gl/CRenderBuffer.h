@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 // Owns one GL render buffer name.
 class CRenderBuffer
 {
@@ -36,3 +39,5 @@ private:
     int m_height = 0;
     bool m_valid = false;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+namespace halvorn
+{
+
 template <GLenum StageType> CShader<StageType>::CShader(const std::string& source)
 {
     compile(source);
@@ -75,3 +78,5 @@ template class CShader<GL_TESS_CONTROL_SHADER>;
 template class CShader<GL_TESS_EVALUATION_SHADER>;
 template class CShader<GL_GEOMETRY_SHADER>;
 template class CShader<GL_FRAGMENT_SHADER>;
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // Owns one compiled GL shader of the stage given as template argument. A failed
 // compile keeps the shader compiled earlier, if any, and the driver's log.
 template <GLenum StageType> class CShader
@@ -44,3 +47,5 @@ extern template class CShader<GL_TESS_CONTROL_SHADER>;
 extern template class CShader<GL_TESS_EVALUATION_SHADER>;
 extern template class CShader<GL_GEOMETRY_SHADER>;
 extern template class CShader<GL_FRAGMENT_SHADER>;
+
+} // namespace halvorn

@@ -10,6 +10,9 @@
 
 #include <utility>
 
+namespace halvorn
+{
+
 namespace
 {
 template <typename Shader> bool givenStageCompiled(const Shader* shader)
@@ -179,3 +182,5 @@ bool CShaderProgram::setUniform(std::string_view name, float value)
     glProgramUniform1f(m_id, location, value);
     return true;
 }
+
+} // namespace halvorn

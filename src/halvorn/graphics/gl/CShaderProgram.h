@@ -10,6 +10,9 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace halvorn
+{
+
 // Owns one linked GL program built from up to five stages (tessellation and geometry
 // optional). The stages stay owned by the caller. Uniform locations are cached per name,
 // misses included, until the next successful link. Uniforms are set on this program
@@ -59,3 +62,5 @@ private:
     GLuint m_id = 0;
     bool m_linked = false;
 };
+
+} // namespace halvorn

@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+namespace halvorn
+{
+
 namespace
 {
 // How pixels of an internal format are uploaded: pixel format, component type and the
@@ -357,3 +360,5 @@ void CTexture::setDepthCompare(GLenum function)
     setParameter(GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     setParameter(GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(function));
 }
+
+} // namespace halvorn

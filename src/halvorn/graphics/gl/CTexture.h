@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace halvorn
+{
+
 // What a texture is bound as.
 enum class ETextureTarget : std::uint8_t
 {
@@ -94,3 +97,5 @@ private:
     GLenum m_format = 0;
     GLenum m_type = 0;
 };
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+namespace halvorn
+{
+
 void CVertexArray::create()
 {
     if (m_id != 0)
@@ -37,3 +40,5 @@ void CVertexArray::unbind()
 {
     glBindVertexArray(0);
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 // Owns one GL vertex array object. An empty one (no name, needs no GL context) becomes
 // one by create().
 class CVertexArray
@@ -25,3 +28,5 @@ public:
 private:
     GLuint m_id = 0;
 };
+
+} // namespace halvorn

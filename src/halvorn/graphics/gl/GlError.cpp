@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 namespace
 {
 const char* describeGlError(GLenum code)
@@ -63,3 +66,5 @@ bool noGlError(const char* source, const char* step)
     logMessage(source, std::string("OpenGL error at ") + step + ": " + message);
     return false;
 }
+
+} // namespace halvorn

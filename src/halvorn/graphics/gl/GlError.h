@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace halvorn
+{
+
 // Drains the GL error queue. When at least one of the five standard error codes was
 // pending, replaces `message` with their descriptions (one line per drained code) and
 // returns true; otherwise leaves `message` alone and returns false.
@@ -14,3 +17,5 @@ void drainGlErrors();
 // `source`, "OpenGL error at <step>: <descriptions>", and returns false, so that an
 // initialisation step can fail saying where.
 bool noGlError(const char* source, const char* step);
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace halvorn
+{
+
 void labelGlObject(GLenum identifier, GLuint name, const std::string& label)
 {
 #ifndef NDEBUG
@@ -18,3 +21,5 @@ void labelGlObject(GLenum identifier, GLuint name, const std::string& label)
     (void)label;
 #endif
 }
+
+} // namespace halvorn

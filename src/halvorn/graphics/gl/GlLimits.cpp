@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 int maxRenderTargetSide()
 {
     GLint texture = 0;
@@ -13,3 +16,5 @@ int maxRenderTargetSide()
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     return std::min({texture, renderBuffer, viewport[0], viewport[1]});
 }
+
+} // namespace halvorn

@@ -2,6 +2,9 @@
 
 #include "halvorn/resource/ResourceId.h"
 
+namespace halvorn
+{
+
 class CGlState;
 class CMaterial;
 class CMesh;
@@ -33,3 +36,5 @@ public:
     // sets what it draws with.
     virtual CGlState& getGlState() = 0;
 };
+
+} // namespace halvorn

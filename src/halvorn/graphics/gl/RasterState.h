@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+namespace halvorn
+{
+
 enum class ECullMode : std::uint8_t
 {
     None,
@@ -85,3 +88,5 @@ struct RasterState
 constexpr RasterState SolidGeometryRaster = RasterState().withDepth(GL_LESS, true).withCull(ECullMode::Back);
 // Every pixel of the target once, as it is: the full-screen passes.
 constexpr RasterState ScreenPassRaster = RasterState();
+
+} // namespace halvorn

@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+namespace halvorn
+{
+
 namespace
 {
 constexpr const char* LogSource = "screenshot";
@@ -157,3 +160,5 @@ bool saveBackBuffer(const std::string& path, int width, int height, std::string*
     }
     return saved;
 }
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // Saves the back buffer of the default framebuffer as screenshots/<YYYYMMDDhhmmss>.png,
 // creating the folder; a second shot within the same second gets a "_2", "_3", ...
 // suffix. Call after drawing and before the buffer swap. Returns the saved path, or ""
@@ -25,3 +28,5 @@ constexpr const char* ScreenshotFolderName = "screenshots";
 // The back buffer of the default framebuffer as RGB bytes, top row first; before the
 // buffer swap. False when the size is out of range or the read fails.
 bool readBackBufferRows(int width, int height, std::vector<std::uint8_t>& pixels);
+
+} // namespace halvorn

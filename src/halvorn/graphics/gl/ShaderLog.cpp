@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <sstream>
 
+namespace halvorn
+{
+
 namespace
 {
 // Reads a run of digits at `at`, moving past it; false when there is none.
@@ -110,3 +113,5 @@ std::string locateShaderLog(const std::string& log, const std::vector<std::strin
         return unplaced;
     return placed == 1 ? first : first + " (and " + std::to_string(placed - 1) + " more messages)";
 }
+
+} // namespace halvorn

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // A driver's compile log made into one line a developer can act on: the first message,
 // its "source string:line" position (as Mesa "0:12(5):", AMD and Intel "ERROR: 0:12:",
 // NVIDIA "0(12) :" write it) made "file:line:", then how many more messages there are.
@@ -11,3 +14,5 @@
 // file whatever source string the driver reports. A log without positions is joined into
 // one line as it is.
 std::string locateShaderLog(const std::string& log, const std::vector<std::string>& sources);
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace halvorn
+{
+
 // The files a shader program was built from, as the resource manager loaded them: what a
 // message about it names and what a reload would watch.
 struct ShaderProgramFiles
@@ -16,3 +19,5 @@ struct ShaderProgramFiles
     // Every file the stages include, each once.
     std::vector<std::string> includes;
 };
+
+} // namespace halvorn

@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+namespace halvorn
+{
+
 namespace
 {
 int channelCount(GLenum format)
@@ -76,3 +79,5 @@ bool readTextureImage(const CTexture& texture, TextureImage& image, int cubeFace
     }
     return ok;
 }
+
+} // namespace halvorn

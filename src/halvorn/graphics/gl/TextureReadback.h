@@ -2,6 +2,9 @@
 
 #include <vector>
 
+namespace halvorn
+{
+
 class CTexture;
 
 // Level 0 of a texture read back as floats, rows bottom first as GL stores them.
@@ -18,3 +21,5 @@ struct TextureImage
 // (+x, -x, +y, -y, +z, -z). Waits for the GPU; puts back the bindings and pack alignment
 // it changes. False, with `image` emptied, for an empty texture or a GL error.
 bool readTextureImage(const CTexture& texture, TextureImage& image, int cubeFace = -1);
+
+} // namespace halvorn

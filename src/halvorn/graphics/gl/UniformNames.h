@@ -1,5 +1,8 @@
 #pragma once
 
+namespace halvorn
+{
+
 // Uniform names shared by the shader sources and every renderer. A pass refers to these
 // constants only, so a rename happens in one place and the GLSL sources follow.
 
@@ -57,3 +60,5 @@ constexpr const char* UniformTranslation = "translation";
 constexpr const char* UniformView = "view";
 constexpr const char* UniformViewDistance = "view_distance";
 constexpr const char* UniformViewProjection = "view_projection";
+
+} // namespace halvorn
