@@ -81,8 +81,19 @@ TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
     EXPECT_TRUE(commandLine.help);
     EXPECT_NE(std::string(commandLineUsage())
                   .find("usage: halvorn [--demo | --game] [--world FILE] "
-                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--help]"),
+                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--help] [--version]"),
               std::string::npos);
+}
+
+TEST(CommandLine, VersionIsAskedForAnywhereOnTheLineAndChangesNoSetting)
+{
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--size", "640x480", "--version"}, commandLine, error)) << error;
+    EXPECT_TRUE(commandLine.version);
+    EXPECT_FALSE(commandLine.help);
+    ASSERT_TRUE(parse({"--game"}, commandLine, error)) << error;
+    EXPECT_FALSE(commandLine.version);
 }
 
 TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
@@ -98,6 +109,7 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
         {{"--demo", "--game"}, "--demo and --game exclude each other"},
         {{"--game", "--game"}, "--game is given twice"},
         {{"--demo=yes"}, "--demo takes no value"},
+        {{"--version=2"}, "--version takes no value"},
         {{"--game", "--world", "w.json"}, "--world names the demo's world and cannot go with --game"},
         {{"--world"}, "--world needs a value"},
         {{"--world="}, "--world needs a file name"},

@@ -1,3 +1,4 @@
+#include "halvorn/base/Version.h"
 #include "program/ProgramRunner.h"
 #include "support/XSession.h"
 
@@ -259,7 +260,7 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
 TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
 {
     const std::string usage = "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] "
-                              "[--size WIDTHxHEIGHT] [--help]\n";
+                              "[--size WIDTHxHEIGHT] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;
@@ -285,6 +286,19 @@ TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
         EXPECT_EQ(silent, "") << c.arguments[0];
         EXPECT_TRUE(m_box.listFolder("log").empty()) << c.arguments[0];
     }
+}
+
+// The version is the project's, three numbers, alone on standard output; nothing is opened.
+TEST_F(EngineProgramTest, VersionPrintsTheEnginesVersionAndExits)
+{
+    ProgramRun run(m_box.path(), {{"DISPLAY", std::nullopt}}, {"--version"});
+    EXPECT_EQ(run.waitForExit(30.0), 0);
+    EXPECT_EQ(run.stdoutText(), std::string("halvorn ") + VersionString + "\n");
+    EXPECT_EQ(std::to_string(VersionMajor) + "." + std::to_string(VersionMinor) + "." +
+                  std::to_string(VersionPatch),
+              VersionString);
+    EXPECT_EQ(run.stderrText(), "");
+    EXPECT_TRUE(m_box.listFolder("log").empty());
 }
 
 namespace

@@ -12,14 +12,15 @@ namespace
 {
 const char* const Usage =
     "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] [--size WIDTHxHEIGHT] "
-    "[--help]\n"
+    "[--help] [--version]\n"
     "Run it from the repository root, where data/ is. Options override data/startup.ini:\n"
     "  --demo                       fly through a world (the default mode)\n"
     "  --game                       play the game, Last Pyramid\n"
     "  --world FILE                 the world the demo flies through (selects the demo)\n"
     "  --renderer deferred|forward  the renderer to start with\n"
     "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
-    "  --help                       show this text and exit\n";
+    "  --help                       show this text and exit\n"
+    "  --version                    print the version and exit\n";
 
 // A whole number from 1 to MaxWindowSize, digits only.
 bool parseSide(const std::string& text, int& side)
@@ -74,7 +75,7 @@ private:
         // "--world=FILE" as well as "--world FILE".
         const auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
         const std::string option = argument.substr(0, equals);
-        if (option == "--help" || option == "--demo" || option == "--game")
+        if (option == "--help" || option == "--version" || option == "--demo" || option == "--game")
         {
             if (equals != std::string::npos)
             {
@@ -83,6 +84,11 @@ private:
             if (option == "--help")
             {
                 m_commandLine.help = true;
+                return true;
+            }
+            if (option == "--version")
+            {
+                m_commandLine.version = true;
                 return true;
             }
             const std::string mode = option.substr(2);

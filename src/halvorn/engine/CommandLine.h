@@ -18,6 +18,8 @@ struct CommandLine
     std::optional<int> windowWidth;
     std::optional<int> windowHeight;
     bool help = false;
+    // --version: print the engine's version and exit.
+    bool version = false;
 };
 
 // Reads argv[1] to argv[argc - 1]. False for an unknown argument, an option given twice,

@@ -1,4 +1,5 @@
 #include "halvorn/base/Log.h"
+#include "halvorn/base/Version.h"
 #include "halvorn/engine/CEngine.h"
 #include "halvorn/engine/CommandLine.h"
 
@@ -29,7 +30,7 @@ bool runEngine(const CommandLine& commandLine)
 
 using namespace halvorn;
 
-// Exit codes: 0 after a run (or --help), 1 when start-up fails, 2 for a command line
+// Exit codes: 0 after a run (or --help, --version), 1 when start-up fails, 2 for a command line
 // that cannot be followed.
 int main(int argc, char* argv[])
 {
@@ -43,6 +44,11 @@ int main(int argc, char* argv[])
     if (commandLine.help)
     {
         std::fputs(commandLineUsage(), stdout);
+        return 0;
+    }
+    if (commandLine.version)
+    {
+        std::printf("halvorn %s\n", VersionString);
         return 0;
     }
     // Nothing is meant to throw through the engine; should memory run out anyway (a
