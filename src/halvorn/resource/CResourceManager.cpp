@@ -18,32 +18,25 @@ namespace halvorn
 
 namespace
 {
-template <typename Record>
-const Record* find(const std::unordered_map<ResourceId, Record>& table, ResourceId id)
+// "path with A B": how a variant is named in messages and by getPath.
+std::string variantName(const std::string& path, const std::vector<std::string>& names)
 {
-    const auto entry = table.find(id);
-    return entry == table.end() ? nullptr : &entry->second;
-}
-
-bool findCached(const std::unordered_map<std::string, ResourceId>& cache, const std::string& path,
-                ResourceId& id)
-{
-    const auto entry = cache.find(path);
-    if (entry == cache.end())
+    std::string name = path + " with";
+    for (const std::string& define : names)
     {
-        return false;
+        name += " " + define;
     }
-    id = entry->second;
-    return true;
+    return name;
 }
 
-// "path with A B": how a variant is cached and named in messages.
-std::string variantKey(const std::string& path, const std::vector<std::string>& names)
+// What a load is cached under: the path, and a variant's names after a character no path
+// holds, so that no path can be taken for a variant.
+std::string cacheKey(const std::string& path, const std::vector<std::string>& names)
 {
-    std::string key = path + " with";
-    for (const std::string& name : names)
+    std::string key = path;
+    for (const std::string& define : names)
     {
-        key += " " + name;
+        key += '\0' + define;
     }
     return key;
 }
@@ -65,23 +58,23 @@ bool loadSlotImage(IResourceManager& manager, const std::string& materialPath, c
     }
     return true;
 }
-
-// Reads a material file and loads the images it names into `material`.
-bool loadMaterialImages(IResourceManager& manager, const std::string& path, MaterialResource& material)
-{
-    std::string basePath, normalPath, specularPath, glowPath, alphaPath;
-    if (!readMaterialFile(path, basePath, normalPath, specularPath, glowPath, alphaPath))
-    {
-        return false;
-    }
-    // Slots in record order; images of earlier slots stay loaded when a later one fails.
-    return loadSlotImage(manager, path, "base", basePath, 3, material.base) &&
-           loadSlotImage(manager, path, "normal", normalPath, 3, material.normal) &&
-           loadSlotImage(manager, path, "specular", specularPath, 1, material.specular) &&
-           loadSlotImage(manager, path, "glow", glowPath, 1, material.glow) &&
-           loadSlotImage(manager, path, "alpha", alphaPath, 1, material.alpha);
-}
 } // namespace
+
+template <typename Record>
+template <typename Predicate>
+std::vector<ResourceId> CResourceManager::RecordTable<Record>::loadedFrom(Predicate accepts) const
+{
+    std::vector<ResourceId> ids;
+    for (const auto& [id, origin] : origins)
+    {
+        if (accepts(id, origin))
+        {
+            ids.push_back(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 CResourceManager::~CResourceManager()
 {
@@ -94,25 +87,58 @@ CResourceManager::~CResourceManager()
     }
 }
 
-// The counter only ever grows.
 template <typename Record>
-ResourceId CResourceManager::storeAndAnnounce(EResourceType type,
-                                              std::unordered_map<ResourceId, Record>& table,
-                                              ResourceId& nextId, Record record, const std::string& path)
+ResourceId CResourceManager::store(RecordTable<Record>& table, EResourceType type, Record record,
+                                   const Origin* origin)
 {
-    const ResourceId id = nextId++;
-    table.emplace(id, std::move(record));
-    if (!path.empty())
+    const ResourceId id = table.nextId++;
+    table.records.emplace(id, std::move(record));
+    if (origin != nullptr)
     {
-        m_recordPaths[static_cast<int>(type)][id] = path;
+        table.origins.emplace(id, *origin);
     }
-    notifyCreated(type, id);
+    notify(type, id, EResourceEventType::Created);
     return id;
 }
 
-void CResourceManager::notifyCreated(EResourceType type, ResourceId id)
+template <typename Record, typename Read>
+ResourceId CResourceManager::cachedLoad(RecordTable<Record>& table, EResourceType type, Origin origin, Read read)
 {
-    notify(type, id, EResourceEventType::Created);
+    const std::string key = cacheKey(origin.path, origin.defines);
+    const auto cached = table.cache.find(key);
+    if (cached != table.cache.end())
+    {
+        return cached->second;
+    }
+    Record record;
+    if (!read(record))
+    {
+        return InvalidResourceId;
+    }
+    // Cached before the listeners hear of it, so that one loading the same path meanwhile
+    // gets this record.
+    const ResourceId id = table.nextId;
+    table.cache.emplace(key, id);
+    return store(table, type, std::move(record), &origin);
+}
+
+template <typename Record, typename Read>
+bool CResourceManager::reloadRecords(RecordTable<Record>& table, EResourceType type,
+                                     const std::vector<ResourceId>& ids, Read read)
+{
+    bool ok = true;
+    for (const ResourceId id : ids)
+    {
+        Record fresh;
+        if (!read(table.origins.at(id), table.records.at(id), fresh))
+        {
+            ok = false;
+            continue;
+        }
+        table.records[id] = std::move(fresh);
+        notify(type, id, EResourceEventType::Changed);
+    }
+    return ok;
 }
 
 void CResourceManager::notify(EResourceType type, ResourceId id, EResourceEventType event)
@@ -134,38 +160,36 @@ ResourceId CResourceManager::addMesh(const std::vector<float>& positions,
                                      const std::vector<float>& normals, const std::vector<float>& uvs,
                                      EPrimitiveType primitive)
 {
-    return storeAndAnnounce(EResourceType::Mesh, m_meshes, m_nextMeshId,
-                            MeshResource{positions, indices, normals, uvs, primitive}, "");
+    return store(m_meshes, EResourceType::Mesh, MeshResource{positions, indices, normals, uvs, primitive},
+                 nullptr);
+}
+
+bool CResourceManager::readMesh(const std::string& path, MeshResource& mesh) const
+{
+    if (getFileExtension(path) != "obj")
+    {
+        logLoadFailure(path, "a mesh must be a Wavefront file ending in \".obj\"");
+        return false;
+    }
+    if (!readObjMesh(path, mesh))
+    {
+        return false;
+    }
+    mesh.primitive = EPrimitiveType::Triangles;
+    return true;
 }
 
 ResourceId CResourceManager::loadMesh(const std::string& path)
 {
-    ResourceId id = InvalidResourceId;
-    if (findCached(m_meshPaths, path, id))
-    {
-        return id;
-    }
-    if (getFileExtension(path) != "obj")
-    {
-        logLoadFailure(path, "a mesh must be a Wavefront file ending in \".obj\"");
-        return InvalidResourceId;
-    }
-    MeshResource mesh;
-    if (!readObjMesh(path, mesh))
-    {
-        return InvalidResourceId;
-    }
-    mesh.primitive = EPrimitiveType::Triangles;
-    id = storeAndAnnounce(EResourceType::Mesh, m_meshes, m_nextMeshId, std::move(mesh), path);
-    m_meshPaths.emplace(path, id);
-    return id;
+    return cachedLoad(m_meshes, EResourceType::Mesh, Origin{path, {}},
+                      [&](MeshResource& mesh) { return readMesh(path, mesh); });
 }
 
 bool CResourceManager::getMesh(ResourceId id, std::vector<float>& positions,
                                std::vector<std::uint32_t>& indices, std::vector<float>& normals,
                                std::vector<float>& uvs, EPrimitiveType& primitive) const
 {
-    const MeshResource* mesh = find(m_meshes, id);
+    const MeshResource* mesh = m_meshes.find(id);
     if (mesh == nullptr)
     {
         return false;
@@ -181,31 +205,20 @@ bool CResourceManager::getMesh(ResourceId id, std::vector<float>& positions,
 ResourceId CResourceManager::addImage(const std::vector<std::uint8_t>& data, unsigned width, unsigned height,
                                       unsigned channels)
 {
-    return storeAndAnnounce(EResourceType::Image, m_images, m_nextImageId,
-                            ImageResource{data, width, height, channels}, "");
+    return store(m_images, EResourceType::Image, ImageResource{data, width, height, channels}, nullptr);
 }
 
 ResourceId CResourceManager::loadImage(const std::string& path, unsigned channels)
 {
-    ResourceId id = InvalidResourceId;
-    if (findCached(m_imagePaths, path, id))
-    {
-        return id;
-    }
-    ImageResource image;
-    if (!readPngImage(path, channels, image))
-    {
-        return InvalidResourceId;
-    }
-    id = storeAndAnnounce(EResourceType::Image, m_images, m_nextImageId, std::move(image), path);
-    m_imagePaths.emplace(path, id);
-    return id;
+    // Cached by the path alone: a later load with another channel count gets this record.
+    return cachedLoad(m_images, EResourceType::Image, Origin{path, {}},
+                      [&](ImageResource& image) { return readPngImage(path, channels, image); });
 }
 
 bool CResourceManager::getImage(ResourceId id, std::vector<std::uint8_t>& data, unsigned& width,
                                 unsigned& height, unsigned& channels) const
 {
-    const ImageResource* image = find(m_images, id);
+    const ImageResource* image = m_images.find(id);
     if (image == nullptr)
     {
         return false;
@@ -220,31 +233,35 @@ bool CResourceManager::getImage(ResourceId id, std::vector<std::uint8_t>& data, 
 ResourceId CResourceManager::addMaterial(ResourceId base, ResourceId normal, ResourceId specular,
                                          ResourceId glow, ResourceId alpha)
 {
-    return storeAndAnnounce(EResourceType::Material, m_materials, m_nextMaterialId,
-                            MaterialResource{base, normal, specular, glow, alpha}, "");
+    return store(m_materials, EResourceType::Material, MaterialResource{base, normal, specular, glow, alpha},
+                 nullptr);
+}
+
+bool CResourceManager::readMaterial(const std::string& path, MaterialResource& material)
+{
+    std::string basePath, normalPath, specularPath, glowPath, alphaPath;
+    if (!readMaterialFile(path, basePath, normalPath, specularPath, glowPath, alphaPath))
+    {
+        return false;
+    }
+    // Slots in record order; images of earlier slots stay loaded when a later one fails.
+    return loadSlotImage(*this, path, "base", basePath, 3, material.base) &&
+           loadSlotImage(*this, path, "normal", normalPath, 3, material.normal) &&
+           loadSlotImage(*this, path, "specular", specularPath, 1, material.specular) &&
+           loadSlotImage(*this, path, "glow", glowPath, 1, material.glow) &&
+           loadSlotImage(*this, path, "alpha", alphaPath, 1, material.alpha);
 }
 
 ResourceId CResourceManager::loadMaterial(const std::string& path)
 {
-    ResourceId id = InvalidResourceId;
-    if (findCached(m_materialPaths, path, id))
-    {
-        return id;
-    }
-    MaterialResource material;
-    if (!loadMaterialImages(*this, path, material))
-    {
-        return InvalidResourceId;
-    }
-    id = storeAndAnnounce(EResourceType::Material, m_materials, m_nextMaterialId, material, path);
-    m_materialPaths.emplace(path, id);
-    return id;
+    return cachedLoad(m_materials, EResourceType::Material, Origin{path, {}},
+                      [&](MaterialResource& material) { return readMaterial(path, material); });
 }
 
 bool CResourceManager::getMaterial(ResourceId id, ResourceId& base, ResourceId& normal, ResourceId& specular,
                                    ResourceId& glow, ResourceId& alpha) const
 {
-    const MaterialResource* material = find(m_materials, id);
+    const MaterialResource* material = m_materials.find(id);
     if (material == nullptr)
     {
         return false;
@@ -259,42 +276,41 @@ bool CResourceManager::getMaterial(ResourceId id, ResourceId& base, ResourceId& 
 
 ResourceId CResourceManager::addModel(ResourceId mesh, ResourceId material)
 {
-    return storeAndAnnounce(EResourceType::Model, m_models, m_nextModelId, ModelResource{mesh, material}, "");
+    return store(m_models, EResourceType::Model, ModelResource{mesh, material}, nullptr);
 }
 
-ResourceId CResourceManager::loadModel(const std::string& path)
+bool CResourceManager::readModel(const std::string& path, ModelResource& model)
 {
-    ResourceId id = InvalidResourceId;
-    if (findCached(m_modelPaths, path, id))
-    {
-        return id;
-    }
     if (getFileExtension(path) != "json")
     {
         logLoadFailure(path, "a model must be a JSON file ending in \".json\"");
-        return InvalidResourceId;
+        return false;
     }
     std::string meshPath, materialPath;
     if (!readModelFile(path, meshPath, materialPath))
     {
-        return InvalidResourceId;
+        return false;
     }
-    const ResourceId mesh = loadMesh(meshPath);
-    if (mesh == InvalidResourceId)
+    model.mesh = loadMesh(meshPath);
+    if (model.mesh == InvalidResourceId)
     {
         logLoadFailure(path, "mesh \"" + meshPath + "\" failed to load");
-        return InvalidResourceId;
+        return false;
     }
     // A model keeps its mesh even when the material fails; it then draws with the defaults.
-    const ResourceId material = loadMaterial(materialPath);
-    id = storeAndAnnounce(EResourceType::Model, m_models, m_nextModelId, ModelResource{mesh, material}, path);
-    m_modelPaths.emplace(path, id);
-    return id;
+    model.material = loadMaterial(materialPath);
+    return true;
+}
+
+ResourceId CResourceManager::loadModel(const std::string& path)
+{
+    return cachedLoad(m_models, EResourceType::Model, Origin{path, {}},
+                      [&](ModelResource& model) { return readModel(path, model); });
 }
 
 bool CResourceManager::getModel(ResourceId id, ResourceId& mesh, ResourceId& material) const
 {
-    const ModelResource* model = find(m_models, id);
+    const ModelResource* model = m_models.find(id);
     if (model == nullptr)
     {
         return false;
@@ -306,7 +322,7 @@ bool CResourceManager::getModel(ResourceId id, ResourceId& mesh, ResourceId& mat
 
 ResourceId CResourceManager::addText(const std::string& text)
 {
-    return storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId, TextResource{text, {}}, "");
+    return store(m_texts, EResourceType::Text, TextResource{text, {}}, nullptr);
 }
 
 ResourceId CResourceManager::loadText(const std::string& path)
@@ -316,28 +332,13 @@ ResourceId CResourceManager::loadText(const std::string& path)
 
 ResourceId CResourceManager::loadText(const std::string& path, bool expandIncludes)
 {
-    ResourceId id = InvalidResourceId;
-    if (findCached(m_textPaths, path, id))
-    {
-        return id;
-    }
-    TextResource record;
-    if (!readText(path, expandIncludes, record))
-    {
-        return InvalidResourceId;
-    }
-    id = storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId, std::move(record), path);
-    m_textPaths.emplace(path, id);
-    if (expandIncludes)
-    {
-        m_expandedTexts.insert(id);
-    }
-    return id;
+    return cachedLoad(m_texts, EResourceType::Text, Origin{path, {}, expandIncludes},
+                      [&](TextResource& record) { return readText(path, expandIncludes, record); });
 }
 
 bool CResourceManager::getText(ResourceId id, std::string& text) const
 {
-    const TextResource* record = find(m_texts, id);
+    const TextResource* record = m_texts.find(id);
     if (record == nullptr)
     {
         return false;
@@ -346,13 +347,29 @@ bool CResourceManager::getText(ResourceId id, std::string& text) const
     return true;
 }
 
+ResourceId CResourceManager::loadDefinedText(const std::string& path, const std::vector<std::string>& names)
+{
+    return cachedLoad(m_texts, EResourceType::Text, Origin{path, names, true},
+                      [&](TextResource& record)
+                      {
+                          const TextResource* plain = m_texts.find(loadText(path, true));
+                          if (plain == nullptr)
+                          {
+                              return false;
+                          }
+                          // The defines take no line of the file's count (insertDefines),
+                          // so the variant's source strings are the plain text's.
+                          record = TextResource{insertDefines(plain->text, names), plain->sources};
+                          return true;
+                      });
+}
+
 ResourceId CResourceManager::addShaderProgram(ResourceId vertex, ResourceId tessControl,
                                               ResourceId tessEvaluation, ResourceId geometry,
                                               ResourceId fragment)
 {
-    return storeAndAnnounce(EResourceType::ShaderProgram, m_shaderPrograms, m_nextShaderProgramId,
-                            ShaderProgramResource{vertex, tessControl, tessEvaluation, geometry, fragment},
-                            "");
+    return store(m_shaderPrograms, EResourceType::ShaderProgram,
+                 ShaderProgramResource{vertex, tessControl, tessEvaluation, geometry, fragment}, nullptr);
 }
 
 ResourceId CResourceManager::loadShaderProgram(const std::string& path)
@@ -360,63 +377,28 @@ ResourceId CResourceManager::loadShaderProgram(const std::string& path)
     return loadShaderProgram(path, {});
 }
 
-ResourceId CResourceManager::loadDefinedText(const std::string& path, const std::vector<std::string>& names)
-{
-    ResourceId id = InvalidResourceId;
-    const std::string key = variantKey(path, names);
-    if (findCached(m_definedTextPaths, key, id))
-    {
-        return id;
-    }
-    const TextResource* plain = find(m_texts, loadText(path, true));
-    if (plain == nullptr)
-    {
-        return InvalidResourceId;
-    }
-    // The defines take no line of the file's count (insertDefines), so the variant's
-    // source strings are the plain text's.
-    id = storeAndAnnounce(EResourceType::Text, m_texts, m_nextTextId,
-                          TextResource{insertDefines(plain->text, names), plain->sources}, key);
-    m_definedTexts.emplace(id, DefinedFile{path, names});
-    m_definedTextPaths.emplace(key, id);
-    return id;
-}
-
 ResourceId CResourceManager::loadShaderProgram(const std::string& path,
                                                const std::vector<std::string>& defines)
 {
     const std::vector<std::string> names = sortedDefineNames(defines);
-    PathCache& cache = names.empty() ? m_shaderProgramPaths : m_shaderVariantPaths;
-    const std::string key = names.empty() ? path : variantKey(path, names);
-    ResourceId id = InvalidResourceId;
-    if (findCached(cache, key, id))
-    {
-        return id;
-    }
-    if (!areDefineNames(names))
-    {
-        logLoadFailure(path, "a program variant's define names must be identifiers: " + key);
-        return InvalidResourceId;
-    }
-    ShaderProgramResource stages;
-    if (!loadProgramStages(path, names, stages))
-    {
-        return InvalidResourceId;
-    }
-    id = storeAndAnnounce(EResourceType::ShaderProgram, m_shaderPrograms, m_nextShaderProgramId, stages, key);
-    cache.emplace(key, id);
-    if (!names.empty())
-    {
-        m_programVariants.emplace(id, DefinedFile{path, names});
-    }
-    return id;
+    return cachedLoad(m_shaderPrograms, EResourceType::ShaderProgram, Origin{path, names},
+                      [&](ShaderProgramResource& program)
+                      {
+                          if (!areDefineNames(names))
+                          {
+                              logLoadFailure(path, "a program variant's define names must be identifiers: " +
+                                                       variantName(path, names));
+                              return false;
+                          }
+                          return readProgram(path, names, program);
+                      });
 }
 
 bool CResourceManager::getShaderProgram(ResourceId id, ResourceId& vertex, ResourceId& tessControl,
                                         ResourceId& tessEvaluation, ResourceId& geometry,
                                         ResourceId& fragment) const
 {
-    const ShaderProgramResource* program = find(m_shaderPrograms, id);
+    const ShaderProgramResource* program = m_shaderPrograms.find(id);
     if (program == nullptr)
     {
         return false;
@@ -451,18 +433,37 @@ void CResourceManager::removeResourceListener(IResourceListener* listener)
 
 std::string CResourceManager::getPath(EResourceType type, ResourceId id) const
 {
-    const int kind = static_cast<int>(type);
-    if (kind < 0 || kind >= KindCount)
+    const auto pathOf = [id](const auto& table) -> std::string
     {
-        return "";
+        const auto found = table.origins.find(id);
+        if (found == table.origins.end())
+        {
+            return "";
+        }
+        const Origin& origin = found->second;
+        return origin.defines.empty() ? origin.path : variantName(origin.path, origin.defines);
+    };
+    switch (type)
+    {
+    case EResourceType::Mesh:
+        return pathOf(m_meshes);
+    case EResourceType::Image:
+        return pathOf(m_images);
+    case EResourceType::Text:
+        return pathOf(m_texts);
+    case EResourceType::ShaderProgram:
+        return pathOf(m_shaderPrograms);
+    case EResourceType::Material:
+        return pathOf(m_materials);
+    case EResourceType::Model:
+        return pathOf(m_models);
     }
-    const auto found = m_recordPaths[kind].find(id);
-    return found == m_recordPaths[kind].end() ? "" : found->second;
+    return "";
 }
 
 bool CResourceManager::getTextSources(ResourceId text, std::vector<std::string>& files) const
 {
-    const TextResource* record = find(m_texts, text);
+    const TextResource* record = m_texts.find(text);
     if (record == nullptr)
     {
         return false;
@@ -471,8 +472,8 @@ bool CResourceManager::getTextSources(ResourceId text, std::vector<std::string>&
     return true;
 }
 
-bool CResourceManager::loadProgramStages(const std::string& path, const std::vector<std::string>& names,
-                                         ShaderProgramResource& program)
+bool CResourceManager::readProgram(const std::string& path, const std::vector<std::string>& names,
+                                   ShaderProgramResource& program)
 {
     std::string files[5]; // vertex, tess control, tess evaluation, geometry, fragment
     if (!readShaderProgramFile(path, files[0], files[1], files[2], files[3], files[4]))
@@ -533,15 +534,20 @@ bool CResourceManager::readText(const std::string& path, bool expandIncludes, Te
 std::vector<std::string> CResourceManager::getLoadedFiles() const
 {
     std::vector<std::string> files;
-    for (const PathCache* cache :
-         {&m_meshPaths, &m_imagePaths, &m_textPaths, &m_shaderProgramPaths, &m_materialPaths, &m_modelPaths})
+    const auto addOrigins = [&files](const auto& table)
     {
-        for (const auto& entry : *cache)
+        for (const auto& entry : table.origins)
         {
-            files.push_back(entry.first);
+            files.push_back(entry.second.path);
         }
-    }
-    for (const auto& entry : m_texts)
+    };
+    addOrigins(m_meshes);
+    addOrigins(m_images);
+    addOrigins(m_texts);
+    addOrigins(m_shaderPrograms);
+    addOrigins(m_materials);
+    addOrigins(m_models);
+    for (const auto& entry : m_texts.records)
     {
         files.insert(files.end(), entry.second.sources.begin(), entry.second.sources.end());
     }
@@ -553,112 +559,71 @@ std::vector<std::string> CResourceManager::getLoadedFiles() const
 std::size_t CResourceManager::getLoadedFileCount() const
 {
     // Every load of a file adds a record; a reload may add includes without one.
-    return m_meshes.size() + m_images.size() + m_texts.size() + m_shaderPrograms.size() + m_materials.size() +
-           m_models.size() + m_includeChanges;
+    return m_meshes.records.size() + m_images.records.size() + m_texts.records.size() +
+           m_shaderPrograms.records.size() + m_materials.records.size() + m_models.records.size() +
+           m_includeChanges;
 }
 
 bool CResourceManager::reloadFile(const std::string& path)
 {
-    bool ok = true;
-    ResourceId id = InvalidResourceId;
-    if (findCached(m_imagePaths, path, id))
-    {
-        ImageResource image;
-        if (readPngImage(path, m_images[id].channels, image))
-        {
-            m_images[id] = std::move(image);
-            notify(EResourceType::Image, id, EResourceEventType::Changed);
-        }
-        else
-        {
-            ok = false;
-        }
-    }
-    if (findCached(m_meshPaths, path, id))
-    {
-        MeshResource mesh;
-        if (readObjMesh(path, mesh))
-        {
-            mesh.primitive = EPrimitiveType::Triangles;
-            m_meshes[id] = std::move(mesh);
-            notify(EResourceType::Mesh, id, EResourceEventType::Changed);
-        }
-        else
-        {
-            ok = false;
-        }
-    }
-    if (findCached(m_materialPaths, path, id))
-    {
-        MaterialResource material;
-        if (loadMaterialImages(*this, path, material))
-        {
-            m_materials[id] = material;
-            notify(EResourceType::Material, id, EResourceEventType::Changed);
-        }
-        else
-        {
-            ok = false;
-        }
-    }
+    const auto readFrom = [&path](ResourceId, const Origin& origin) { return origin.path == path; };
+    // Kinds in this order: what a material names is read again before the material.
+    bool ok = reloadRecords(m_images, EResourceType::Image, m_images.loadedFrom(readFrom),
+                            [](const Origin& origin, const ImageResource& old, ImageResource& fresh)
+                            { return readPngImage(origin.path, old.channels, fresh); });
+    ok = reloadRecords(m_meshes, EResourceType::Mesh, m_meshes.loadedFrom(readFrom),
+                       [this](const Origin& origin, const MeshResource&, MeshResource& fresh)
+                       { return readMesh(origin.path, fresh); }) &&
+         ok;
+    ok = reloadRecords(m_materials, EResourceType::Material, m_materials.loadedFrom(readFrom),
+                       [this](const Origin& origin, const MaterialResource&, MaterialResource& fresh)
+                       { return readMaterial(origin.path, fresh); }) &&
+         ok;
     // Every source read from the file or including it; variants made with defines follow
     // the source they were made of.
-    std::vector<ResourceId> texts;
-    for (const auto& entry : m_texts)
-    {
-        const std::vector<std::string>& sources = entry.second.sources;
-        if (m_definedTexts.count(entry.first) == 0 &&
-            std::find(sources.begin(), sources.end(), path) != sources.end())
+    const std::vector<ResourceId> texts = m_texts.loadedFrom(
+        [this, &path](ResourceId id, const Origin& origin)
         {
-            texts.push_back(entry.first);
-        }
-    }
-    std::sort(texts.begin(), texts.end());
-    for (ResourceId text : texts)
+            const std::vector<std::string>& sources = m_texts.records.at(id).sources;
+            return origin.defines.empty() && std::find(sources.begin(), sources.end(), path) != sources.end();
+        });
+    for (const ResourceId text : texts)
     {
         ok = reloadText(text) && ok;
     }
-    if (findCached(m_shaderProgramPaths, path, id))
-    {
-        ok = reloadShaderProgram(path, {}, id) && ok;
-    }
-    for (const auto& variant : m_programVariants)
-    {
-        if (variant.second.path == path)
-        {
-            ok = reloadShaderProgram(path, variant.second.names, variant.first) && ok;
-        }
-    }
+    // A source named for the first time is loaded; one loaded before keeps its record.
+    ok = reloadRecords(m_shaderPrograms, EResourceType::ShaderProgram, m_shaderPrograms.loadedFrom(readFrom),
+                       [this](const Origin& origin, const ShaderProgramResource&, ShaderProgramResource& fresh)
+                       { return readProgram(origin.path, origin.defines, fresh); }) &&
+         ok;
     return ok;
 }
 
 bool CResourceManager::reloadText(ResourceId id)
 {
-    TextResource& record = m_texts[id];
-    const std::string path =
-        record.sources.empty() ? getPath(EResourceType::Text, id) : record.sources.front();
+    const Origin origin = m_texts.origins.at(id);
     TextResource fresh;
-    if (!readText(path, m_expandedTexts.count(id) != 0, fresh))
+    if (!readText(origin.path, origin.includesExpanded, fresh))
     {
         return false;
     }
+    TextResource& record = m_texts.records.at(id);
     m_includeChanges += fresh.sources.size() != record.sources.size() ? 1 : 0;
     record = std::move(fresh);
     notify(EResourceType::Text, id, EResourceEventType::Changed);
     std::vector<ResourceId> changed{id};
-    for (const auto& defined : m_definedTexts)
+    for (const ResourceId variant : m_texts.loadedFrom([&origin](ResourceId, const Origin& other)
+                                                       { return !other.defines.empty() && other.path == origin.path; }))
     {
-        if (defined.second.path == path)
-        {
-            m_texts[defined.first] =
-                TextResource{insertDefines(record.text, defined.second.names), record.sources};
-            notify(EResourceType::Text, defined.first, EResourceEventType::Changed);
-            changed.push_back(defined.first);
-        }
+        const TextResource& plain = m_texts.records.at(id);
+        m_texts.records[variant] =
+            TextResource{insertDefines(plain.text, m_texts.origins.at(variant).defines), plain.sources};
+        notify(EResourceType::Text, variant, EResourceEventType::Changed);
+        changed.push_back(variant);
     }
     // Programs are told in the order of their ids, the order they were loaded in.
     std::vector<ResourceId> programs;
-    for (const auto& entry : m_shaderPrograms)
+    for (const auto& entry : m_shaderPrograms.records)
     {
         const ShaderProgramResource& stages = entry.second;
         for (ResourceId stage :
@@ -676,20 +641,6 @@ bool CResourceManager::reloadText(ResourceId id)
     {
         notify(EResourceType::ShaderProgram, program, EResourceEventType::Changed);
     }
-    return true;
-}
-
-bool CResourceManager::reloadShaderProgram(const std::string& path, const std::vector<std::string>& names,
-                                           ResourceId id)
-{
-    // A source named for the first time is loaded; one loaded before keeps its record.
-    ShaderProgramResource stages;
-    if (!loadProgramStages(path, names, stages))
-    {
-        return false;
-    }
-    m_shaderPrograms[id] = stages;
-    notify(EResourceType::ShaderProgram, id, EResourceEventType::Changed);
     return true;
 }
 

@@ -12,7 +12,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace halvorn
@@ -87,64 +86,75 @@ public:
     void removeResourceListener(IResourceListener* listener) override;
 
 private:
-    using PathCache = std::unordered_map<std::string, ResourceId>;
+    // Where a loaded record came from: its file, and how it was read from it.
+    struct Origin
+    {
+        std::string path;
+        // A program variant or its stage text: the define names (sorted, not empty).
+        std::vector<std::string> defines;
+        // A shader source: read with its includes expanded.
+        bool includesExpanded = false;
+    };
 
-    static constexpr int KindCount = static_cast<int>(EResourceType::Model) + 1;
+    // The records of one kind under their ids, the load operations' cache (by the path as
+    // the caller gave it, and the define names of a variant) and where each loaded record
+    // came from. Ids count up from 0 per kind and are never reused.
+    template <typename Record> struct RecordTable
+    {
+        std::unordered_map<ResourceId, Record> records;
+        ResourceId nextId = 0;
+        std::unordered_map<std::string, ResourceId> cache;
+        std::unordered_map<ResourceId, Origin> origins;
 
-    // Stores the record under the kind's next id, notes the path it came from (none for
-    // an empty path) and tells the listeners.
+        const Record* find(ResourceId id) const
+        {
+            const auto entry = records.find(id);
+            return entry == records.end() ? nullptr : &entry->second;
+        }
+        // The loaded records whose origin the predicate accepts, in the order of their ids.
+        template <typename Predicate> std::vector<ResourceId> loadedFrom(Predicate accepts) const;
+    };
+
+    // Stores the record under the kind's next id with where it came from (none for a record
+    // added from memory) and tells the listeners.
     template <typename Record>
-    ResourceId storeAndAnnounce(EResourceType type, std::unordered_map<ResourceId, Record>& table,
-                                ResourceId& nextId, Record record, const std::string& path);
-    void notifyCreated(EResourceType type, ResourceId id);
+    ResourceId store(RecordTable<Record>& table, EResourceType type, Record record, const Origin* origin);
+    // The one shape of every load: the cached id when the origin was loaded before,
+    // otherwise `read(record)` and, when it succeeds, the record stored, cached and
+    // announced. A failed read caches nothing.
+    template <typename Record, typename Read>
+    ResourceId cachedLoad(RecordTable<Record>& table, EResourceType type, Origin origin, Read read);
+    // Reads every record `read` picks again from its origin: `read(origin, old, fresh)`;
+    // a record read anew replaces the old one and the listeners are told it changed, one
+    // that fails keeps what it held. False when any failed.
+    template <typename Record, typename Read>
+    bool reloadRecords(RecordTable<Record>& table, EResourceType type, const std::vector<ResourceId>& ids,
+                       Read read);
+
     void notify(EResourceType type, ResourceId id, EResourceEventType event);
-    // Reads a shader source, with its includes expanded when asked, and the files behind it.
+
+    // The readers behind the load operations, shared by loading and reloading.
+    bool readMesh(const std::string& path, MeshResource& mesh) const;
+    bool readMaterial(const std::string& path, MaterialResource& material);
+    bool readModel(const std::string& path, ModelResource& model);
     bool readText(const std::string& path, bool expandIncludes, TextResource& record) const;
     // Reads a program file and loads the sources it names, with the defines when any.
-    bool loadProgramStages(const std::string& path, const std::vector<std::string>& names,
-                           ShaderProgramResource& program);
-    bool reloadText(ResourceId id);
-    bool reloadShaderProgram(const std::string& path, const std::vector<std::string>& names, ResourceId id);
+    bool readProgram(const std::string& path, const std::vector<std::string>& names,
+                     ShaderProgramResource& program);
     // A stage source with includes expanded and `names` (sorted, not empty) defined.
     ResourceId loadDefinedText(const std::string& path, const std::vector<std::string>& names);
 
-    ResourceId m_nextMeshId = 0;
-    ResourceId m_nextImageId = 0;
-    ResourceId m_nextTextId = 0;
-    ResourceId m_nextShaderProgramId = 0;
-    ResourceId m_nextMaterialId = 0;
-    ResourceId m_nextModelId = 0;
+    // A shader source read again, its variants made again from it, and the programs using
+    // any of them told.
+    bool reloadText(ResourceId id);
 
-    std::unordered_map<ResourceId, MeshResource> m_meshes;
-    std::unordered_map<ResourceId, ImageResource> m_images;
-    std::unordered_map<ResourceId, TextResource> m_texts;
-    std::unordered_map<ResourceId, ShaderProgramResource> m_shaderPrograms;
-    std::unordered_map<ResourceId, MaterialResource> m_materials;
-    std::unordered_map<ResourceId, ModelResource> m_models;
+    RecordTable<MeshResource> m_meshes;
+    RecordTable<ImageResource> m_images;
+    RecordTable<TextResource> m_texts;
+    RecordTable<ShaderProgramResource> m_shaderPrograms;
+    RecordTable<MaterialResource> m_materials;
+    RecordTable<ModelResource> m_models;
 
-    PathCache m_meshPaths;
-    PathCache m_imagePaths;
-    PathCache m_textPaths;
-    PathCache m_shaderProgramPaths;
-    // Variants of programs and their stage texts, by path and define names.
-    PathCache m_shaderVariantPaths;
-    PathCache m_definedTextPaths;
-    PathCache m_materialPaths;
-    PathCache m_modelPaths;
-
-    // Per kind, the path each loaded record came from.
-    std::unordered_map<ResourceId, std::string> m_recordPaths[KindCount];
-
-    // A source or program file as made with defines: the file and the names.
-    struct DefinedFile
-    {
-        std::string path;
-        std::vector<std::string> names;
-    };
-    std::unordered_map<ResourceId, DefinedFile> m_definedTexts;
-    std::unordered_map<ResourceId, DefinedFile> m_programVariants;
-    // Sources read with their includes expanded.
-    std::unordered_set<ResourceId> m_expandedTexts;
     // Reloads that changed which files a source includes.
     std::size_t m_includeChanges = 0;
 
