@@ -1,7 +1,14 @@
 #include "halvorn/base/Log.h"
 #include "halvorn/base/ILogListener.h"
 
+#include "support/CSmallFileSystem.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -92,9 +99,15 @@ TEST(Log, FileOpensOnceAndGetsOneLinePerMessage)
     EXPECT_FALSE(openLogFile("/nonexistent-folder/run.log"));
     logMessage("early", "not written anywhere", ELogLevel::Info);
 
-    const std::string path = ::testing::TempDir() + "halvorn_log_test.log";
-    std::ofstream(path) << "old content of an earlier run\n";
-    ASSERT_TRUE(openLogFile(path));
+    // The name is taken by an earlier run (started in the same second): its file stays as
+    // it was and this run gets a numbered one of its own.
+    const std::string taken = ::testing::TempDir() + "halvorn_log_test.log";
+    const std::string path = ::testing::TempDir() + "halvorn_log_test_2.log";
+    std::remove(path.c_str());
+    std::ofstream(taken) << "old content of an earlier run\n";
+    ASSERT_TRUE(openLogFile(taken));
+    EXPECT_EQ(getLogFilePath(), path);
+    EXPECT_EQ(readFile(taken), "old content of an earlier run\n");
     EXPECT_EQ(readFile(path), "");
     EXPECT_FALSE(openLogFile(::testing::TempDir() + "second.log"));
 
@@ -114,6 +127,150 @@ TEST(Log, FileOpensOnceAndGetsOneLinePerMessage)
     EXPECT_EQ(first[5], ':');
     EXPECT_EQ(first.substr(8), " [loader] data/mesh/x.obj: cannot open file");
     EXPECT_EQ(second.substr(8), " [engine] window creation failed");
+    std::remove(taken.c_str());
+    std::remove(path.c_str());
+}
+
+namespace
+{
+struct ChildRun
+{
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+// Runs `body` in a child process (the log opens once per process) with its standard
+// error captured.
+ChildRun runInChild(const std::function<void()>& body)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+    {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        body();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    ChildRun run;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    {
+        run.stderrText.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+} // namespace
+
+TEST(Log, RunsStartedInTheSameSecondEachGetAFileOfTheirOwn)
+{
+    const std::string folder = ::testing::TempDir() + "halvorn_log_runs_" + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/20250101120000.log";
+    // Several runs opening the same name at once, each writing a few lines.
+    std::vector<pid_t> children;
+    for (int run = 0; run < 4; ++run)
+    {
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            const bool opened = openLogFile(path);
+            for (int line = 0; line < 50; ++line)
+            {
+                logMessage("run " + std::to_string(run), "line " + std::to_string(line), ELogLevel::Info);
+            }
+            _exit(opened ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children)
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"20250101120000.log", "20250101120000_2.log",
+                                               "20250101120000_3.log", "20250101120000_4.log"}));
+    // Each file holds the 50 lines of one run alone.
+    for (const std::string& name : names)
+    {
+        const std::string text = readFile(folder + "/" + name);
+        EXPECT_EQ(countOf(text, "\n"), 50u) << name;
+        const std::string run = text.substr(text.find('[') + 1, 5);
+        EXPECT_EQ(countOf(text, "[" + run + "]"), 50u) << name;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Log, AFolderThatTakesNoFileOrAFullDiskIsSaidOnceOnStandardError)
+{
+    const std::string base = ::testing::TempDir() + "halvorn_log_disks_" + std::to_string(getpid());
+    std::filesystem::create_directories(base);
+    CSmallFileSystem full(base + "/full", 16 * 1024);
+    CSmallFileSystem readOnly(base + "/read-only", 16 * 1024, true);
+    if (!full.isMounted() || !readOnly.isMounted())
+    {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string expected; // once on standard error; "" for nothing
+    } cases[] = {
+        {"missing folder: the log is optional", base + "/missing/a.log", ""},
+        {"read-only folder", readOnly.getFolder() + "/a.log",
+         "[engine] " + readOnly.getFolder() + "/a.log cannot be created (Read-only file system); this run is not logged\n"},
+        {"full disk", full.getFolder() + "/a.log",
+         "[engine] " + full.getFolder() +
+             "/a.log cannot be written (No space left on device); the log of this run ends here\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ChildRun run = runInChild(
+            [&]
+            {
+                openLogFile(c.path);
+                full.fill();
+                // Far more than the room left: the failure is said once, not per line.
+                for (int line = 0; line < 2000; ++line)
+                {
+                    logMessage("engine", "a line that fills the disk " + std::to_string(line), ELogLevel::Info);
+                }
+            });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stderrText, c.expected);
+    }
+    std::filesystem::remove_all(base + "/missing");
 }
 
 TEST(Log, ErrorsAndWarningsAlsoGoToStandardError)

@@ -330,7 +330,12 @@ std::string ProgramRun::saveScreenshot(double timeoutSeconds)
         std::error_code error;
         for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); ++it)
         {
-            found.push_back(it->path().filename().string());
+            // A file is written under a hidden temporary name first.
+            const std::string name = it->path().filename().string();
+            if (name[0] != '.')
+            {
+                found.push_back(name);
+            }
         }
         std::sort(found.begin(), found.end());
         return found;

@@ -67,7 +67,7 @@ bool CViewCapture::capture(const std::string& path, std::string& error)
     std::string reason;
     if (!saveBackBuffer(path, m_view.width, m_view.height, &reason))
     {
-        error = "the frame was not saved: " + reason;
+        error = "the frame was not saved: " + path + " " + reason;
         return false;
     }
     return true;

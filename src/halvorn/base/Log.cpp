@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace halvorn
@@ -18,7 +22,9 @@ namespace
 // that serialises them. The lock is recursive so that a listener may log.
 struct LogState
 {
-    std::ofstream stream;
+    // The log file's descriptor, -1 while there is none (or after it failed).
+    int fd = -1;
+    std::string path;
     std::vector<ILogListener*> listeners;
     std::recursive_mutex lock;
 };
@@ -120,16 +126,102 @@ std::string cleaned(const std::string& text)
 }
 } // namespace
 
+namespace
+{
+// Names tried after the first is taken; beyond this many runs in one second something
+// else is wrong.
+constexpr int MaxLogNames = 1000;
+
+// "log/a.log", 3 -> "log/a_3.log".
+std::string numberedName(const std::string& path, int n)
+{
+    if (n == 1)
+    {
+        return path;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    return path.substr(0, cut) + "_" + std::to_string(n) + path.substr(cut);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Said on standard error alone: the log is what failed.
+void sayLogFailure(const std::string& text)
+{
+    std::fprintf(stderr, "[engine] %s\n", escaped(text).c_str());
+}
+
+bool writeLine(int fd, const std::string& line)
+{
+    std::size_t written = 0;
+    while (written < line.size())
+    {
+        const ssize_t put = write(fd, line.data() + written, line.size() - written);
+        if (put < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (put <= 0)
+        {
+            if (put == 0)
+            {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+} // namespace
+
 bool openLogFile(const std::string& path)
 {
     LogState& state = logState();
     Guard guard(state.lock);
-    if (state.stream.is_open())
+    if (state.fd >= 0 || !state.path.empty())
     {
         return false;
     }
-    state.stream.open(path, std::ios::out | std::ios::trunc);
-    return state.stream.is_open();
+    for (int n = 1; n <= MaxLogNames; ++n)
+    {
+        const std::string candidate = numberedName(path, n);
+        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0)
+        {
+            state.fd = fd;
+            state.path = candidate;
+            return true;
+        }
+        if (errno == EEXIST)
+        {
+            continue;
+        }
+        // Without the folder a run is simply not logged; a folder that is there but takes
+        // no file is a fault worth a word.
+        const int error = errno;
+        struct stat status = {};
+        if (error != ENOENT || stat(folderOf(path).c_str(), &status) == 0)
+        {
+            sayLogFailure(candidate + " cannot be created (" + std::strerror(error) + "); this run is not logged");
+        }
+        return false;
+    }
+    sayLogFailure("no free log file name beside " + path + "; this run is not logged");
+    return false;
+}
+
+std::string getLogFilePath()
+{
+    LogState& state = logState();
+    Guard guard(state.lock);
+    return state.path;
 }
 
 void addLogListener(ILogListener* listener)
@@ -154,10 +246,13 @@ void logMessage(const std::string& rawSource, const std::string& rawText, ELogLe
     const std::string source = cleaned(rawSource);
     const std::string text = cleaned(rawText);
     const std::string line = '[' + source + "] " + text;
-    if (state.stream.is_open())
+    if (state.fd >= 0 && !writeLine(state.fd, clockTime() + ' ' + line + '\n'))
     {
-        state.stream << clockTime() << ' ' << line << '\n';
-        state.stream.flush();
+        // Once: a full disk would otherwise add a complaint to every message.
+        const int error = errno;
+        close(state.fd);
+        state.fd = -1;
+        sayLogFailure(state.path + " cannot be written (" + std::strerror(error) + "); the log of this run ends here");
     }
     if (level != ELogLevel::Info)
     {

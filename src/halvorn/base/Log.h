@@ -11,9 +11,15 @@ class ILogListener;
 
 // The run's log file and the process-wide list of log listeners.
 
-// Opens the log file, truncating an existing one; false when it cannot be opened or
-// a log file is already open.
+// Opens a new log file at `path`, or at the first free "<name>_2.log", "<name>_3.log", ...
+// when that name is taken: made exclusively, so that two runs started in the same second
+// never share (or truncate) a file. False when none can be made or a log file was opened
+// already. A missing folder is no fault (the log is optional) and says nothing; a folder
+// that takes no file says so once on standard error, and so does a log file that can no
+// longer be written (a full disk), after which the run goes on without it.
 bool openLogFile(const std::string& path);
+// The log file opened, "" before.
+std::string getLogFilePath();
 
 // Appends the listener; the same listener may be added more than once.
 void addLogListener(ILogListener* listener);

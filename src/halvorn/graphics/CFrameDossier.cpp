@@ -1,5 +1,6 @@
 #include "halvorn/graphics/CFrameDossier.h"
 
+#include "halvorn/base/FileWriting.h"
 #include "halvorn/graphics/CDeferredRenderer.h"
 #include "halvorn/graphics/gl/CTexture.h"
 #include "halvorn/graphics/gl/Screenshot.h"
@@ -10,7 +11,6 @@
 #include <cfloat>
 #include <epoxy/gl.h>
 #include <filesystem>
-#include <fstream>
 #include <lodepng.h>
 #include <system_error>
 
@@ -312,22 +312,35 @@ void CFrameDossier::addFinalFrame(int width, int height)
 
 bool CFrameDossier::write(const std::string& folder, const std::string& report, std::string& reason) const
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    if (!parent.empty() && !makeFolder(parent, reason))
     {
-        reason = "cannot create folder " + folder + ": " + error.message();
+        reason = parent + " " + reason;
         return false;
     }
+    // Filled under a temporary name and renamed into place whole, so that a disk that runs
+    // full halfway leaves no folder of cut-short images behind.
+    CStagedFolder staged(folder);
+    if (!staged.begin(reason))
+    {
+        reason = folder + " " + reason;
+        return false;
+    }
+    const std::string staging = staged.getStagingPath() + "/";
     for (const Image& image : m_images)
     {
-        const std::string path = folder + "/" + image.file;
+        std::vector<std::uint8_t> png;
         const unsigned encodeError =
-            lodepng::encode(path, image.pixels, static_cast<unsigned>(image.width),
+            lodepng::encode(png, image.pixels, static_cast<unsigned>(image.width),
                             static_cast<unsigned>(image.height), image.channels == 1 ? LCT_GREY : LCT_RGB, 8);
         if (encodeError != 0)
         {
-            reason = path + ": " + lodepng_error_text(encodeError);
+            reason = image.file + " cannot be encoded (" + lodepng_error_text(encodeError) + ")";
+            return false;
+        }
+        if (!writeFileAtomically(staging + image.file, png, reason))
+        {
+            reason = image.file + " " + reason;
             return false;
         }
     }
@@ -340,14 +353,16 @@ bool CFrameDossier::write(const std::string& folder, const std::string& report, 
         {"index.html", dossierIndexPage(m_images, std::filesystem::path(folder).filename().string())}};
     for (const auto& file : files)
     {
-        const std::string path = folder + "/" + file.name;
-        std::ofstream out(path, std::ios::binary);
-        out << file.text;
-        if (!out.flush())
+        if (!writeFileAtomically(staging + file.name, file.text, reason))
         {
-            reason = "cannot write " + path;
+            reason = file.name + (" " + reason);
             return false;
         }
+    }
+    if (!staged.commit(reason))
+    {
+        reason = folder + " " + reason;
+        return false;
     }
     return true;
 }

@@ -49,8 +49,10 @@ public:
     void addFinalFrame(int width, int height);
     const std::vector<Image>& getImages() const { return m_images; }
 
-    // Creates `folder` and writes every image, `report` as report.txt and the page.
-    // False with the reason at the first failure.
+    // Creates `folder` (which must not exist) with every image, `report` as report.txt and
+    // the page, whole or not at all. False at the first failure with the reason, naming
+    // the file that failed ("03_depth.png cannot be written (No space left on device)");
+    // nothing of the folder is left then.
     bool write(const std::string& folder, const std::string& report, std::string& reason) const;
 
 private:

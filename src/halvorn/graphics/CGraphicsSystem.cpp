@@ -339,7 +339,8 @@ void CGraphicsSystem::writeDossier(IWindow& window)
     }
     else
     {
-        logMessage(LogSource, "frame dossier not saved: " + reason);
+        logMessage(LogSource, "frame dossier " + (folder.empty() ? std::string(ScreenshotFolderName) : folder) +
+                                  " not saved: " + reason + "; nothing of it was kept");
     }
     m_dossier.reset();
 }

@@ -1,6 +1,7 @@
 #include "halvorn/graphics/gl/Screenshot.h"
 
 #include "halvorn/base/FileUtils.h"
+#include "halvorn/base/FileWriting.h"
 #include "halvorn/base/Log.h"
 
 #include <algorithm>
@@ -94,12 +95,13 @@ std::string freeScreenshotPath(const std::string& stamp, const std::string& exte
 
 namespace
 {
-std::string fail(const std::string& reason)
+std::string fail(const std::string& what, const std::string& reason)
 {
-    logMessage(LogSource, "not saved: " + reason);
+    logMessage(LogSource, what + " not saved: " + reason);
     return "";
 }
 
+// The reason alone; the caller names the file.
 bool writeBackBuffer(const std::string& path, int width, int height, std::string& reason)
 {
     if (!validSize(width, height))
@@ -113,14 +115,15 @@ bool writeBackBuffer(const std::string& path, int width, int height, std::string
         reason = "reading the back buffer failed";
         return false;
     }
-    const unsigned encodeError = lodepng::encode(path, pixels, static_cast<unsigned>(width),
-                                                 static_cast<unsigned>(height), LCT_RGB, 8);
+    std::vector<std::uint8_t> png;
+    const unsigned encodeError =
+        lodepng::encode(png, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), LCT_RGB, 8);
     if (encodeError != 0)
     {
-        reason = path + ": " + lodepng_error_text(encodeError);
+        reason = std::string("cannot be encoded (") + lodepng_error_text(encodeError) + ")";
         return false;
     }
-    return true;
+    return writeFileAtomically(path, png, reason);
 }
 } // namespace
 
@@ -128,23 +131,21 @@ std::string saveScreenshot(int width, int height)
 {
     if (!validSize(width, height))
     {
-        return fail("invalid framebuffer size " + std::to_string(width) + "x" + std::to_string(height));
+        return fail("screenshot", "invalid framebuffer size " + std::to_string(width) + "x" + std::to_string(height));
     }
-    std::error_code error;
-    std::filesystem::create_directories(ScreenshotFolder, error);
-    if (error)
+    std::string reason;
+    if (!makeFolder(ScreenshotFolder, reason))
     {
-        return fail(std::string("cannot create folder ") + ScreenshotFolder + ": " + error.message());
+        return fail("screenshot", std::string(ScreenshotFolder) + " " + reason);
     }
     const std::string path = freeScreenshotPath(getTimestamp(), ".png");
     if (path.empty())
     {
-        return fail(std::string("no free file name in ") + ScreenshotFolder);
+        return fail("screenshot", std::string("no free file name in ") + ScreenshotFolder);
     }
-    std::string reason;
     if (!writeBackBuffer(path, width, height, reason))
     {
-        return fail(reason);
+        return fail(path, reason);
     }
     logMessage(LogSource, "saved " + path, ELogLevel::Info);
     return path;

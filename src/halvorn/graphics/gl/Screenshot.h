@@ -9,12 +9,14 @@ namespace halvorn
 
 // Saves the back buffer of the default framebuffer as screenshots/<YYYYMMDDhhmmss>.png,
 // creating the folder; a second shot within the same second gets a "_2", "_3", ...
-// suffix. Call after drawing and before the buffer swap. Returns the saved path, or ""
-// on failure; either way one line goes to the log.
+// suffix. Call after drawing and before the buffer swap. The file is written whole or not
+// at all. Returns the saved path, or "" on failure; either way one line goes to the log,
+// a failure's with the file and the system's reason.
 std::string saveScreenshot(int width, int height);
 
 // Writes the back buffer of the default framebuffer as an RGB PNG at `path`, before the
-// buffer swap; false, with the reason when asked, when the size is out of range, the read
+// buffer swap, whole or not at all; false, with the reason when asked ("cannot be written
+// (No space left on device)", the file not named), when the size is out of range, the read
 // fails or the file cannot be written. Logs nothing: the caller knows what the image is for.
 bool saveBackBuffer(const std::string& path, int width, int height, std::string* reason = nullptr);
 
