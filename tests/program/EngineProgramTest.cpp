@@ -477,7 +477,9 @@ TEST_F(EngineProgramTest, WorldThatIsNoRegularFileEndsTheStartAtOnce)
 
 TEST_F(EngineProgramTest, SignalsEndTheLoopWithTheReasonLogged)
 {
-    const std::pair<int, const char*> cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    // SIGHUP (the terminal closed) and SIGQUIT used to end the run without a word.
+    const std::pair<int, const char*> cases[] = {
+        {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
     for (const auto& [signal, name] : cases)
     {
         removeLogs();
@@ -488,6 +490,25 @@ TEST_F(EngineProgramTest, SignalsEndTheLoopWithTheReasonLogged)
         EXPECT_NE(m_box.logText().find(std::string("main loop ended: ") + name + " received"),
                   std::string::npos)
             << m_box.logText();
+    }
+}
+
+TEST_F(EngineProgramTest, ASignalDuringTheStartEndsItWithALine)
+{
+    // Sent as soon as the log is open, well before the shaders and the world are loaded: the
+    // start ends at its next step, as the loop would after a frame.
+    const std::pair<int, const char*> cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [signal, name] : cases)
+    {
+        removeLogs();
+        ProgramRun run(m_box.path());
+        ASSERT_TRUE(waitForLog("[engine] starting with a")) << run.stderrText();
+        ASSERT_EQ(kill(run.pid(), signal), 0);
+        EXPECT_EQ(run.waitForExit(60.0), 0) << name << run.stderrText();
+        const std::string log = m_box.logText();
+        EXPECT_NE(log.find(std::string("[engine] start stopped: ") + name + " received"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("main loop started"), std::string::npos) << log;
     }
 }
 

@@ -134,7 +134,7 @@ std::string ProgramSandbox::logText() const
 }
 
 ProgramRun::ProgramRun(const std::string& workingDirectory, const Environment& environment,
-                       const std::vector<std::string>& arguments)
+                       const std::vector<std::string>& arguments, EOutput output)
     : m_workingDirectory(workingDirectory), m_stdoutPath(workingDirectory + ".stdout"),
       m_stderrPath(workingDirectory + ".stderr")
 {
@@ -146,6 +146,11 @@ ProgramRun::ProgramRun(const std::string& workingDirectory, const Environment& e
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    int closedPipe[2] = {-1, -1};
+    if (output == EOutput::ClosedPipe && pipe(closedPipe) != 0)
+    {
+        return;
+    }
     m_pid = fork();
     if (m_pid == 0)
     {
@@ -153,10 +158,20 @@ ProgramRun::ProgramRun(const std::string& workingDirectory, const Environment& e
         {
             _exit(127);
         }
-        const int out = open(m_stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(m_stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
+        if (output == EOutput::ClosedPipe)
+        {
+            dup2(closedPipe[1], STDOUT_FILENO);
+            dup2(closedPipe[1], STDERR_FILENO);
+            close(closedPipe[0]);
+            close(closedPipe[1]);
+        }
+        else
+        {
+            const int out = open(m_stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(m_stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+        }
         setenv("LSAN_OPTIONS", suppressions.c_str(), 0);
         for (const auto& [name, value] : environment)
         {
@@ -171,6 +186,12 @@ ProgramRun::ProgramRun(const std::string& workingDirectory, const Environment& e
         }
         execv(HALVORN_BINARY, argv.data());
         _exit(127);
+    }
+    // The reader goes at once: every write of the program meets a closed pipe.
+    if (output == EOutput::ClosedPipe)
+    {
+        close(closedPipe[0]);
+        close(closedPipe[1]);
     }
 }
 

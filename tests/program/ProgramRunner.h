@@ -14,6 +14,8 @@
 //   ProgramRun run(box.path(), {{"MESA_GL_VERSION_OVERRIDE", "3.3"}});   with extra environment
 //   ProgramRun run(box.path(), {{"DISPLAY", std::nullopt}});              without a variable
 //   ProgramRun run(box.path(), {}, {"--game", "--size", "640x360"});      with arguments
+//   ProgramRun run(box.path(), {}, {}, ProgramRun::EOutput::ClosedPipe);  standard output and
+//                                             error on a pipe whose reader has gone
 //   run.waitForWindow();                      X window id (0 on timeout), focused; the program
 //                                             may still be loading
 //   run.waitUntilRunning();                   window there and the frame loop running (waits for
@@ -82,8 +84,15 @@ class ProgramRun
 {
 public:
     using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    // Where the program's standard output and error go: files (read back with stdoutText
+    // and stderrText), or a pipe that nobody reads, as `halvorn | true` once true has ended.
+    enum class EOutput
+    {
+        Files,
+        ClosedPipe
+    };
     explicit ProgramRun(const std::string& workingDirectory, const Environment& environment = {},
-                        const std::vector<std::string>& arguments = {});
+                        const std::vector<std::string>& arguments = {}, EOutput output = EOutput::Files);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -3,6 +3,7 @@
 #include "halvorn/audio/CAudioSystem.h"
 #include "halvorn/base/FileUtils.h"
 #include "halvorn/base/Log.h"
+#include "halvorn/base/StopSignals.h"
 #include "halvorn/engine/CDemoState.h"
 #include "halvorn/engine/CInspector.h"
 #include "halvorn/engine/CKeyRepeatGuard.h"
@@ -11,7 +12,6 @@
 #include "halvorn/engine/HelpCard.h"
 #include "halvorn/engine/HotKeys.h"
 #include "halvorn/engine/StartupSettings.h"
-#include "halvorn/engine/StopSignals.h"
 #include "halvorn/game/CGameSystem.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/gl/Screenshot.h"
@@ -115,8 +115,8 @@ bool CEngine::init(const char* configFile)
                    std::to_string(settings.windowHeight) + " window and the " +
                    (settings.rendererName == "forward" ? "forward" : "deferred") + " renderer",
                ELogLevel::Info);
-    if (!createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle) ||
-        !m_services.createServices(settings.rendererName))
+    if (startStopped() || !createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle) ||
+        startStopped() || !m_services.createServices(settings.rendererName) || startStopped())
     {
         return false;
     }
@@ -125,16 +125,37 @@ bool CEngine::init(const char* configFile)
         logMessage(LogSource, "demo mode with " + settings.sceneFile, ELogLevel::Info);
         if (!setupDemo(settings.sceneFile))
         {
-            logMessage(LogSource, "demo setup failed: scene file " + settings.sceneFile);
+            if (!startStopped())
+            {
+                logMessage(LogSource, "demo setup failed: scene file " + settings.sceneFile);
+            }
             return false;
         }
-        return true;
+        return !startStopped();
     }
     logMessage(LogSource, "game mode", ELogLevel::Info);
     if (!setupGame(settings.gameFile))
     {
-        logMessage(LogSource, "game setup failed");
+        if (!startStopped())
+        {
+            logMessage(LogSource, "game setup failed");
+        }
         return false;
+    }
+    return !startStopped();
+}
+
+bool CEngine::startStopped()
+{
+    const char* signal = receivedStopSignal();
+    if (signal == nullptr)
+    {
+        return false;
+    }
+    if (!m_startStopped)
+    {
+        m_startStopped = true;
+        logMessage(LogSource, std::string("start stopped: ") + signal, ELogLevel::Info);
     }
     return true;
 }
@@ -181,7 +202,6 @@ void CEngine::run()
     bool keepRunning = true;
     CGlfwInputProvider& input = *m_services.getInputProvider();
     m_services.getWindow()->toggleMouseCapture();
-    watchStopSignals();
     m_inspector = std::make_unique<CInspector>(*m_services.getWindow(), *m_services.getInputProvider(),
                                                *m_services.getGraphicsSystem());
     m_liveReload = std::make_unique<CLiveReload>(*m_services.getResourceManager());

@@ -27,7 +27,11 @@ public:
 
     // Options that override the startup file's settings; call before init.
     void setCommandLine(const CommandLine& commandLine) { m_commandLine = commandLine; }
+    // A stop signal (watchStopSignals) that arrives during init ends it at its next step:
+    // false, with the line "start stopped: SIGTERM received" logged.
     bool init(const char* configFile) override;
+    // Whether init returned false because a stop signal asked it to.
+    bool wasStartStopped() const { return m_startStopped; }
     void run() override;
 
     // Creates the window once; true when the engine has one afterwards.
@@ -37,6 +41,8 @@ public:
     bool setupGame(const std::string& gameFile);
 
 private:
+    // True (once logged) when a stop signal has arrived during the start.
+    bool startStopped();
     // Starts the registry filled by setupDemo or setupGame with the built services.
     bool startGameSystem(const std::string& firstState);
     // Runs the keys pressed since the last frame (and F12 again while held, its guard
@@ -55,6 +61,7 @@ private:
     CDemoState* m_demo = nullptr;
     CEngineServices m_services;
     CommandLine m_commandLine;
+    bool m_startStopped = false;
 };
 
 } // namespace halvorn

@@ -1,4 +1,5 @@
 #include "halvorn/base/Log.h"
+#include "halvorn/base/StopSignals.h"
 #include "halvorn/base/Version.h"
 #include "halvorn/engine/CEngine.h"
 #include "halvorn/engine/CommandLine.h"
@@ -13,13 +14,14 @@ namespace halvorn
 
 namespace
 {
+// A start ended by a stop signal ends as a run ended by one does.
 bool runEngine(const CommandLine& commandLine)
 {
     CEngine engine;
     engine.setCommandLine(commandLine);
     if (!engine.init("data/startup.ini"))
     {
-        return false;
+        return engine.wasStartStopped();
     }
     engine.run();
     return true;
@@ -30,10 +32,11 @@ bool runEngine(const CommandLine& commandLine)
 
 using namespace halvorn;
 
-// Exit codes: 0 after a run (or --help, --version), 1 when start-up fails, 2 for a command line
-// that cannot be followed.
+// Exit codes: 0 after a run (or --help, --version, or a start ended by a stop signal), 1
+// when start-up fails, 2 for a command line that cannot be followed.
 int main(int argc, char* argv[])
 {
+    watchStopSignals();
     CommandLine commandLine;
     std::string error;
     if (!parseCommandLine(argc, argv, commandLine, error))

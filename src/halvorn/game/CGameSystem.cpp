@@ -1,5 +1,7 @@
 #include "halvorn/game/CGameSystem.h"
 
+#include "halvorn/base/StopSignals.h"
+
 #include "halvorn/game/IGameState.h"
 
 namespace halvorn
@@ -31,6 +33,11 @@ bool CGameSystem::start(const std::string& name, IGraphicsSystem* graphics, IInp
     }
     for (auto& entry : m_states)
     {
+        // Each state loads a world; a stop signal meanwhile ends the start before the next.
+        if (isStopRequested())
+        {
+            return false;
+        }
         if (entry.second && !entry.second->init(graphics, input, resources))
         {
             return false;

@@ -1,4 +1,4 @@
-#include "halvorn/engine/StopSignals.h"
+#include "halvorn/base/StopSignals.h"
 
 #include <csignal>
 #include <signal.h>
@@ -21,6 +21,8 @@ extern "C" void onStopSignal(int signal)
     }
     g_stopSignal = signal;
 }
+
+constexpr int StopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 } // namespace
 
 void watchStopSignals()
@@ -30,8 +32,14 @@ void watchStopSignals()
     sigemptyset(&action.sa_mask);
     // Restart interrupted system calls: the loop notices the flag between frames.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : StopSignals)
+    {
+        sigaction(signal, &action, nullptr);
+    }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 const char* receivedStopSignal()
@@ -42,9 +50,18 @@ const char* receivedStopSignal()
         return "SIGTERM received";
     case SIGINT:
         return "SIGINT received";
+    case SIGHUP:
+        return "SIGHUP received";
+    case SIGQUIT:
+        return "SIGQUIT received";
     default:
         return nullptr;
     }
+}
+
+bool isStopRequested()
+{
+    return g_stopSignal != 0;
 }
 
 } // namespace halvorn
