@@ -7,16 +7,21 @@ namespace halvorn
 
 struct MeshResource;
 
-// Most vertices one OBJ face may list; a larger face is refused. tinyobjloader counts
-// face sizes in 8 bits, so this is also the most it can report faithfully.
-constexpr unsigned MaxObjFaceVertices = 255;
+// Angle between two faces above which a vertex they share gets a normal of its own on
+// each side, when a file gives neither normals nor smoothing groups.
+constexpr float ObjCreaseAngleDegrees = 40.0f;
 
-// Reads a Wavefront OBJ file holding exactly one shape into aligned, triangulated
-// arrays, one vertex per distinct position/normal/uv combination. Material libraries
-// named by the file are never opened. False (one log line naming the file) on failure.
+// Reads a Wavefront OBJ file into aligned, triangulated arrays, one vertex per distinct
+// position/normal/uv combination. Every group and object of the file becomes part of
+// the one mesh, in file order; material libraries named by the file are never opened.
+// Faces of any size are triangulated (concave ones too); normals the file leaves out
+// are computed (see ObjMeshReader.cpp); texture coordinates are turned from the OBJ
+// convention (v = 0 at the image's bottom row) into the engine's (v = 0 at the first
+// row). False (one log line naming the file, and the line of the file where one is to
+// blame) on failure.
 bool readObjMesh(const std::string& path, MeshResource& mesh);
 
-// The same from OBJ text in memory; `name` is only used in the log line.
+// The same from OBJ text in memory; `name` is only used in the log lines.
 bool readObjMeshFromText(const std::string& text, const std::string& name, MeshResource& mesh);
 
 } // namespace halvorn
