@@ -33,7 +33,11 @@ def write_png(path, width, height, channels, pixel):
 
 
 class ObjMesh:
-    """Collects aligned vertices (position, normal, uv) and triangles, then writes OBJ."""
+    """Collects aligned vertices (position, normal, uv) and triangles, then writes OBJ.
+
+    Texture coordinates are given as the engine samples them, v = 0 at an image's first
+    (top) row, and written as OBJ has them, v = 0 at the bottom row: the file holds
+    1 - v, which the engine's reader turns back."""
 
     def __init__(self):
         self.positions = []
@@ -71,8 +75,8 @@ class ObjMesh:
                 out.write("v %.6f %.6f %.6f\n" % p)
             for n in self.normals:
                 out.write("vn %.6f %.6f %.6f\n" % n)
-            for t in self.uvs:
-                out.write("vt %.6f %.6f\n" % t)
+            for u, v in self.uvs:
+                out.write("vt %.6f %.6f\n" % (u, 1.0 - v))
             for tri in self.triangles:
                 out.write("f " + " ".join("%d/%d/%d" % (i + 1, i + 1, i + 1) for i in tri) + "\n")
 
