@@ -159,7 +159,8 @@ std::string describeLimit(const FileKind& kind)
     {
         text += " (" + std::to_string(kind.maxBytes / MiB) + " MiB)";
     }
-    return text + " a " + kind.name + " may have";
+    const bool vowel = std::string("aeiou").find(kind.name[0]) != std::string::npos;
+    return text + (vowel ? " an " : " a ") + kind.name + " may have";
 }
 
 void logLoadFailure(const std::string& path, const std::string& reason)

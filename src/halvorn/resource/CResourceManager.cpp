@@ -41,7 +41,8 @@ std::string cacheKey(const std::string& path, const std::vector<std::string>& na
     return key;
 }
 
-// Loads an image for one material slot; an empty path leaves the slot empty.
+// Loads an image for one material slot (channels 0: the alpha slot's alpha image); an
+// empty path leaves the slot empty.
 bool loadSlotImage(IResourceManager& manager, const std::string& materialPath, const char* slot,
                    const std::string& imagePath, unsigned channels, ResourceId& id)
 {
@@ -50,7 +51,7 @@ bool loadSlotImage(IResourceManager& manager, const std::string& materialPath, c
     {
         return true;
     }
-    id = manager.loadImage(imagePath, channels);
+    id = channels == 0 ? manager.loadAlphaImage(imagePath) : manager.loadImage(imagePath, channels);
     if (id == InvalidResourceId)
     {
         logLoadFailure(materialPath, std::string(slot) + " image \"" + imagePath + "\" failed to load");
@@ -104,7 +105,9 @@ ResourceId CResourceManager::store(RecordTable<Record>& table, EResourceType typ
 template <typename Record, typename Read>
 ResourceId CResourceManager::cachedLoad(RecordTable<Record>& table, EResourceType type, Origin origin, Read read)
 {
-    const std::string key = cacheKey(origin.path, origin.defines);
+    // An alpha slot's image is cached apart from the plain one of the same file.
+    const std::string key = cacheKey(origin.path, origin.defines) +
+                            (origin.single == ESingleChannel::Alpha ? std::string(1, '\0') + "alpha" : "");
     const auto cached = table.cache.find(key);
     if (cached != table.cache.end())
     {
@@ -215,6 +218,14 @@ ResourceId CResourceManager::loadImage(const std::string& path, unsigned channel
                       [&](ImageResource& image) { return readPngImage(path, channels, image); });
 }
 
+ResourceId CResourceManager::loadAlphaImage(const std::string& path)
+{
+    Origin origin{path, {}};
+    origin.single = ESingleChannel::Alpha;
+    return cachedLoad(m_images, EResourceType::Image, origin, [&](ImageResource& image)
+                      { return readPngImage(path, 1, image, ESingleChannel::Alpha); });
+}
+
 bool CResourceManager::getImage(ResourceId id, std::vector<std::uint8_t>& data, unsigned& width,
                                 unsigned& height, unsigned& channels) const
 {
@@ -249,7 +260,7 @@ bool CResourceManager::readMaterial(const std::string& path, MaterialResource& m
            loadSlotImage(*this, path, "normal", normalPath, 3, material.normal) &&
            loadSlotImage(*this, path, "specular", specularPath, 1, material.specular) &&
            loadSlotImage(*this, path, "glow", glowPath, 1, material.glow) &&
-           loadSlotImage(*this, path, "alpha", alphaPath, 1, material.alpha);
+           loadSlotImage(*this, path, "alpha", alphaPath, 0, material.alpha);
 }
 
 ResourceId CResourceManager::loadMaterial(const std::string& path)
@@ -570,7 +581,7 @@ bool CResourceManager::reloadFile(const std::string& path)
     // Kinds in this order: what a material names is read again before the material.
     bool ok = reloadRecords(m_images, EResourceType::Image, m_images.loadedFrom(readFrom),
                             [](const Origin& origin, const ImageResource& old, ImageResource& fresh)
-                            { return readPngImage(origin.path, old.channels, fresh); });
+                            { return readPngImage(origin.path, old.channels, fresh, origin.single); });
     ok = reloadRecords(m_meshes, EResourceType::Mesh, m_meshes.loadedFrom(readFrom),
                        [this](const Origin& origin, const MeshResource&, MeshResource& fresh)
                        { return readMesh(origin.path, fresh); }) &&

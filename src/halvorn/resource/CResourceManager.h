@@ -2,6 +2,7 @@
 
 #include "halvorn/resource/EResourceEventType.h"
 #include "halvorn/resource/EResourceType.h"
+#include "halvorn/resource/ESingleChannel.h"
 #include "halvorn/resource/IResourceManager.h"
 #include "halvorn/resource/ImageResource.h"
 #include "halvorn/resource/MaterialResource.h"
@@ -40,6 +41,7 @@ public:
     ResourceId addImage(const std::vector<std::uint8_t>& data, unsigned width, unsigned height,
                         unsigned channels) override;
     ResourceId loadImage(const std::string& path, unsigned channels) override;
+    ResourceId loadAlphaImage(const std::string& path) override;
     bool getImage(ResourceId id, std::vector<std::uint8_t>& data, unsigned& width, unsigned& height,
                   unsigned& channels) const override;
 
@@ -94,6 +96,8 @@ private:
         std::vector<std::string> defines;
         // A shader source: read with its includes expanded.
         bool includesExpanded = false;
+        // An image for an alpha slot: what its one channel holds.
+        ESingleChannel single = ESingleChannel::Grey;
     };
 
     // The records of one kind under their ids, the load operations' cache (by the path as

@@ -34,6 +34,9 @@ public:
                                 unsigned channels) = 0;
     // PNG decoded to 1, 3 or 4 channels; cached by path alone, whatever the channel count.
     virtual ResourceId loadImage(const std::string& path, unsigned channels) = 0;
+    // A one-channel image for an alpha slot: the file's alpha where it has one, else its
+    // grey (a colour file's luminance). Cached apart from loadImage's records of the path.
+    virtual ResourceId loadAlphaImage(const std::string& path) = 0;
     virtual bool getImage(ResourceId id, std::vector<std::uint8_t>& data, unsigned& width, unsigned& height,
                           unsigned& channels) const = 0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halvorn/resource/ESingleChannel.h"
+
 #include <cstddef>
 #include <string>
 
@@ -12,14 +14,19 @@ struct ImageResource;
 constexpr unsigned MaxPngDimension = 8192;
 
 // Decodes a PNG file to 1 (grey), 3 (RGB) or 4 (RGBA) 8-bit channels, first file row
-// first. The path must contain ".png" and the channel count must be one of those, else
-// nothing is read. False (one log line naming the file) on failure.
-bool readPngImage(const std::string& path, unsigned channels, ImageResource& image);
+// first; `single` says what one channel holds. The path must contain ".png" and the
+// channel count must be one of those, else nothing is read. Ancillary chunks the engine
+// does not use are left out, and one that is damaged is skipped with a warning; a fault
+// in a critical chunk fails. False (one log line naming the file and what is wrong) on
+// failure.
+bool readPngImage(const std::string& path, unsigned channels, ImageResource& image,
+                  ESingleChannel single = ESingleChannel::Grey);
 
 // The same from PNG bytes in memory, refusing images wider or taller than maxDimension;
 // `name` is only used in the log line.
 bool readPngImageFromMemory(const unsigned char* bytes, std::size_t size, unsigned channels,
                             const std::string& name, ImageResource& image,
-                            unsigned maxDimension = MaxPngDimension);
+                            unsigned maxDimension = MaxPngDimension,
+                            ESingleChannel single = ESingleChannel::Grey);
 
 } // namespace halvorn
