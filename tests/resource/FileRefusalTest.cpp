@@ -39,7 +39,8 @@ std::string overLimit(const char* path, const FileKind& kind)
 {
     return std::string("[resource] ") + path + ": is " + std::to_string(kind.maxBytes + 1) +
            " bytes, more than the " + std::to_string(kind.maxBytes) + " bytes (" +
-           std::to_string(kind.maxBytes / MiB) + " MiB) a " + kind.name + " may have";
+           std::to_string(kind.maxBytes / MiB) + " MiB) " +
+           (std::string(kind.name) == "image file" ? "an " : "a ") + kind.name + " may have";
 }
 
 std::string fifo(const char* path)
