@@ -2,9 +2,10 @@
 
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/resource/CResourceManager.h"
-#include "tools/bench/CPassTimer.h"
 #include "halvorn/window/CGlfwInputProvider.h"
 #include "halvorn/window/CGlfwWindow.h"
+#include "tools/bench/CGpuMemoryCensus.h"
+#include "tools/bench/CPassTimer.h"
 
 #include <GLFW/glfw3.h>
 
@@ -13,15 +14,10 @@
 namespace halvorn
 {
 
-namespace
+bool CBenchHost::open(CPassTimer* attachmentWatcher, int samples, int width, int height,
+                      CGpuMemoryCensus* census)
 {
-constexpr int WindowWidth = 800;
-constexpr int WindowHeight = 600;
-} // namespace
-
-bool CBenchHost::open(CPassTimer* attachmentWatcher, int samples)
-{
-    if (!m_services.openWindow(WindowWidth, WindowHeight, "Halvorn benchmark", true, samples))
+    if (!m_services.openWindow(width, height, "Halvorn benchmark", true, samples))
     {
         std::fprintf(stderr,
                      "halvorn_bench: no OpenGL 4.3 window (run under xvfb-run on a headless machine)\n");
@@ -30,6 +26,11 @@ bool CBenchHost::open(CPassTimer* attachmentWatcher, int samples)
     if (attachmentWatcher != nullptr && !attachmentWatcher->watchAttachments())
     {
         std::fprintf(stderr, "halvorn_bench: cannot hook the framebuffer attachment entry points\n");
+        return false;
+    }
+    if (census != nullptr && !census->watchViews())
+    {
+        std::fprintf(stderr, "halvorn_bench: cannot hook glTextureView\n");
         return false;
     }
     if (!m_services.createServices("deferred"))

@@ -9,6 +9,7 @@ namespace halvorn
 
 class CDeferredRenderer;
 class CForwardRenderer;
+class CGpuMemoryCensus;
 class CGlfwInputProvider;
 class CGlfwWindow;
 class CPassTimer;
@@ -28,10 +29,10 @@ public:
     CBenchHost(const CBenchHost&) = delete;
     CBenchHost& operator=(const CBenchHost&) = delete;
 
-    // Opens an 800x600 window with `samples` multisampling and builds everything; the
-    // watcher, when given, sees the renderers attach their targets. False, after printing
-    // why, on any failure.
-    bool open(CPassTimer* attachmentWatcher, int samples);
+    // Opens a window of that size with `samples` multisampling and builds everything; the
+    // watcher, when given, sees the renderers attach their targets, and the census their
+    // texture views. False, after printing why, on any failure.
+    bool open(CPassTimer* attachmentWatcher, int samples, int width, int height, CGpuMemoryCensus* census);
 
     // What a game state hosted by the benchmark is given.
     IGraphicsSystem* getGraphics() const;

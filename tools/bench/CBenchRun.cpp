@@ -14,14 +14,18 @@
 #include "halvorn/scene/IAnimationController.h"
 #include "halvorn/scene/ICamera.h"
 #include "halvorn/scene/IScene.h"
+#include "halvorn/window/CGlfwInputProvider.h"
+#include "halvorn/window/CGlfwWindow.h"
 #include "tools/bench/CGlCallClock.h"
 #include "tools/bench/CRawForwardLoop.h"
 #include "tools/bench/CTrivialShading.h"
+#include "tools/bench/GlEntryHook.h"
 #include "tools/bench/SceneGenerator.h"
 #include "tools/bench/Statistics.h"
-#include "halvorn/window/CGlfwInputProvider.h"
-#include "halvorn/window/CGlfwWindow.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -35,7 +39,6 @@ constexpr const char* DemoWorld = "data/world/test_1.json";
 constexpr int MaxCpuFrames = 30;
 constexpr int MaxPassFrames = 20;
 constexpr int MaxFloorFrames = 60;
-constexpr int FloorBlocks = 10;
 constexpr int SceneQueryRepeats = 50;
 // The chain's programs, loaded again only to learn their ids (the resource manager
 // caches by path), so that the pass log can be read as names.
@@ -103,6 +106,22 @@ long peakResidentKilobytes()
             return std::stol(line.substr(6));
     return 0;
 }
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Result words are separated by blanks.
+std::string withoutBlanks(std::string text)
+{
+    for (char& c : text)
+        if (c == ' ')
+            c = '_';
+    return text;
+}
 } // namespace
 
 CBenchRun::CBenchRun(const RunConfig& config) : m_config(config) {}
@@ -115,25 +134,27 @@ CBenchRun::~CBenchRun()
 
 bool CBenchRun::execute()
 {
-    if (!m_host.open(&m_passTimer, m_config.samples) || !buildScene())
+    // Only the pass timings watch the framebuffer attachments, from before the renderers
+    // make their targets; every other measurement runs with nothing hooked but the
+    // census's glTextureView.
+    const bool timesPasses =
+        m_config.measurement == EMeasurement::Passes || m_config.measurement == EMeasurement::Floor;
+    if (!m_host.open(timesPasses ? &m_passTimer : nullptr, m_config.samples, m_config.width, m_config.height,
+                     &m_census) ||
+        !buildScene())
         return false;
     m_passTimer.stopAll();
-    nameRenderTargets();
     applyRendererSetup();
     for (int i = 0; i < m_config.warmupFrames; ++i)
         timeFrame(true);
     // Point lights make their cubes when they first need them.
     nameRenderTargets();
-    measureFrames();
-    measureEngineCpu();
-    measureSceneQuery();
-    if (m_config.renderer == ERendererSetup::Forward)
-        measureRawFloor();
-    else
-    {
-        measurePasses("pass_");
-        measureShadingFloor();
-    }
+    const long faultsBefore = minorFaults();
+    measure();
+    const long faults = minorFaults() - faultsBefore;
+    m_result["minor_faults"] = std::to_string(faults);
+    if (m_measuredFrames > 0)
+        m_result["faults_per_frame"] = fixed(static_cast<double>(faults) / m_measuredFrames);
     const DeferredFrameStats& stats = m_host.getDeferredRenderer().getFrameStats();
     if (m_config.renderer != ERendererSetup::Forward)
     {
@@ -141,10 +162,38 @@ bool CBenchRun::execute()
         m_result["shadow_cubes"] = std::to_string(stats.shadowCubesRendered);
         m_result["point_lights"] = std::to_string(stats.pointLightsDrawn);
     }
+    if (m_config.measurement == EMeasurement::Frames)
+        measureMemory();
     m_result["vm_hwm_kb"] = std::to_string(peakResidentKilobytes());
     std::printf("%s\n", formatResult(m_result).c_str());
     std::fflush(stdout);
     return true;
+}
+
+void CBenchRun::measure()
+{
+    switch (m_config.measurement)
+    {
+    case EMeasurement::Frames:
+        measureFrames();
+        break;
+    case EMeasurement::EngineCpu:
+        measureEngineCpu();
+        measureSceneQuery();
+        break;
+    case EMeasurement::Passes:
+        measurePasses("pass_");
+        break;
+    case EMeasurement::Floor:
+        measureShadingFloor();
+        break;
+    case EMeasurement::RawGl:
+        measureRawFloor();
+        break;
+    case EMeasurement::Calls:
+        countCalls();
+        break;
+    }
 }
 
 bool CBenchRun::buildScene()
@@ -188,7 +237,7 @@ bool CBenchRun::buildScene()
     }
     if (!buildGridScene(*scene, m_host.getResources(), m_config.objects, m_config.pointLights))
         return false;
-    m_gridCamera = makeGridCamera(m_config.objects);
+    m_gridCamera = makeGridCamera(m_config.objects, m_config.width, m_config.height);
     m_host.setActiveCamera(m_gridCamera.get());
     return true;
 }
@@ -217,15 +266,23 @@ void CBenchRun::applyRendererSetup()
 void CBenchRun::nameRenderTargets()
 {
     const CDeferredRenderer& renderer = m_host.getDeferredRenderer();
-    m_passTimer.nameTexture(renderer.getDepthTexture()->getId(), "geometry");
-    m_passTimer.nameTexture(renderer.getDiffuseGlowTexture()->getId(), "geometry");
-    m_passTimer.nameTexture(renderer.getShadowPass().getShadowMap()->getId(), "shadow map");
+    auto name = [this](const CTexture* texture, const std::string& pass, const std::string& kind)
+    {
+        if (texture == nullptr)
+            return;
+        m_passTimer.nameTexture(texture->getId(), pass);
+        m_census.nameTexture(texture->getId(), kind);
+    };
+    name(renderer.getDepthTexture().get(), "geometry", "g-buffer");
+    name(renderer.getDiffuseGlowTexture().get(), "geometry", "g-buffer");
+    name(renderer.getNormalSpecularTexture().get(), "geometry", "g-buffer");
+    name(renderer.getShadowPass().getShadowMap().get(), "shadow map", "shadow map");
     for (const CTexture* cube : renderer.getShadowPass().getShadowCubes())
-        m_passTimer.nameTexture(cube->getId(), "shadow cube");
-    m_passTimer.nameTexture(renderer.getLightTexture()->getId(), "lights");
-    m_passTimer.nameTexture(renderer.getIlluminationTexture()->getId(), "illumination");
+        name(cube, "shadow cube", "shadow cubes");
+    name(renderer.getLightTexture().get(), "lights", "light buffer");
+    name(renderer.getIlluminationTexture().get(), "illumination", "illumination");
     for (const CTexture* target : renderer.getPostProcessChain().getTargetTextures())
-        m_passTimer.nameTexture(target->getId(), "post-processing");
+        name(target, "post-processing", "post targets");
 }
 
 double CBenchRun::timeFrame(bool animate)
@@ -246,6 +303,7 @@ void CBenchRun::measureFrames()
     frames.reserve(static_cast<std::size_t>(m_config.frames));
     for (int i = 0; i < m_config.frames; ++i)
         frames.push_back(timeFrame(true));
+    m_measuredFrames = m_config.frames;
     m_result["frame_median_ms"] = fixed(median(frames));
     m_result["frame_p90_ms"] = fixed(percentile(frames, 0.9));
     m_result["frames"] = std::to_string(frames.size());
@@ -270,7 +328,7 @@ void CBenchRun::measureEngineCpu()
     const int frames = std::min(m_config.frames, MaxCpuFrames);
     for (int i = 0; i < frames; ++i)
     {
-        glCallTotals() = GlCallTotals{};
+        CGlCallClock::reset();
         const auto start = Clock::now();
         update(m_lastFrameSeconds);
         m_host.drawFrame();
@@ -282,10 +340,37 @@ void CBenchRun::measureEngineCpu()
         driver.push_back(inDriver);
         calls.push_back(static_cast<double>(totals.calls));
     }
+    m_measuredFrames = frames;
+    m_result["gl_entries_hooked"] = std::to_string(clock.getHookedCount());
+    m_result["gl_entries_listed"] = std::to_string(CGlCallClock::getListedCount());
     clock.remove();
     m_result["engine_cpu_ms"] = fixed(median(engine));
     m_result["driver_cpu_ms"] = fixed(median(driver));
     m_result["gl_calls"] = fixed(median(calls));
+}
+
+void CBenchRun::countCalls()
+{
+    // One line per frame: the calls the clock saw, per entry point. The frames are drawn
+    // as the clock's frames are, each ended by a buffer swap, so that a trace of the same
+    // process taken by another route can be cut at the swaps and compared.
+    CGlCallClock clock;
+    if (!clock.install())
+        return;
+    for (int i = 0; i < m_config.frames; ++i)
+    {
+        CGlCallClock::reset();
+        update(m_lastFrameSeconds);
+        m_host.drawFrame();
+        std::string line = "calls " + std::to_string(m_config.warmupFrames + i);
+        for (const auto& [entry, count] : CGlCallClock::callsByEntry())
+            line += " " + entry + "=" + std::to_string(count);
+        m_host.presentFrame();
+        std::printf("%s\n", line.c_str());
+    }
+    m_measuredFrames = m_config.frames;
+    m_result["gl_entries_hooked"] = std::to_string(clock.getHookedCount());
+    clock.remove();
 }
 
 void CBenchRun::measureSceneQuery()
@@ -356,39 +441,53 @@ void CBenchRun::measureShadingFloor()
 
 void CBenchRun::measureRawFloor()
 {
-    // The raw loop repeats the renderer's last frame.
+    // The raw loop repeats the renderer's last frame, then draws alone: the forward
+    // renderer's own frames come from a run of their own.
     timeFrame(false);
     CRawForwardLoop raw;
     if (!raw.capture(m_host.getForwardRenderer().getDrawList(), *m_host.getActiveCamera(),
                      m_host.getGpuResources()))
         return;
-    // Alternating blocks share whatever load the machine carries at the time, so the
-    // ratio is fairer than two long runs one after the other. Neither side updates
-    // animations: the raw loop's matrices are those of one moment.
-    std::vector<double> forward;
     std::vector<double> floor;
-    const int blockFrames = std::max(1, m_config.frames / FloorBlocks);
+    floor.reserve(static_cast<std::size_t>(m_config.frames));
     CGlfwWindow& window = m_host.getWindow();
-    for (int block = 0; block < FloorBlocks; ++block)
+    for (int i = 0; i < m_config.frames; ++i)
     {
-        // The raw loop set GL state behind the state cache's back.
-        m_host.getGpuResources().getGlState().invalidate();
-        for (int i = 0; i < blockFrames; ++i)
-            forward.push_back(timeFrame(false));
-        for (int i = 0; i < blockFrames; ++i)
-        {
-            const auto start = Clock::now();
-            raw.draw(window.getWidth(), window.getHeight());
-            m_host.presentFrame();
-            floor.push_back(millisecondsSince(start));
-        }
+        const auto start = Clock::now();
+        raw.draw(window.getWidth(), window.getHeight());
+        m_host.presentFrame();
+        floor.push_back(millisecondsSince(start));
     }
-    const double forwardMedian = median(forward);
-    const double floorMedian = median(floor);
-    m_result["forward_static_ms"] = fixed(forwardMedian);
-    m_result["raw_floor_ms"] = fixed(floorMedian);
+    m_host.getGpuResources().getGlState().invalidate();
+    m_measuredFrames = m_config.frames;
+    m_result["raw_floor_ms"] = fixed(median(floor));
     m_result["raw_draws"] = std::to_string(raw.getDrawCount());
-    m_result["forward_over_raw"] = fixed(floorMedian > 0.0 ? forwardMedian / floorMedian : 0.0);
+}
+
+void CBenchRun::measureMemory()
+{
+    CGlfwWindow& window = m_host.getWindow();
+    const std::vector<CGpuMemoryCensus::Item> items = m_census.take(window.getWidth(), window.getHeight());
+    double total = 0.0;
+    for (const auto& [kind, bytes] : CGpuMemoryCensus::byKind(items))
+    {
+        m_result[withoutBlanks("gpu_mb_" + kind)] = fixed(bytes / (1024.0 * 1024.0));
+        total += bytes;
+    }
+    m_result["gpu_mb_total"] = fixed(total / (1024.0 * 1024.0));
+    // The largest objects one by one, so that a part that grew shows by name and shape.
+    std::vector<CGpuMemoryCensus::Item> largest = items;
+    std::sort(largest.begin(), largest.end(),
+              [](const CGpuMemoryCensus::Item& a, const CGpuMemoryCensus::Item& b)
+              { return a.bytes > b.bytes; });
+    constexpr std::size_t Listed = 12;
+    for (std::size_t i = 0; i < std::min(Listed, largest.size()); ++i)
+    {
+        char key[32];
+        std::snprintf(key, sizeof(key), "gpu_item_%02zu", i);
+        m_result[key] = withoutBlanks(largest[i].kind + ":" + largest[i].description + ":" +
+                                      fixed(largest[i].bytes / (1024.0 * 1024.0)));
+    }
 }
 
 } // namespace halvorn

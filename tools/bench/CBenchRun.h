@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/bench/CBenchHost.h"
+#include "tools/bench/CGpuMemoryCensus.h"
 #include "tools/bench/CPassTimer.h"
 #include "tools/bench/RunConfig.h"
 
@@ -19,11 +20,13 @@ class CStaticCamera;
 class IAnimationController;
 class IGameState;
 
-// One run inside its own process: builds the scene, warms up, then measures in
-// phases that do not disturb each other (plain frame times first, with nothing
-// hooked; then engine CPU time with the GL entry points timed; then GPU time per pass
-// with timestamp queries; then, for the forward renderer, the raw-GL floor, and for the
-// deferred renderer the same frame with trivial fragment shaders).
+// One run inside its own process: builds the scene, warms up, then measures one thing
+// (RunConfig::measurement): plain frame times with nothing hooked (and then the memory
+// the run holds), or the engine's CPU time with every GL entry point timed, or GPU time
+// per pass with timestamp queries, or the same frame with trivial fragment shaders, or
+// the forward renderer's draws issued by a raw-GL loop, or the GL calls per entry point.
+// No measurement runs after another in the same process, so none inherits another's
+// allocator, driver or hook state.
 class CBenchRun
 {
 public:
@@ -43,9 +46,12 @@ private:
     void nameRenderTargets();
     // Update (demo animations), draw, swap and poll, as the engine's loop does.
     double timeFrame(bool animate);
+    void measure();
     void measureFrames();
     void measureEngineCpu();
+    void countCalls();
     void measureSceneQuery();
+    void measureMemory();
     // GPU time per pass, stored under keys that start with the prefix.
     void measurePasses(const std::string& prefix);
     // Frame and pass times with every fragment stage trivial: the floor of this frame.
@@ -59,6 +65,9 @@ private:
     // The host goes last: the timer's queries must be deleted while the context lives.
     CBenchHost m_host;
     CPassTimer m_passTimer;
+    CGpuMemoryCensus m_census;
+    // Frames the measurement drew, for the page faults per frame.
+    int m_measuredFrames = 0;
     std::unique_ptr<CStaticCamera> m_gridCamera;
     std::unique_ptr<CFirstPersonCamera> m_peerCamera;
     std::vector<std::unique_ptr<IAnimationController>> m_animations;

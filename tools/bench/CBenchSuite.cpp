@@ -5,6 +5,7 @@
 #include "tools/bench/Statistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +18,15 @@ namespace halvorn
 namespace
 {
 constexpr unsigned RunTimeoutSeconds = 900;
-constexpr int ObjectCounts[] = {100, 1000, 5000};
-constexpr int LightCounts[] = {0, 4, 16};
 constexpr ERendererSetup Setups[] = {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff,
                                      ERendererSetup::Forward};
 constexpr const char* Passes[] = {"geometry",     "shadow_map",      "shadow_cube", "lights",
                                   "illumination", "post_processing", "display",     "other"};
+// The kinds of GPU memory the census reports, in the order the memory table shows them.
+constexpr const char* MemoryKinds[] = {"g-buffer",   "light_buffer",   "illumination",   "post_targets",
+                                       "shadow_map", "shadow_cubes",   "unnamed_target", "images",
+                                       "buffers",    "render_buffers", "window"};
+constexpr double Megabyte = 1024.0;
 
 std::string loadAverage()
 {
@@ -30,6 +34,12 @@ std::string loadAverage()
     std::string one, five, fifteen;
     file >> one >> five >> fifteen;
     return one + " " + five + " " + fifteen;
+}
+
+const RunResult& emptyResult()
+{
+    static const RunResult empty;
+    return empty;
 }
 
 std::string value(const RunResult& result, const std::string& key)
@@ -53,13 +63,11 @@ double number(const RunResult& result, const std::string& key)
     }
 }
 
-// The demo world brings its own lights; the renderer's count says how many it drew.
-int pointLights(const RunConfig& config, const RunResult& result)
+std::string fixed(double value, int decimals = 2)
 {
-    if (config.scene != "demo")
-        return config.pointLights;
-    const auto found = result.find("point_lights");
-    return found == result.end() ? 0 : std::atoi(found->second.c_str());
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    return text;
 }
 
 std::string sceneName(const RunConfig& config)
@@ -76,10 +84,15 @@ std::string sceneName(const RunConfig& config)
     return std::to_string(config.objects) + " obj";
 }
 
-bool sameScene(const RunConfig& a, const RunConfig& b)
+bool sameSceneAnySize(const RunConfig& a, const RunConfig& b)
 {
     return a.scene == b.scene && a.objects == b.objects && a.pointLights == b.pointLights &&
            a.samples == b.samples;
+}
+
+bool sameScene(const RunConfig& a, const RunConfig& b)
+{
+    return sameSceneAnySize(a, b) && a.width == b.width && a.height == b.height;
 }
 
 // "12.3 / 4.1 3.0x": a time, its floor and how many floors it takes.
@@ -92,13 +105,49 @@ std::string againstFloor(double time, double floor)
         std::snprintf(text, sizeof(text), "%.2f/-", time);
     return text;
 }
+
+std::string setupLabel(ERendererSetup setup)
+{
+    switch (setup)
+    {
+    case ERendererSetup::DeferredAllOn:
+        return "all on";
+    case ERendererSetup::DeferredAllOff:
+        return "off";
+    default:
+        return "forward";
+    }
+}
 } // namespace
+
+const RunResult& CBenchSuite::Measured::of(EMeasurement measurement) const
+{
+    const auto found = results.find(measurement);
+    return found != results.end() ? found->second : emptyResult();
+}
 
 CBenchSuite::CBenchSuite(Options options) : m_options(std::move(options)) {}
 
 std::vector<RunConfig> CBenchSuite::plannedRuns() const
 {
     std::vector<RunConfig> runs;
+    auto add = [&](const RunConfig& base)
+    {
+        for (const Size& size : m_options.sizes)
+        {
+            RunConfig config = base;
+            config.width = size.width;
+            config.height = size.height;
+            config.frames = m_options.frames;
+            config.warmupFrames = m_options.warmupFrames;
+            const bool planned =
+                std::any_of(runs.begin(), runs.end(),
+                            [&](const RunConfig& other)
+                            { return sameScene(other, config) && other.renderer == config.renderer; });
+            if (!planned)
+                runs.push_back(config);
+        }
+    };
     auto addScene = [&](const std::string& scene, int objects, int lights)
     {
         for (ERendererSetup setup : m_options.setups)
@@ -108,16 +157,16 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
             config.objects = objects;
             config.pointLights = lights;
             config.renderer = setup;
-            config.frames = m_options.frames;
-            config.warmupFrames = m_options.warmupFrames;
-            runs.push_back(config);
+            add(config);
         }
     };
     const std::string& scenes = m_options.scenes;
-    if (scenes == "all" || scenes == "grid")
-        for (int objects : ObjectCounts)
-            for (int lights : LightCounts)
-                addScene("grid", objects, lights);
+    if (scenes == "all" || scenes == "grid" || scenes == "objects")
+        for (int objects : m_options.objectCounts)
+            addScene("grid", objects, 0);
+    if (scenes == "all" || scenes == "grid" || scenes == "lights")
+        for (int lights : m_options.lightCounts)
+            addScene("grid", m_options.lightSeriesObjects, lights);
     if (scenes == "all" || scenes == "demo" || scenes == "worlds")
         addScene("demo", 0, 0);
     if (scenes == "all" || scenes == "game" || scenes == "worlds")
@@ -134,57 +183,76 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
                 config.scene = scene;
                 config.objects = 1000;
                 config.renderer = ERendererSetup::Forward;
-                config.frames = m_options.frames;
-                config.warmupFrames = m_options.warmupFrames;
                 config.samples = samples;
-                runs.push_back(config);
+                add(config);
             }
     return runs;
 }
 
-CBenchSuite::Measured CBenchSuite::runOne(const RunConfig& config) const
+std::vector<EMeasurement> CBenchSuite::measurementsOf(const RunConfig& config)
+{
+    if (config.renderer == ERendererSetup::Forward)
+        return {EMeasurement::Frames, EMeasurement::EngineCpu, EMeasurement::RawGl};
+    return {EMeasurement::Frames, EMeasurement::EngineCpu, EMeasurement::Passes, EMeasurement::Floor};
+}
+
+bool CBenchSuite::runOne(const RunConfig& config, Measured& measured) const
 {
     std::vector<std::string> arguments = {"--run"};
     for (const std::string& word : toArguments(config))
         arguments.push_back(word);
     const CChildProcess::Outcome outcome = CChildProcess::run(m_options.self, arguments, RunTimeoutSeconds);
-    Measured measured;
-    measured.config = config;
-    measured.peakResidentKilobytes = outcome.peakResidentKilobytes;
+    measured.peakResidentKilobytes[config.measurement] = outcome.peakResidentKilobytes;
+    measured.processMinorFaults[config.measurement] = outcome.minorFaults;
     std::istringstream lines(outcome.output);
     std::string line;
+    bool delivered = false;
     while (std::getline(lines, line))
-        if (parseResult(line, measured.result))
-            measured.ok = outcome.exited && outcome.exitCode == 0;
-    return measured;
+        if (parseResult(line, measured.results[config.measurement]))
+            delivered = true;
+    return delivered && outcome.exited && outcome.exitCode == 0;
 }
 
 int CBenchSuite::run()
 {
-    std::printf("halvorn_bench: %d frames after %d warm-up frames per run, 800x600; load average %s\n",
-                m_options.frames, m_options.warmupFrames, loadAverage().c_str());
-    for (const RunConfig& config : plannedRuns())
+    const std::vector<RunConfig> planned = plannedRuns();
+    std::size_t processes = 0;
+    for (const RunConfig& config : planned)
+        processes += measurementsOf(config).size();
+    std::printf("halvorn_bench: %d frames after %d warm-up frames per run, %zu runs in %zu processes; "
+                "load average %s\n",
+                m_options.frames, m_options.warmupFrames, planned.size(), processes, loadAverage().c_str());
+    for (const RunConfig& config : planned)
     {
-        std::fprintf(stderr, "  %s, %d point lights, %s ...\n", sceneName(config).c_str(), config.pointLights,
-                     rendererSetupName(config.renderer));
-        m_runs.push_back(runOne(config));
-        const Measured& done = m_runs.back();
-        if (!done.ok)
+        Measured measured;
+        measured.config = config;
+        std::fprintf(stderr, "  %s, %d point lights, %s, %s:", sceneName(config).c_str(), config.pointLights,
+                     rendererSetupName(config.renderer), sizeName(config.width, config.height).c_str());
+        for (EMeasurement measurement : measurementsOf(config))
         {
-            std::fprintf(stderr, "    run failed\n");
-            m_allOk = false;
-            continue;
+            RunConfig one = config;
+            one.measurement = measurement;
+            const bool ok = runOne(one, measured);
+            measured.ok = measured.ok && ok;
+            std::fprintf(stderr, " %s%s", measurementName(measurement), ok ? "" : " (failed)");
         }
-        // Progress with the headline figures, so that an interrupted run still tells something.
-        std::fprintf(stderr, "    %s / %s ms, %.0f MB\n", value(done.result, "frame_median_ms").c_str(),
-                     value(done.result, "frame_p90_ms").c_str(),
-                     static_cast<double>(done.peakResidentKilobytes) / 1024.0);
+        // The headline figures as they come, so that an interrupted run still tells something.
+        const RunResult& frames = measured.of(EMeasurement::Frames);
+        std::fprintf(stderr, "; %s / %s ms, %s faults a frame, %.0f MB\n",
+                     value(frames, "frame_median_ms").c_str(), value(frames, "frame_p90_ms").c_str(),
+                     value(frames, "faults_per_frame").c_str(),
+                     static_cast<double>(measured.peakResidentKilobytes[EMeasurement::Frames]) / Megabyte);
+        if (!measured.ok)
+            m_allOk = false;
+        m_runs.push_back(std::move(measured));
     }
     printFrameTable();
     printCpuTable();
     printPassTable();
     printFloorTable();
     printPostBreakdown();
+    printMemoryTable();
+    printGrowth();
     if (m_options.startup)
         printStartup();
     std::printf("\nload average at the end: %s\n", loadAverage().c_str());
@@ -207,31 +275,53 @@ const CBenchSuite::Measured* CBenchSuite::find(const RunConfig& scene, ERenderer
     return nullptr;
 }
 
+namespace
+{
+// The demo world brings its own lights; the renderer's count says how many it drew.
+int pointLights(const RunConfig& config, const RunResult& result)
+{
+    if (config.scene != "demo" && config.scene != "game")
+        return config.pointLights;
+    const auto found = result.find("point_lights");
+    return found == result.end() ? 0 : std::atoi(found->second.c_str());
+}
+
+void printRowStart(const RunConfig& config, const RunResult& result)
+{
+    std::printf("%-14s %6d %9s |", sceneName(config).c_str(), pointLights(config, result),
+                sizeName(config.width, config.height).c_str());
+}
+} // namespace
+
 void CBenchSuite::printFrameTable() const
 {
-    std::printf("\nFrame time, ms (median / 90th percentile), and peak resident memory, MB; peer: the other\n"
+    std::printf("\nFrame time, ms (median / 90th percentile), minor page faults a measured frame, and peak\n"
+                "resident memory, MB; each from a process that measured nothing else. peer: the other\n"
                 "engines' scene, 1x: in a window without multisampling as they draw (the engine's has 4x)\n");
-    std::printf("%-14s %6s | %19s | %19s | %19s | %6s %6s %6s\n", "scene", "lights", "deferred all on",
-                "deferred off", "forward", "MB on", "MB off", "MB fwd");
+    std::printf("%-14s %6s %9s | %25s | %25s | %25s | %6s %6s %6s\n", "scene", "lights", "size",
+                "deferred all on   faults", "deferred off   faults", "forward   faults", "MB on", "MB off",
+                "MB fwd");
     for (const Measured& run : m_runs)
     {
         if (!isFirstOfItsScene(run))
             continue;
-        std::printf("%-14s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
+        printRowStart(run.config, run.of(EMeasurement::Frames));
         double megabytes[3] = {0, 0, 0};
         int column = 0;
         for (ERendererSetup setup : Setups)
         {
             const Measured* m = find(run.config, setup);
-            if (m != nullptr && m->ok)
+            const RunResult& frames = m != nullptr ? m->of(EMeasurement::Frames) : emptyResult();
+            if (m != nullptr && frames.count("frame_median_ms") != 0)
             {
-                std::printf(" %9s / %7s |", value(m->result, "frame_median_ms").c_str(),
-                            value(m->result, "frame_p90_ms").c_str());
-                megabytes[column] = static_cast<double>(m->peakResidentKilobytes) / 1024.0;
+                std::printf(" %8s / %7s %7s |", value(frames, "frame_median_ms").c_str(),
+                            value(frames, "frame_p90_ms").c_str(), value(frames, "faults_per_frame").c_str());
+                megabytes[column] =
+                    static_cast<double>(m->peakResidentKilobytes.at(EMeasurement::Frames)) / Megabyte;
             }
             else
             {
-                std::printf(" %19s |", m != nullptr ? "failed" : "-");
+                std::printf(" %25s |", m != nullptr ? "failed" : "-");
             }
             ++column;
         }
@@ -243,10 +333,12 @@ void CBenchSuite::printCpuTable() const
 {
     std::printf(
         "\nCPU per frame on the main thread, ms: engine code (update, scene query, transforms, uniforms,\n"
-        "bookkeeping) and time inside the GL driver (which includes waiting for render targets); scene\n"
-        "query alone in microseconds; forward frame against the raw-GL floor (same draws), ms\n");
-    std::printf("%-14s %6s | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", "scene", "lights", "eng on",
-                "eng off", "eng fwd", "drv on", "drv fwd", "query us", "fwd", "raw", "ratio");
+        "bookkeeping) and time inside the GL driver, every GL entry point timed (hooked: of the entries\n"
+        "listed); scene query alone in microseconds; forward frame (frame table) against the raw-GL loop\n"
+        "making the same draws, from a process of its own, with its page faults a frame\n");
+    std::printf("%-14s %6s %9s | %7s %7s %7s | %7s %7s | %6s %10s | %8s | %8s %8s %6s %7s\n", "scene",
+                "lights", "size", "eng on", "eng off", "eng fwd", "drv on", "drv fwd", "calls", "hooked",
+                "query us", "fwd", "raw", "ratio", "raw flt");
     for (const Measured& run : m_runs)
     {
         if (!isFirstOfItsScene(run))
@@ -254,17 +346,25 @@ void CBenchSuite::printCpuTable() const
         const Measured* on = find(run.config, ERendererSetup::DeferredAllOn);
         const Measured* off = find(run.config, ERendererSetup::DeferredAllOff);
         const Measured* fwd = find(run.config, ERendererSetup::Forward);
-        const RunResult empty;
-        const RunResult& onResult = on != nullptr ? on->result : empty;
-        const RunResult& offResult = off != nullptr ? off->result : empty;
-        const RunResult& fwdResult = fwd != nullptr ? fwd->result : empty;
-        std::printf("%-14s %6d | %9s %9s %9s | %9s %9s | %8s | %8s %8s %6s\n", sceneName(run.config).c_str(),
-                    pointLights(run.config, run.result), value(onResult, "engine_cpu_ms").c_str(),
-                    value(offResult, "engine_cpu_ms").c_str(), value(fwdResult, "engine_cpu_ms").c_str(),
-                    value(onResult, "driver_cpu_ms").c_str(), value(fwdResult, "driver_cpu_ms").c_str(),
-                    value(run.result, "scene_query_us").c_str(),
-                    value(fwdResult, "forward_static_ms").c_str(), value(fwdResult, "raw_floor_ms").c_str(),
-                    value(fwdResult, "forward_over_raw").c_str());
+        const RunResult& onCpu = on != nullptr ? on->of(EMeasurement::EngineCpu) : emptyResult();
+        const RunResult& offCpu = off != nullptr ? off->of(EMeasurement::EngineCpu) : emptyResult();
+        const RunResult& fwdCpu = fwd != nullptr ? fwd->of(EMeasurement::EngineCpu) : emptyResult();
+        const RunResult& fwdFrames = fwd != nullptr ? fwd->of(EMeasurement::Frames) : emptyResult();
+        const RunResult& raw = fwd != nullptr ? fwd->of(EMeasurement::RawGl) : emptyResult();
+        const RunResult& anyCpu = on != nullptr ? onCpu : fwdCpu;
+        const std::string hooked =
+            value(anyCpu, "gl_entries_hooked") + "/" + value(anyCpu, "gl_entries_listed");
+        const double forwardMs = number(fwdFrames, "frame_median_ms");
+        const double rawMs = number(raw, "raw_floor_ms");
+        printRowStart(run.config, run.of(EMeasurement::Frames));
+        std::printf(" %7s %7s %7s | %7s %7s | %6s %10s | %8s | %8s %8s %6s %7s\n",
+                    value(onCpu, "engine_cpu_ms").c_str(), value(offCpu, "engine_cpu_ms").c_str(),
+                    value(fwdCpu, "engine_cpu_ms").c_str(), value(onCpu, "driver_cpu_ms").c_str(),
+                    value(fwdCpu, "driver_cpu_ms").c_str(), value(anyCpu, "gl_calls").c_str(), hooked.c_str(),
+                    value(anyCpu, "scene_query_us").c_str(), value(fwdFrames, "frame_median_ms").c_str(),
+                    value(raw, "raw_floor_ms").c_str(),
+                    rawMs > 0.0 && forwardMs > 0.0 ? fixed(forwardMs / rawMs).c_str() : "-",
+                    value(raw, "faults_per_frame").c_str());
     }
 }
 
@@ -273,7 +373,7 @@ void CBenchSuite::printPassTable() const
     std::printf(
         "\nDeferred GPU time per pass, ms (median; timestamp queries at framebuffer binds), all effects "
         "on; last column: post-processing with switchable effects off\n");
-    std::printf("%-14s %6s |", "scene", "lights");
+    std::printf("%-14s %6s %9s |", "scene", "lights", "size");
     for (const char* pass : Passes)
         std::printf(" %8.8s", pass);
     std::printf(" | %8s | %8s\n", "sum", "post off");
@@ -281,17 +381,19 @@ void CBenchSuite::printPassTable() const
     {
         if (run.config.renderer != ERendererSetup::DeferredAllOn)
             continue;
-        std::printf("%-14s %6d |", sceneName(run.config).c_str(), pointLights(run.config, run.result));
+        const RunResult& passes = run.of(EMeasurement::Passes);
+        printRowStart(run.config, run.of(EMeasurement::Frames));
         double sum = 0.0;
         for (const char* pass : Passes)
         {
             const std::string key = std::string("pass_") + pass;
-            std::printf(" %8s", value(run.result, key).c_str());
-            sum += number(run.result, key);
+            std::printf(" %8s", value(passes, key).c_str());
+            sum += number(passes, key);
         }
         const Measured* off = find(run.config, ERendererSetup::DeferredAllOff);
         std::printf(" | %8.2f | %8s\n", sum,
-                    off != nullptr ? value(off->result, "pass_post_processing").c_str() : "-");
+                    off != nullptr ? value(off->of(EMeasurement::Passes), "pass_post_processing").c_str()
+                                   : "-");
     }
 }
 
@@ -300,29 +402,161 @@ void CBenchSuite::printFloorTable() const
     std::printf(
         "\nThe floor: the same frame with every fragment shader trivial (same draws, targets, raster\n"
         "state and vertex work), ms: time/floor and the ratio; frame = median frame time\n");
-    std::printf("%-14s %6s %-8s |", "scene", "lights", "setup");
+    std::printf("%-14s %6s %9s %-8s |", "scene", "lights", "size", "setup");
     for (const char* pass : Passes)
         std::printf(" %15.15s", pass);
     std::printf(" | %17s\n", "frame");
     for (const Measured& run : m_runs)
     {
-        if (run.config.renderer == ERendererSetup::Forward || !run.ok)
+        if (run.config.renderer == ERendererSetup::Forward)
             continue;
-        std::printf("%-14s %6d %-8s |", sceneName(run.config).c_str(), pointLights(run.config, run.result),
-                    run.config.renderer == ERendererSetup::DeferredAllOn ? "all on" : "off");
+        const RunResult& passes = run.of(EMeasurement::Passes);
+        const RunResult& floor = run.of(EMeasurement::Floor);
+        std::printf("%-14s %6d %9s %-8s |", sceneName(run.config).c_str(),
+                    pointLights(run.config, run.of(EMeasurement::Frames)),
+                    sizeName(run.config.width, run.config.height).c_str(),
+                    setupLabel(run.config.renderer).c_str());
         for (const char* pass : Passes)
         {
             const std::string key = std::string("pass_") + pass;
             const std::string floorKey = std::string("floor_") + pass;
-            if (run.result.count(key) == 0)
+            if (passes.count(key) == 0)
                 std::printf(" %15s", "-");
             else
-                std::printf(" %15s",
-                            againstFloor(number(run.result, key), number(run.result, floorKey)).c_str());
+                std::printf(" %15s", againstFloor(number(passes, key), number(floor, floorKey)).c_str());
         }
-        std::printf(" | %17s\n", againstFloor(number(run.result, "frame_median_ms"),
-                                              number(run.result, "floor_frame_median_ms"))
+        std::printf(" | %17s\n", againstFloor(number(run.of(EMeasurement::Frames), "frame_median_ms"),
+                                              number(floor, "floor_frame_median_ms"))
                                      .c_str());
+    }
+}
+
+void CBenchSuite::printPostBreakdown() const
+{
+    // One block per deferred run: where the post-processing time goes, pass by pass
+    // (repeated passes such as the blurs summed), each against its floor.
+    constexpr const char* Prefix = "pass_post__";
+    std::printf("\nPost-processing per pass, ms (median): time/floor and the ratio\n");
+    for (const Measured& run : m_runs)
+    {
+        if (run.config.renderer == ERendererSetup::Forward)
+            continue;
+        const RunResult& passes = run.of(EMeasurement::Passes);
+        const RunResult& floor = run.of(EMeasurement::Floor);
+        std::printf("%-14s %3d lights, %s, %s:\n", sceneName(run.config).c_str(),
+                    pointLights(run.config, run.of(EMeasurement::Frames)),
+                    sizeName(run.config.width, run.config.height).c_str(),
+                    run.config.renderer == ERendererSetup::DeferredAllOn ? "all on"
+                                                                         : "switchable effects off");
+        for (const auto& [key, text] : passes)
+        {
+            if (key.rfind(Prefix, 0) != 0)
+                continue;
+            const std::string pass = key.substr(std::strlen(Prefix));
+            std::printf("    %-24s %s\n", pass.c_str(),
+                        againstFloor(number(passes, key), number(floor, "floor_post__" + pass)).c_str());
+        }
+    }
+}
+
+void CBenchSuite::printMemoryTable() const
+{
+    std::printf("\nMemory, MB: peak resident of the frame-time process; GPU-side objects by kind, from the\n"
+                "objects themselves after the measured frames (texels at the bits the driver reports; on\n"
+                "this software rasteriser they are part of the resident memory)\n");
+    std::printf("%-14s %6s %9s %-8s | %6s %7s |", "scene", "lights", "size", "setup", "peak", "GPU");
+    for (const char* kind : MemoryKinds)
+        std::printf(" %8.8s", kind);
+    std::printf("\n");
+    for (const Measured& run : m_runs)
+    {
+        const RunResult& frames = run.of(EMeasurement::Frames);
+        const auto peak = run.peakResidentKilobytes.find(EMeasurement::Frames);
+        std::printf("%-14s %6d %9s %-8s | %6.0f %7s |", sceneName(run.config).c_str(),
+                    pointLights(run.config, frames), sizeName(run.config.width, run.config.height).c_str(),
+                    setupLabel(run.config.renderer).c_str(),
+                    peak != run.peakResidentKilobytes.end() ? static_cast<double>(peak->second) / Megabyte
+                                                            : 0.0,
+                    value(frames, "gpu_mb_total").c_str());
+        for (const char* kind : MemoryKinds)
+            std::printf(" %8s", value(frames, std::string("gpu_mb_") + kind).c_str());
+        std::printf("\n");
+    }
+    std::printf("\nThe largest GPU-side objects of each world with every effect on (kind:shape:MB)\n");
+    for (const Measured& run : m_runs)
+    {
+        if (run.config.renderer != ERendererSetup::DeferredAllOn ||
+            (run.config.scene != "demo" && run.config.scene != "game"))
+            continue;
+        std::printf("%s, %s:\n", sceneName(run.config).c_str(),
+                    sizeName(run.config.width, run.config.height).c_str());
+        for (const auto& [key, text] : run.of(EMeasurement::Frames))
+            if (key.rfind("gpu_item_", 0) == 0)
+                std::printf("    %s\n", text.c_str());
+    }
+}
+
+void CBenchSuite::printGrowth() const
+{
+    std::printf(
+        "\nHow each setup grows: the factor per doubling (least squares on log-log) of the median frame\n"
+        "time and of the engine's CPU time; lights also as ms per shadowed light\n");
+    const Size& first = m_options.sizes.front();
+    for (ERendererSetup setup : m_options.setups)
+    {
+        auto series = [&](auto select, auto xOf, std::vector<double>& x, std::vector<double>& frame,
+                          std::vector<double>& cpu)
+        {
+            for (const Measured& run : m_runs)
+            {
+                if (run.config.renderer != setup || !select(run.config))
+                    continue;
+                x.push_back(xOf(run.config));
+                frame.push_back(number(run.of(EMeasurement::Frames), "frame_median_ms"));
+                cpu.push_back(number(run.of(EMeasurement::EngineCpu), "engine_cpu_ms"));
+            }
+        };
+        auto atFirstSize = [&](const RunConfig& c)
+        { return c.width == first.width && c.height == first.height; };
+        std::printf("%s:\n", rendererSetupName(setup));
+        {
+            std::vector<double> x, frame, cpu;
+            series([&](const RunConfig& c)
+                   { return c.scene == "grid" && c.pointLights == 0 && atFirstSize(c); },
+                   [](const RunConfig& c) { return static_cast<double>(c.objects); }, x, frame, cpu);
+            if (x.size() >= 2)
+                std::printf(
+                    "    objects (%.0f to %.0f, no point light): frame x%.2f, engine CPU x%.2f a doubling\n",
+                    *std::min_element(x.begin(), x.end()), *std::max_element(x.begin(), x.end()),
+                    growthPerDoubling(x, frame), growthPerDoubling(x, cpu));
+        }
+        {
+            std::vector<double> x, frame, cpu;
+            series(
+                [&](const RunConfig& c)
+                { return c.scene == "grid" && c.objects == m_options.lightSeriesObjects && atFirstSize(c); },
+                [](const RunConfig& c) { return static_cast<double>(c.pointLights); }, x, frame, cpu);
+            if (x.size() >= 2)
+                std::printf(
+                    "    shadowed point lights (%.0f to %.0f, %d objects): frame x%.2f a doubling (from one "
+                    "light on), %.2f ms a light\n",
+                    *std::min_element(x.begin(), x.end()), *std::max_element(x.begin(), x.end()),
+                    m_options.lightSeriesObjects, growthPerDoubling(x, frame), costPerUnit(x, frame));
+        }
+        for (const Measured& run : m_runs)
+        {
+            if (run.config.renderer != setup || !atFirstSize(run.config))
+                continue;
+            std::vector<double> x, frame, cpu;
+            series([&](const RunConfig& c) { return sameSceneAnySize(c, run.config); },
+                   [](const RunConfig& c) { return static_cast<double>(c.width) * c.height; }, x, frame, cpu);
+            if (x.size() >= 2)
+                std::printf("    pixels, %s %d lights (%s to %s): frame x%.2f a doubling\n",
+                            sceneName(run.config).c_str(), run.config.pointLights,
+                            sizeName(m_options.sizes.front().width, m_options.sizes.front().height).c_str(),
+                            sizeName(m_options.sizes.back().width, m_options.sizes.back().height).c_str(),
+                            growthPerDoubling(x, frame));
+        }
     }
 }
 
@@ -354,32 +588,7 @@ void CBenchSuite::printStartup()
             continue;
         }
         std::printf("  %-5s median %7.1f ms, best %7.1f ms, peak resident %5.0f MB\n", mode, median(times),
-                    percentile(times, 0.0), static_cast<double>(peak) / 1024.0);
-    }
-}
-
-void CBenchSuite::printPostBreakdown() const
-{
-    // One block per deferred run: where the post-processing time goes, pass by pass
-    // (repeated passes such as the blurs summed), each against its floor.
-    constexpr const char* Prefix = "pass_post__";
-    std::printf("\nPost-processing per pass, ms (median): time/floor and the ratio\n");
-    for (const Measured& run : m_runs)
-    {
-        if (run.config.renderer == ERendererSetup::Forward || !run.ok)
-            continue;
-        std::printf(
-            "%-14s %3d lights, %s:\n", sceneName(run.config).c_str(), pointLights(run.config, run.result),
-            run.config.renderer == ERendererSetup::DeferredAllOn ? "all on" : "switchable effects off");
-        for (const auto& [key, text] : run.result)
-        {
-            if (key.rfind(Prefix, 0) != 0)
-                continue;
-            const std::string pass = key.substr(std::strlen(Prefix));
-            std::printf(
-                "    %-24s %s\n", pass.c_str(),
-                againstFloor(number(run.result, key), number(run.result, "floor_post__" + pass)).c_str());
-        }
+                    percentile(times, 0.0), static_cast<double>(peak) / Megabyte);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/bench/RunConfig.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,21 +10,35 @@ namespace halvorn
 {
 
 // The whole benchmark as the parent process sees it: every scene with every renderer
-// setup, each in a child process of its own, then the game's start-up in both modes;
-// prints the tables when all runs are in.
+// setup at every window size, each measurement of each in a child process of its own,
+// then the game's start-up in both modes; prints the tables and how each setup grows
+// when all runs are in.
 class CBenchSuite
 {
 public:
+    struct Size
+    {
+        int width = 800;
+        int height = 600;
+    };
+
     struct Options
     {
         int frames = 200;
         int warmupFrames = 10;
         int startupRepeats = 3;
         bool startup = true;
-        // "all", "grid" (the generated scenes), "demo" (the demo world), "game" (the game
-        // in play), "worlds" (demo and game) or "peer" (the other engines' scene, with their
-        // image and with the demo's crates, forward only).
+        // "all", "grid" (the object and light series of generated grids), "objects",
+        // "lights", "demo" (the demo world), "game" (the game in play), "worlds" (demo
+        // and game) or "peer" (the other engines' scene, forward only).
         std::string scenes = "all";
+        // The grids' object counts (at no point light) and point-light counts (at the
+        // light series' object count).
+        std::vector<int> objectCounts = {1000, 4000, 16000};
+        std::vector<int> lightCounts = {0, 1, 4, 8, 16, 32, 64};
+        int lightSeriesObjects = 1000;
+        // Every scene runs at each of these window sizes.
+        std::vector<Size> sizes = {{800, 600}, {1280, 720}, {1920, 1080}};
         // The renderer setups each scene runs with; all three by default.
         std::vector<ERendererSetup> setups = {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff,
                                               ERendererSetup::Forward};
@@ -37,17 +52,23 @@ public:
     int run();
 
 private:
+    // One scene with one setup at one size: the results of each of its measurements,
+    // every one from a process of its own.
     struct Measured
     {
         RunConfig config;
-        RunResult result;
-        long peakResidentKilobytes = 0;
-        bool ok = false;
+        std::map<EMeasurement, RunResult> results;
+        std::map<EMeasurement, long> peakResidentKilobytes;
+        std::map<EMeasurement, long> processMinorFaults;
+        bool ok = true;
+
+        const RunResult& of(EMeasurement measurement) const;
     };
 
     std::vector<RunConfig> plannedRuns() const;
-    Measured runOne(const RunConfig& config) const;
-    // The run of the same scene as `scene` with that setup.
+    static std::vector<EMeasurement> measurementsOf(const RunConfig& config);
+    bool runOne(const RunConfig& config, Measured& measured) const;
+    // The run of the same scene and size as `scene` with that setup.
     const Measured* find(const RunConfig& scene, ERendererSetup setup) const;
     // Each scene's rows are printed at its first run.
     bool isFirstOfItsScene(const Measured& run) const;
@@ -56,6 +77,8 @@ private:
     void printPassTable() const;
     void printFloorTable() const;
     void printPostBreakdown() const;
+    void printMemoryTable() const;
+    void printGrowth() const;
     void printStartup();
 
     Options m_options;

@@ -69,6 +69,7 @@ CChildProcess::Outcome CChildProcess::run(const std::string& program,
         outcome.exited = WIFEXITED(status);
         outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : -1;
         outcome.peakResidentKilobytes = usage.ru_maxrss;
+        outcome.minorFaults = usage.ru_minflt;
     }
     return outcome;
 }

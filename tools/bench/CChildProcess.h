@@ -17,6 +17,8 @@ public:
         bool exited = false;
         int exitCode = -1;
         long peakResidentKilobytes = 0;
+        // Minor page faults of the whole process, start-up included.
+        long minorFaults = 0;
         std::string output;
     };
 

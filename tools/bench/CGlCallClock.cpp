@@ -1,9 +1,40 @@
 #include "tools/bench/CGlCallClock.h"
 
+#include "tools/bench/GlEntryHook.h"
+
 #include <algorithm>
+#include <array>
 
 namespace halvorn
 {
+
+namespace
+{
+// Entry points by their place in the generated list.
+enum EntryIndex : std::size_t
+{
+#define HALVORN_GL_ENTRY(name) EntryIndex_##name,
+#include "GlEntryList.inc"
+#undef HALVORN_GL_ENTRY
+    EntryCount
+};
+
+constexpr std::array<const char*, EntryCount> EntryNames = {
+#define HALVORN_GL_ENTRY(name) #name,
+#include "GlEntryList.inc"
+#undef HALVORN_GL_ENTRY
+};
+
+std::array<std::int64_t, EntryCount> g_counts{};
+
+// One list drives both directions so that no entry is left hooked by accident.
+template <typename Visitor> void forEachEntry(Visitor&& visit)
+{
+#define HALVORN_GL_ENTRY(name) visit(TimedGlEntry<epoxy_##name, EntryIndex_##name>{}, #name);
+#include "GlEntryList.inc"
+#undef HALVORN_GL_ENTRY
+}
+} // namespace
 
 GlCallTotals& glCallTotals()
 {
@@ -11,56 +42,33 @@ GlCallTotals& glCallTotals()
     return totals;
 }
 
-namespace
+std::int64_t* glCallCounts()
 {
-// One list drives both directions so that no entry is left hooked by accident.
-template <typename Visitor> bool forEachPerFrameEntry(Visitor&& visit)
-{
-#define HALVORN_BENCH_ENTRY(name) visit(TimedGlEntry<epoxy_##name>{}, #name)
-    return HALVORN_BENCH_ENTRY(glActiveTexture) && HALVORN_BENCH_ENTRY(glBindTexture) &&
-           HALVORN_BENCH_ENTRY(glUseProgram) && HALVORN_BENCH_ENTRY(glBindVertexArray) &&
-           HALVORN_BENCH_ENTRY(glBindBuffer) && HALVORN_BENCH_ENTRY(glDrawElements) &&
-           HALVORN_BENCH_ENTRY(glDrawArrays) && HALVORN_BENCH_ENTRY(glUniformMatrix4fv) &&
-           HALVORN_BENCH_ENTRY(glUniform1i) && HALVORN_BENCH_ENTRY(glUniform1f) &&
-           HALVORN_BENCH_ENTRY(glUniform2f) && HALVORN_BENCH_ENTRY(glUniform3f) &&
-           HALVORN_BENCH_ENTRY(glUniform4f) && HALVORN_BENCH_ENTRY(glUniform2fv) &&
-           HALVORN_BENCH_ENTRY(glUniform3fv) && HALVORN_BENCH_ENTRY(glUniform4fv) &&
-           HALVORN_BENCH_ENTRY(glBindFramebuffer) && HALVORN_BENCH_ENTRY(glDrawBuffers) &&
-           HALVORN_BENCH_ENTRY(glDrawBuffer) && HALVORN_BENCH_ENTRY(glFramebufferTexture) &&
-           HALVORN_BENCH_ENTRY(glFramebufferTexture2D) && HALVORN_BENCH_ENTRY(glClear) &&
-           HALVORN_BENCH_ENTRY(glClearBufferfv) && HALVORN_BENCH_ENTRY(glClearColor) &&
-           HALVORN_BENCH_ENTRY(glViewport) && HALVORN_BENCH_ENTRY(glEnable) &&
-           HALVORN_BENCH_ENTRY(glDisable) && HALVORN_BENCH_ENTRY(glCullFace) &&
-           HALVORN_BENCH_ENTRY(glDepthFunc) && HALVORN_BENCH_ENTRY(glFrontFace) &&
-           HALVORN_BENCH_ENTRY(glBlendFunc) && HALVORN_BENCH_ENTRY(glGetError) &&
-           HALVORN_BENCH_ENTRY(glGetIntegerv) && HALVORN_BENCH_ENTRY(glTexImage2D) &&
-           HALVORN_BENCH_ENTRY(glPolygonMode) && HALVORN_BENCH_ENTRY(glGetUniformLocation) &&
-           HALVORN_BENCH_ENTRY(glProgramUniformMatrix4fv) && HALVORN_BENCH_ENTRY(glProgramUniform1i) &&
-           HALVORN_BENCH_ENTRY(glProgramUniform1f) && HALVORN_BENCH_ENTRY(glProgramUniform2f) &&
-           HALVORN_BENCH_ENTRY(glProgramUniform3f) && HALVORN_BENCH_ENTRY(glProgramUniform4f) &&
-           HALVORN_BENCH_ENTRY(glDepthMask) && HALVORN_BENCH_ENTRY(glScissor);
-#undef HALVORN_BENCH_ENTRY
+    return g_counts.data();
 }
-} // namespace
 
 CGlCallClock::~CGlCallClock()
 {
     remove();
 }
 
+std::size_t CGlCallClock::getListedCount()
+{
+    return EntryCount;
+}
+
 bool CGlCallClock::install()
 {
     if (m_installed)
         return true;
-    m_installed =
-        forEachPerFrameEntry([](auto entry, const char* name) { return decltype(entry)::install(name); });
-    if (!m_installed)
-        forEachPerFrameEntry(
-            [](auto entry, const char*)
-            {
-                decltype(entry)::remove();
-                return true;
-            });
+    m_hooked = 0;
+    forEachEntry(
+        [this](auto entry, const char* name)
+        {
+            if (decltype(entry)::install(name))
+                ++m_hooked;
+        });
+    m_installed = m_hooked > 0;
     return m_installed;
 }
 
@@ -68,13 +76,24 @@ void CGlCallClock::remove()
 {
     if (!m_installed)
         return;
-    forEachPerFrameEntry(
-        [](auto entry, const char*)
-        {
-            decltype(entry)::remove();
-            return true;
-        });
+    forEachEntry([](auto entry, const char*) { decltype(entry)::remove(); });
     m_installed = false;
+    m_hooked = 0;
+}
+
+void CGlCallClock::reset()
+{
+    glCallTotals() = GlCallTotals{};
+    g_counts.fill(0);
+}
+
+std::vector<std::pair<std::string, std::int64_t>> CGlCallClock::callsByEntry()
+{
+    std::vector<std::pair<std::string, std::int64_t>> calls;
+    for (std::size_t i = 0; i < EntryCount; ++i)
+        if (g_counts[i] != 0)
+            calls.emplace_back(EntryNames[i], g_counts[i]);
+    return calls;
 }
 
 double CGlCallClock::hookOverheadNanoseconds()
@@ -86,7 +105,7 @@ double CGlCallClock::hookOverheadNanoseconds()
     double best = 1e9;
     for (int batch = 0; batch < Batches; ++batch)
     {
-        glCallTotals() = GlCallTotals{};
+        reset();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < CallsPerBatch; ++i)
         {
@@ -96,6 +115,7 @@ double CGlCallClock::hookOverheadNanoseconds()
                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inner)
                     .count();
             ++totals.calls;
+            ++g_counts[static_cast<std::size_t>(i) % EntryCount];
         }
         const double elapsed =
             std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
@@ -104,7 +124,7 @@ double CGlCallClock::hookOverheadNanoseconds()
         const double inside = static_cast<double>(glCallTotals().nanoseconds) / CallsPerBatch;
         best = std::min(best, elapsed / CallsPerBatch - inside);
     }
-    glCallTotals() = GlCallTotals{};
+    reset();
     return best;
 }
 

@@ -19,7 +19,7 @@ namespace halvorn
 // the pointer: until its first call the pointer holds epoxy's resolving stub, which
 // would call straight back into the wrapper once the wrapper is installed.
 
-// Time spent inside hooked GL calls on this thread, and how many there were.
+// Time spent inside timed GL calls on this thread, and how many there were.
 struct GlCallTotals
 {
     std::int64_t nanoseconds = 0;
@@ -27,11 +27,16 @@ struct GlCallTotals
 };
 
 GlCallTotals& glCallTotals();
+// Calls per timed entry point, indexed as the generated entry list is.
+std::int64_t* glCallCounts();
 
-template <auto& Entry, typename Fn = std::remove_reference_t<decltype(Entry)>> struct TimedGlEntry;
+template <auto& Entry, std::size_t Index, typename Fn = std::remove_reference_t<decltype(Entry)>>
+struct TimedGlEntry;
 
-// Forwards to the real entry and adds the time the driver took to the totals.
-template <auto& Entry, typename R, typename... Args> struct TimedGlEntry<Entry, R (*)(Args...)>
+// Forwards to the real entry, adds the time the driver took to the totals and counts
+// the call under its entry point.
+template <auto& Entry, std::size_t Index, typename R, typename... Args>
+struct TimedGlEntry<Entry, Index, R (*)(Args...)>
 {
     using Function = R (*)(Args...);
     static inline Function s_real = nullptr;
@@ -59,8 +64,10 @@ template <auto& Entry, typename R, typename... Args> struct TimedGlEntry<Entry, 
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                 .count();
         ++totals.calls;
+        ++glCallCounts()[Index];
     }
 
+    // False when the driver does not know the entry point (the engine cannot call it then).
     static bool install(const char* name)
     {
         if (s_real == nullptr)
@@ -73,7 +80,7 @@ template <auto& Entry, typename R, typename... Args> struct TimedGlEntry<Entry, 
 
     static void remove()
     {
-        if (s_real != nullptr)
+        if (s_real != nullptr && Entry == &call)
             Entry = s_real;
     }
 };

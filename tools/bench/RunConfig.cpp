@@ -8,18 +8,22 @@ namespace halvorn
 namespace
 {
 constexpr const char* ResultTag = "result";
+constexpr int LargestSide = 8192;
+constexpr ERendererSetup AllSetups[] = {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff,
+                                        ERendererSetup::Forward};
+constexpr EMeasurement AllMeasurements[] = {EMeasurement::Frames, EMeasurement::EngineCpu,
+                                            EMeasurement::Passes, EMeasurement::Floor,
+                                            EMeasurement::RawGl,  EMeasurement::Calls};
 
-bool parseSetup(const std::string& text, ERendererSetup& setup)
+template <typename Enum, std::size_t N, typename Name>
+bool parseName(const std::string& text, const Enum (&candidates)[N], Name name, Enum& value)
 {
-    for (ERendererSetup candidate :
-         {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff, ERendererSetup::Forward})
-    {
-        if (text == rendererSetupName(candidate))
+    for (Enum candidate : candidates)
+        if (text == name(candidate))
         {
-            setup = candidate;
+            value = candidate;
             return true;
         }
-    }
     return false;
 }
 
@@ -51,15 +55,57 @@ const char* rendererSetupName(ERendererSetup setup)
     }
 }
 
+const char* measurementName(EMeasurement measurement)
+{
+    switch (measurement)
+    {
+    case EMeasurement::Frames:
+        return "frames";
+    case EMeasurement::EngineCpu:
+        return "cpu";
+    case EMeasurement::Passes:
+        return "passes";
+    case EMeasurement::Floor:
+        return "floor";
+    case EMeasurement::RawGl:
+        return "raw";
+    default:
+        return "calls";
+    }
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    int w = 0;
+    int h = 0;
+    if (!parseInt(text.substr(0, cross), w) || !parseInt(text.substr(cross + 1), h))
+        return false;
+    if (w < 1 || h < 1 || w > LargestSide || h > LargestSide)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::string sizeName(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 std::vector<std::string> toArguments(const RunConfig& config)
 {
     return {"scene=" + config.scene,
             "objects=" + std::to_string(config.objects),
             "lights=" + std::to_string(config.pointLights),
             std::string("renderer=") + rendererSetupName(config.renderer),
+            std::string("measure=") + measurementName(config.measurement),
             "warmup=" + std::to_string(config.warmupFrames),
             "frames=" + std::to_string(config.frames),
-            "samples=" + std::to_string(config.samples)};
+            "samples=" + std::to_string(config.samples),
+            "size=" + sizeName(config.width, config.height)};
 }
 
 bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
@@ -79,13 +125,17 @@ bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
         else if (key == "lights")
             known = parseInt(value, config.pointLights);
         else if (key == "renderer")
-            known = parseSetup(value, config.renderer);
+            known = parseName(value, AllSetups, rendererSetupName, config.renderer);
+        else if (key == "measure")
+            known = parseName(value, AllMeasurements, measurementName, config.measurement);
         else if (key == "warmup")
             known = parseInt(value, config.warmupFrames);
         else if (key == "frames")
             known = parseInt(value, config.frames);
         else if (key == "samples")
             known = parseInt(value, config.samples);
+        else if (key == "size")
+            known = parseSize(value, config.width, config.height);
         else
             known = false;
         if (!known)

@@ -15,8 +15,25 @@ enum class ERendererSetup
     Forward,
 };
 
-// One measured run: which scene, which renderer, how many frames. A run happens in a
-// process of its own so that its peak resident memory is its own.
+// What one process measures. Each runs in a process of its own, from a clean start, so
+// that no earlier measurement's allocator, driver or hook state reaches it.
+enum class EMeasurement
+{
+    // Frame times with nothing hooked.
+    Frames,
+    // The engine's CPU time with every GL entry point timed.
+    EngineCpu,
+    // GPU time per pass from timestamp queries.
+    Passes,
+    // Frame and pass times with every fragment stage trivial.
+    Floor,
+    // The forward renderer's draws issued by a plain GL loop.
+    RawGl,
+    // The GL calls of a few frames, per entry point (for the clock's test).
+    Calls,
+};
+
+// One measured run: which scene, which renderer, which window, what is measured.
 struct RunConfig
 {
     // "grid" (generated), "demo" (data/world/test_1.json), "game" (the game in play), or
@@ -26,13 +43,20 @@ struct RunConfig
     int objects = 100;
     int pointLights = 0;
     ERendererSetup renderer = ERendererSetup::DeferredAllOn;
+    EMeasurement measurement = EMeasurement::Frames;
     int warmupFrames = 10;
     int frames = 200;
     // The window's multisampling: the engine's 4, or 0 as the other engines draw.
     int samples = 4;
+    int width = 800;
+    int height = 600;
 };
 
 const char* rendererSetupName(ERendererSetup setup);
+const char* measurementName(EMeasurement measurement);
+// "1280x720" -> 1280, 720; false unless both are whole numbers from 1 to 8192.
+bool parseSize(const std::string& text, int& width, int& height);
+std::string sizeName(int width, int height);
 // As command-line words for the child process, and back; false on a word it does not know.
 std::vector<std::string> toArguments(const RunConfig& config);
 bool fromArguments(const std::vector<std::string>& words, RunConfig& config);

@@ -120,13 +120,14 @@ bool buildGridScene(IScene& scene, IResourceManager& resources, int objects, int
     return true;
 }
 
-std::unique_ptr<CStaticCamera> makeGridCamera(int objects)
+std::unique_ptr<CStaticCamera> makeGridCamera(int objects, int width, int height)
 {
     const float extent = gridHalfExtent(objects);
     const glm::vec3 position(0.0f, 0.8f * extent + 4.0f, 1.4f * extent + 6.0f);
     const glm::mat4 view =
         glm::lookAt(position, glm::vec3(0.0f, 0.0f, -0.1f * extent), glm::vec3(0.0f, 1.0f, 0.0f));
-    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.1f, 1000.0f);
+    const glm::mat4 projection = glm::perspective(
+        glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.1f, 1000.0f);
     return std::make_unique<CStaticCamera>(view, projection, position);
 }
 

@@ -18,8 +18,8 @@ class IScene;
 // grid stays inside the directional light's shadow box.
 bool buildGridScene(IScene& scene, IResourceManager& resources, int objects, int pointLights);
 
-// Looks down on the whole grid from the front, 800x600.
-std::unique_ptr<CStaticCamera> makeGridCamera(int objects);
+// Looks down on the whole grid from the front, for a window of that size.
+std::unique_ptr<CStaticCamera> makeGridCamera(int objects, int width, int height);
 
 // The other engines' forward workload (their programs draw it too): 1 000 cubes of edge
 // 2 in a 40 x 25 grid with spacing 3, standing across the camera's view 60 units in front

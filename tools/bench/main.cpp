@@ -1,5 +1,6 @@
 // halvorn_bench: frame cost of the engine's renderers by scene size, light count and
-// pass, the engine's CPU share against a raw-GL floor, and the game's start-up time.
+// pass and window size, the engine's CPU share against a raw-GL floor, memory by part,
+// and the game's start-up time.
 // Prints figures; it never passes or fails on a time. Run it from the repository root
 // (it reads data/) in a real window, e.g. under xvfb-run.
 #include "tools/bench/CBenchRun.h"
@@ -19,19 +20,52 @@ namespace
 {
 void printUsage()
 {
-    std::printf(
-        "usage: halvorn_bench [--quick] [--frames N] [--warmup N] [--no-startup]\n"
-        "                     [--scenes all|grid|demo|game|worlds|peer] [--setups LIST] [--game PATH]\n"
-        "  --quick       20 frames after 3 warm-up frames per run, one start-up run per mode\n"
-        "  --frames N    measured frames per run (default 200)\n"
-        "  --warmup N    warm-up frames per run (default 10)\n"
-        "  --no-startup  skip the game executable's start-up measurement\n"
-        "  --scenes S    all (default), grid (the generated scenes), demo (the demo world),\n"
-        "                game (the game in play), worlds (demo and game) or peer (the other\n"
-        "                engines' 1 000 cubes with their one image and with crates; forward only)\n"
-        "  --setups LIST renderer setups, comma-separated: on (deferred, every effect), off\n"
-        "                (deferred, switchable effects off), forward; default on,off,forward\n"
-        "  --game PATH   the game executable to time (default: the one built alongside)\n");
+    std::printf("usage: halvorn_bench [--quick] [--frames N] [--warmup N] [--no-startup] [--scenes S]\n"
+                "                     [--setups LIST] [--size WxH | --sizes LIST] [--objects LIST]\n"
+                "                     [--lights LIST] [--game PATH]\n"
+                "  --quick        20 frames after 3 warm-up frames per run, one start-up run per mode\n"
+                "  --frames N     measured frames per run (default 200)\n"
+                "  --warmup N     warm-up frames per run (default 10)\n"
+                "  --no-startup   skip the game executable's start-up measurement\n"
+                "  --scenes S     all (default), grid (objects and lights), objects (grids of growing size,\n"
+                "                 no point light), lights (1 000 objects, growing numbers of shadowed point\n"
+                "                 lights), demo (the demo world), game (the game in play), worlds (demo and\n"
+                "                 game) or peer (the other engines' 1 000 cubes; forward only)\n"
+                "  --setups LIST  renderer setups, comma-separated: on (deferred, every effect), off\n"
+                "                 (deferred, switchable effects off), forward; default on,off,forward\n"
+                "  --size WxH     every scene in a window of that size (1 to 8192 a side)\n"
+                "  --sizes LIST   every scene at each size, comma-separated; default\n"
+                "                 800x600,1280x720,1920x1080\n"
+                "  --objects LIST the grids' object counts, comma-separated; default 1000,4000,16000\n"
+                "  --lights LIST  the light series' point-light counts; default 0,1,4,8,16,32,64\n"
+                "  --game PATH    the game executable to time (default: the one built alongside)\n");
+}
+
+// The comma-separated words of a list, each read by `read`; false on an empty list or a
+// word it refuses.
+template <typename Read> bool readList(const std::string& list, Read read)
+{
+    std::size_t start = 0;
+    int words = 0;
+    while (start <= list.size())
+    {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (!read(list.substr(start, comma - start)))
+            return false;
+        ++words;
+        start = comma + 1;
+    }
+    return words > 0;
+}
+
+bool readCountWord(const std::string& word, std::vector<int>& counts, int smallest)
+{
+    char* end = nullptr;
+    const long count = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || count < smallest || count > 1000000)
+        return false;
+    counts.push_back(static_cast<int>(count));
+    return true;
 }
 
 std::string selfPath()
@@ -56,22 +90,33 @@ int runChild(int argc, char** argv)
 bool readSetups(const std::string& list, std::vector<ERendererSetup>& setups)
 {
     setups.clear();
-    std::size_t start = 0;
-    while (start <= list.size())
-    {
-        const std::size_t comma = std::min(list.find(',', start), list.size());
-        const std::string word = list.substr(start, comma - start);
-        if (word == "on")
-            setups.push_back(ERendererSetup::DeferredAllOn);
-        else if (word == "off")
-            setups.push_back(ERendererSetup::DeferredAllOff);
-        else if (word == "forward")
-            setups.push_back(ERendererSetup::Forward);
-        else
-            return false;
-        start = comma + 1;
-    }
-    return !setups.empty();
+    return readList(list,
+                    [&](const std::string& word)
+                    {
+                        if (word == "on")
+                            setups.push_back(ERendererSetup::DeferredAllOn);
+                        else if (word == "off")
+                            setups.push_back(ERendererSetup::DeferredAllOff);
+                        else if (word == "forward")
+                            setups.push_back(ERendererSetup::Forward);
+                        else
+                            return false;
+                        return true;
+                    });
+}
+
+bool readSizes(const std::string& list, std::vector<CBenchSuite::Size>& sizes)
+{
+    sizes.clear();
+    return readList(list,
+                    [&](const std::string& word)
+                    {
+                        CBenchSuite::Size size;
+                        if (!parseSize(word, size.width, size.height))
+                            return false;
+                        sizes.push_back(size);
+                        return true;
+                    });
 }
 
 bool readCount(int& index, int argc, char** argv, int& count)
@@ -115,12 +160,27 @@ int main(int argc, char** argv)
         else if (argument == "--scenes" && i + 1 < argc)
         {
             options.scenes = argv[++i];
-            ok = options.scenes == "all" || options.scenes == "grid" || options.scenes == "demo" ||
-                 options.scenes == "game" || options.scenes == "worlds" || options.scenes == "peer";
+            ok = false;
+            for (const char* known : {"all", "grid", "objects", "lights", "demo", "game", "worlds", "peer"})
+                ok = ok || options.scenes == known;
         }
         else if (argument == "--setups" && i + 1 < argc)
-        {
             ok = readSetups(argv[++i], options.setups);
+        else if ((argument == "--size" || argument == "--sizes") && i + 1 < argc)
+        {
+            ok = readSizes(argv[++i], options.sizes) && (argument == "--sizes" || options.sizes.size() == 1);
+        }
+        else if (argument == "--objects" && i + 1 < argc)
+        {
+            options.objectCounts.clear();
+            ok = readList(argv[++i], [&](const std::string& word)
+                          { return readCountWord(word, options.objectCounts, 1); });
+        }
+        else if (argument == "--lights" && i + 1 < argc)
+        {
+            options.lightCounts.clear();
+            ok = readList(argv[++i], [&](const std::string& word)
+                          { return readCountWord(word, options.lightCounts, 0); });
         }
         else if (argument == "--game" && i + 1 < argc)
             options.gameExecutable = argv[++i];
