@@ -43,7 +43,7 @@ const ClockCase ClockCases[] = {
 
 constexpr int TracedFrames = 2;
 
-std::string quoted(const std::string& text)
+std::string shellQuoted(const std::string& text)
 {
     return "'" + text + "'";
 }
@@ -158,16 +158,16 @@ TEST_P(BenchGlClockTest, SeesEveryCallOfAFrameThatATraceOfTheDriverSees)
     // are the other tests' business.
     std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
     asan += ":verify_asan_link_order=0:detect_leaks=0";
-    std::string command = "cd " + quoted(HALVORN_SOURCE_DIR) + " && ASAN_OPTIONS=" + quoted(asan) +
-                          " apitrace trace -o " + quoted(trace.string()) + " " +
-                          quoted(HALVORN_BENCH_BINARY) +
+    std::string command = "cd " + shellQuoted(HALVORN_SOURCE_DIR) + " && ASAN_OPTIONS=" + shellQuoted(asan) +
+                          " apitrace trace -o " + shellQuoted(trace.string()) + " " +
+                          shellQuoted(HALVORN_BENCH_BINARY) +
                           " --run measure=calls warmup=2 frames=" + std::to_string(TracedFrames);
     for (const std::string& word : GetParam().run)
         command += " " + word;
-    command += " >" + quoted(output.string()) + " 2>" + quoted((m_directory / "stderr.txt").string());
+    command += " >" + shellQuoted(output.string()) + " 2>" + shellQuoted((m_directory / "stderr.txt").string());
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << readText(m_directory / "stderr.txt");
     const std::string dumpCommand = "apitrace dump --arg-names=no --call-nos=no --multiline=no " +
-                                    quoted(trace.string()) + " >" + quoted(dump.string()) + " 2>/dev/null";
+                                    shellQuoted(trace.string()) + " >" + shellQuoted(dump.string()) + " 2>/dev/null";
     ASSERT_EQ(std::system(dumpCommand.c_str()), 0) << dumpCommand;
 
     const std::vector<CallCounts> clock = clockFrames(readText(output));
