@@ -1,8 +1,10 @@
 #include "halvorn/base/JsonRead.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <json/reader.h>
+#include <json/writer.h>
 #include <string>
 
 namespace halvorn
@@ -143,24 +145,64 @@ TEST(JsonRead, LoadFileParsesCommentsAndRefusesBadInput)
     ASSERT_TRUE(loadJsonFile(writeTemp("ok.json", "// note\n{\"a\": /* inline */ 1}\n"), root));
     EXPECT_EQ(root["a"].asInt(), 1);
 
-    // Where parsing stopped, as jsoncpp says it, on one line.
+    // Where parsing stopped and what is wrong there, on one line.
+    const std::string expectedValue =
+        "expected a value (a number, a string in double quotes, true, false, null, [ or {) but found ";
     struct Case
     {
         const char* name;
         std::string text;
-        const char* error;
+        std::string error;
     } bad[] = {
         {"truncated.json", "{\"a\": 1",
-         "not valid JSON at line 1, column 8: Missing ',' or '}' in object declaration"},
-        {"garbage.json", "not json",
-         "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
-        {"second_line.json", "{\n  \"a\": ]\n}",
-         "not valid JSON at line 2, column 8: Syntax error: value, object or array expected."},
+         "not valid JSON at line 1, column 8: expected ',' or '}' after the member \"a\" but found the end of "
+         "the file"},
+        {"garbage.json", "not json", "not valid JSON at line 1, column 1: " + expectedValue + "'n'"},
+        {"second_line.json", "{\n  \"a\": ]\n}", "not valid JSON at line 2, column 8: " + expectedValue + "']'"},
         {"empty.json", "",
-         "not valid JSON at line 1, column 1: Syntax error: value, object or array expected."},
-        {"deep.json", std::string(300, '[') + std::string(300, ']'),
-         "not valid JSON: Exceeded stackLimit in readValue()."},
-        {"very_deep.json", std::string(100000, '['), "not valid JSON: Exceeded stackLimit in readValue()."}};
+         "not valid JSON at line 1, column 1: the file holds no JSON document (it is empty or only comments)"},
+        {"comments only.json", "// nothing\n/* here */\n",
+         "not valid JSON at line 3, column 1: the file holds no JSON document (it is empty or only comments)"},
+        {"open comment.json", "{} /* never closed",
+         "not valid JSON at line 1, column 4: a comment opened with /* is never closed with */"},
+        {"trailing garbage.json", "{\"a\": 1}\n}",
+         "not valid JSON at line 2, column 1: text after the end of the document (a JSON file holds one value; "
+         "is a ',' or a bracket misplaced?)"},
+        {"second document.json", "{\"a\": 1} {\"b\": 2}",
+         "not valid JSON at line 1, column 10: text after the end of the document (a JSON file holds one "
+         "value; is a ',' or a bracket misplaced?)"},
+        {"deep.json", "{\"a\": " + std::string(300, '[') + std::string(300, ']') + "}",
+         "not valid JSON at line 1, column 262: nested deeper than the 256 levels of arrays and objects a file "
+         "may have"},
+        {"very_deep.json", std::string(100000, '['),
+         "not valid JSON at line 1, column 257: nested deeper than the 256 levels of arrays and objects a file "
+         "may have"},
+        {"lone minus.json", "{\"a\": -}", "not valid JSON at line 1, column 7: a '-' must be followed by digits"},
+        {"leading zero.json", "{\"a\": 01}",
+         "not valid JSON at line 1, column 7: a number does not start with 0 unless it is 0 or 0.something"},
+        {"bare point.json", "{\"a\": 1.}",
+         "not valid JSON at line 1, column 7: a '.' in a number must be followed by digits"},
+        {"huge number.json", "{\"a\": 1e400}",
+         "not valid JSON at line 1, column 7: the number 1e400 is beyond what a double holds (about 1.8e308)"},
+        {"bad escape.json", "{\"a\": \"\\x\"}",
+         "not valid JSON at line 1, column 8: unknown escape in a string: a backslash takes one of \\\" \\\\ "
+         "\\/ \\b \\f \\n \\r \\t \\uXXXX"},
+        {"open string.json", "{\"a\": \"text}",
+         "not valid JSON at line 1, column 7: a string is never closed with '\"'"},
+        {"lone surrogate.json", "{\"a\": \"\\ud800\"}",
+         "not valid JSON at line 1, column 8: a \\u escape of a first half of a surrogate pair with no second "
+         "half"},
+        {"single quotes.json", "{'a': 1}",
+         "not valid JSON at line 1, column 2: expected a member name in double quotes but found '''"},
+        {"control byte.json", std::string("{\"a\": \x01}", 8),
+         "not valid JSON at line 1, column 7: " + expectedValue + "the byte \\x01"},
+        // Every reader wants an object of members.
+        {"array.json", "[1, 2]",
+         "at line 1, column 1: the file must hold one JSON object ({ \"name\": value, ... }), not an array"},
+        {"null.json", "  null",
+         "at line 1, column 3: the file must hold one JSON object ({ \"name\": value, ... }), not null"},
+        {"string.json", "\"text\"",
+         "at line 1, column 1: the file must hold one JSON object ({ \"name\": value, ... }), not a string"}};
     for (const Case& c : bad)
     {
         Json::Value untouched(17);
@@ -174,7 +216,7 @@ TEST(JsonRead, LoadFileParsesCommentsAndRefusesBadInput)
     EXPECT_FALSE(loadJsonFile("/nonexistent/none.json", root, &error));
     EXPECT_EQ(error, "cannot be opened (No such file or directory)");
     // The limit is that of the kind of file asked for.
-    const std::string eightBytes = writeTemp("eight.json", "[1, 2.5]");
+    const std::string eightBytes = writeTemp("eight.json", "{\"a\": 1}");
     EXPECT_FALSE(loadJsonFile(eightBytes, root, &error, FileKind{"tiny file", 7}));
     EXPECT_EQ(error, "is 8 bytes, more than the 7 bytes a tiny file may have");
     EXPECT_TRUE(loadJsonFile(eightBytes, root, &error, FileKind{"tiny file", 8}));
@@ -186,8 +228,74 @@ TEST(JsonRead, LoadFileParsesCommentsAndRefusesBadInput)
 TEST(JsonRead, ModerateNestingStillParses)
 {
     Json::Value root;
-    ASSERT_TRUE(loadJsonFile(writeTemp("nested.json", std::string(200, '[') + std::string(200, ']')), root));
-    EXPECT_TRUE(root.isArray());
+    ASSERT_TRUE(loadJsonFile(
+        writeTemp("nested.json", "{\"a\": " + std::string(255, '[') + std::string(255, ']') + "}"), root));
+    EXPECT_TRUE(root["a"].isArray());
+}
+
+// What parses but deserves a word: the value is read as before, and each remark names its
+// line, column and place.
+TEST(JsonRead, RemarksOnWhatParsesAreWarnings)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"duplicate key",
+         "{\"a\": 1,\n \"a\": 2}",
+         {"line 2, column 2: a is given twice in one object; the later one is used"}},
+        {"duplicate nested key",
+         "{\"list\": [{\"x\": 1}, {\"x\": 1, \"y\": 2, \"x\": 3}]}",
+         {"line 1, column 38: list[1].x is given twice in one object; the later one is used"}},
+        {"trailing commas",
+         "{\"a\": [1, 2,],\n \"b\": 3,\n}",
+         {"line 1, column 12: a comma after the last element of a (other JSON readers refuse it)",
+          "line 2, column 8: a comma after the last member of the top level (other JSON readers refuse it)"}},
+        {"clean", "{\"a\": [1, 2], \"b\": {\"c\": null}}", {}},
+    };
+    for (const Case& c : cases)
+    {
+        Json::Value root;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(loadJsonFile(writeTemp("remarks.json", c.text), root, &error, SettingsFile, &warnings))
+            << c.name << ": " << error;
+        EXPECT_EQ(warnings, c.warnings) << c.name;
+    }
+    Json::Value root;
+    ASSERT_TRUE(
+        loadJsonFile(writeTemp("last.json", "{\"a\": 1, \"a\": [2]}"), root, nullptr, SettingsFile, nullptr));
+    EXPECT_EQ(root["a"][0].asInt(), 2);
+}
+
+// Every JSON file the program and its tools read is read as jsoncpp reads it: the same
+// values, the same number types.
+TEST(JsonRead, ShippedFilesReadAsJsoncppReadsThem)
+{
+    std::vector<std::string> files{"tests/golden/views.json"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("data"))
+    {
+        if (entry.path().extension() == ".json")
+        {
+            files.push_back(entry.path().string());
+        }
+    }
+    ASSERT_GT(files.size(), 30u);
+    for (const std::string& file : files)
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Json::Value ours;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(loadJsonFile(file, ours, &error, WorldFile, &warnings)) << file << ": " << error;
+        EXPECT_TRUE(warnings.empty()) << file << ": " << warnings.front();
+        const Json::Value theirs = parse(text);
+        EXPECT_TRUE(ours == theirs) << file;
+        EXPECT_EQ(Json::FastWriter().write(ours), Json::FastWriter().write(theirs)) << file;
+    }
 }
 
 } // namespace halvorn

@@ -138,7 +138,6 @@ TEST_F(SceneLoaderTest, EmptyAndSkippedMembersLoad)
 {
     const std::pair<const char*, std::string> cases[] = {
         {"empty object", "{}"},
-        {"null document", "null"},
         {"empty and null members", world(R"("scene_objects": [], "point_lights": null, )"
                                          R"("directional_lights": {}, "ambient_light": {})")},
         {"null list and empty animations",
@@ -177,8 +176,9 @@ TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
          "scene_objects[0].position[1]: a number too large for a float"},
         {"radius beyond float", world(R"("point_lights": [)" + pointLight({{"radius", "-1e300"}}) + "]"),
          "point_lights[0].radius: a number too large for a float"},
-        {"array document", "[]", "top level: not an object"},
-        {"number document", "5", "top level: not an object"},
+        {"array document", "[]", "the file must hold one JSON object ({ \"name\": value, ... }), not an array"},
+        {"number document", "5", "the file must hold one JSON object ({ \"name\": value, ... }), not a number"},
+        {"null document", "null", "the file must hold one JSON object ({ \"name\": value, ... }), not null"},
         {"objects as an object", world(R"("scene_objects": {"mesh": "a.obj"})"),
          "scene_objects: not an array"},
         {"objects as a string", world(R"("scene_objects": "x")"), "scene_objects: not an array"},

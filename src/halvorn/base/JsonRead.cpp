@@ -1,62 +1,41 @@
 #include "halvorn/base/JsonRead.h"
 
+#include "halvorn/base/JsonDocument.h"
+#include "halvorn/base/Log.h"
+
 #include <cmath>
-#include <json/reader.h>
 #include <limits>
-#include <memory>
 
 namespace halvorn
 {
 
 namespace
 {
-constexpr int MaxJsonNesting = 256;
-
-// jsoncpp's messages read "* Line 3, Column 5\n  Syntax error: ...\n", one block per
-// error; the first block, on one line, says where and what.
-std::string firstParseError(const std::string& messages)
+const char* typeName(Json::ValueType type)
 {
-    std::string where;
-    std::string what;
-    std::size_t start = 0;
-    while (start < messages.size() && what.empty())
+    switch (type)
     {
-        std::size_t end = messages.find('\n', start);
-        if (end == std::string::npos)
-        {
-            end = messages.size();
-        }
-        std::string line = messages.substr(start, end - start);
-        start = end + 1;
-        const std::size_t text = line.find_first_not_of(" *");
-        if (text == std::string::npos)
-        {
-            continue;
-        }
-        line.erase(0, text);
-        if (where.empty() && line.compare(0, 5, "Line ") == 0)
-        {
-            where = "line" + line.substr(4);
-            const std::size_t column = where.find(", Column");
-            if (column != std::string::npos)
-            {
-                where.replace(column, 8, ", column");
-            }
-        }
-        else
-        {
-            what = line;
-        }
+    case Json::nullValue:
+        return "null";
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+        return "a number";
+    case Json::stringValue:
+        return "a string";
+    case Json::booleanValue:
+        return "true or false";
+    case Json::arrayValue:
+        return "an array";
+    case Json::objectValue:
+        return "an object";
     }
-    if (what.empty())
-    {
-        return "not valid JSON";
-    }
-    return where.empty() ? "not valid JSON: " + what : "not valid JSON at " + where + ": " + what;
+    return "a value";
 }
 } // namespace
 
-bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error, const FileKind& kind)
+bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error, const FileKind& kind,
+                  std::vector<std::string>* warnings)
 {
     std::string text;
     std::string reason;
@@ -68,32 +47,50 @@ bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error
         }
         return false;
     }
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = false;
-    // jsoncpp's own limit (1000) recurses deep enough to overflow a small stack.
-    builder["stackLimit"] = MaxJsonNesting;
-    std::string errors;
+    std::vector<std::string> found;
     Json::Value parsed;
-    bool parsedOk = false;
-    try
-    {
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        parsedOk = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
-    }
-    catch (const std::exception& e)
-    {
-        errors = e.what();
-    }
-    if (!parsedOk)
+    if (!parseJsonObject(text, parsed, reason, found))
     {
         if (error != nullptr)
         {
-            *error = firstParseError(errors);
+            *error = reason;
         }
         return false;
     }
+    if (warnings != nullptr)
+    {
+        warnings->insert(warnings->end(), found.begin(), found.end());
+    }
+    else
+    {
+        for (const std::string& warning : found)
+        {
+            logMessage(ResourceLogSource, path + ": " + warning, ELogLevel::Warning);
+        }
+    }
     root = std::move(parsed);
+    return true;
+}
+
+bool parseJsonObject(const std::string& text, Json::Value& root, std::string& error,
+                     std::vector<std::string>& warnings)
+{
+    JsonNode tree;
+    std::string reason;
+    std::vector<std::string> found;
+    if (!parseJsonDocument(text, &tree, nullptr, reason, found))
+    {
+        error = "not valid JSON at " + reason;
+        return false;
+    }
+    if (tree.type != Json::objectValue)
+    {
+        error = "at " + describePosition(text, tree.begin) + ": the file must hold one JSON object " +
+                "({ \"name\": value, ... }), not " + typeName(tree.type);
+        return false;
+    }
+    warnings.insert(warnings.end(), found.begin(), found.end());
+    root = toJsonValue(tree);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <json/value.h>
 #include <string>
+#include <vector>
 
 namespace halvorn
 {
@@ -12,13 +13,19 @@ namespace halvorn
 // Typed readers over jsoncpp values. Each stores into `out` only when it returns
 // true; an absent member reads as null and so is refused like a wrong type.
 
-// Reads the file as a file of that kind (see readWholeFile) and parses it (comments
-// allowed, nesting limited to 256 levels); false when it cannot be read or does not
-// parse, with the reason in `error` when given: the file's own reason, or the line and
-// column where parsing stopped. Silent itself: the caller knows whether a failure is
-// worth a log line.
+// Reads the file as a file of that kind (see readWholeFile) and parses it as
+// parseJsonDocument does (comments allowed, nesting limited, nothing after the
+// document); the top level must be an object. False when it cannot be read, does not
+// parse or is no object, with the reason in `error` when given: the file's own reason,
+// or the line and column and what is wrong there. A failure is not logged: the caller
+// knows whether it is worth a log line. What parses with a remark (a member name given
+// twice, a trailing comma) is appended to `warnings` ("line L, column C: what") when
+// given, and otherwise logged as a warning naming the file.
 bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error = nullptr,
-                  const FileKind& kind = SettingsFile);
+                  const FileKind& kind = SettingsFile, std::vector<std::string>* warnings = nullptr);
+// The same for a text already read.
+bool parseJsonObject(const std::string& text, Json::Value& root, std::string& error,
+                     std::vector<std::string>& warnings);
 
 bool readInt(const Json::Value& value, int& out);
 bool readFloat(const Json::Value& value, float& out);

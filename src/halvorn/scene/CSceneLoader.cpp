@@ -7,6 +7,7 @@
 #include "halvorn/scene/CRotationController.h"
 #include "halvorn/scene/CSineTranslationController.h"
 #include "halvorn/scene/IScene.h"
+#include "halvorn/scene/WorldFileMembers.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,12 +24,15 @@ constexpr const char* BeyondFloatRange = "a number too large for a float (at mos
 
 // Walks one world document. Every step returns false at the first fault after
 // writing into m_error what failed, named by its place in the file, e.g.
-// "scene_objects[2].material: missing or not a string".
+// "scene_objects[2].material: missing or not a string". Members that do nothing are
+// collected in the warnings as each object is finished.
 class WorldReader
 {
 public:
-    WorldReader(IResourceManager* resources, IScene& scene, AnimationList& animations)
-        : m_resources(resources), m_scene(scene), m_animations(animations)
+    WorldReader(IResourceManager* resources, IScene& scene, AnimationList& animations, WorldCamera* camera,
+                std::vector<std::string>& warnings)
+        : m_resources(resources), m_scene(scene), m_animations(animations), m_camera(camera),
+          m_warnings(warnings)
     {
     }
 
@@ -37,28 +41,31 @@ public:
 
 private:
     bool fail(const std::string& where, const std::string& what);
-    bool list(const Json::Value& root, const char* key, const Json::Value*& out);
+    bool list(CMemberReader& members, const char* key, const Json::Value*& out);
     bool entryObject(const Json::Value& entry, const std::string& where);
-    bool string(const Json::Value& entry, const char* key, const std::string& where, std::string& out);
-    bool vec3(const Json::Value& entry, const char* key, const std::string& where, glm::vec3& out);
-    bool number(const Json::Value& entry, const char* key, const std::string& where, float& out);
-    bool boolean(const Json::Value& entry, const char* key, const std::string& where, bool& out);
+    bool string(CMemberReader& members, const char* key, std::string& out);
+    bool vec3(CMemberReader& members, const char* key, glm::vec3& out);
+    bool number(CMemberReader& members, const char* key, float& out);
+    bool boolean(CMemberReader& members, const char* key, bool& out);
 
     using EntryStep = bool (WorldReader::*)(const Json::Value& entry, const std::string& where);
     // Reads every entry of the top-level list under `key` with `step`, stopping at the
     // first that fails; `where` names the entry as "<key>[i]".
-    bool eachEntry(const Json::Value& root, const char* key, EntryStep step);
+    bool eachEntry(CMemberReader& root, const char* key, EntryStep step);
 
     bool sceneObject(const Json::Value& entry, const std::string& where);
     bool pointLight(const Json::Value& entry, const std::string& where);
     bool directionalLight(const Json::Value& entry, const std::string& where);
-    bool ambientLight(const Json::Value& root);
-    bool animations(const Json::Value& entry, const std::string& where, int index, AnimationTarget kind);
+    bool ambientLight(CMemberReader& root);
+    void camera(CMemberReader& root);
+    bool animations(CMemberReader& members, int index, AnimationTarget kind);
     bool animation(const Json::Value& entry, const std::string& where, int index, AnimationTarget kind);
 
     IResourceManager* m_resources;
     IScene& m_scene;
     AnimationList& m_animations;
+    WorldCamera* m_camera;
+    std::vector<std::string>& m_warnings;
     std::string m_error;
 };
 
@@ -74,9 +81,9 @@ bool WorldReader::fail(const std::string& where, const std::string& what)
 }
 
 // Absent, null, [] and {} all mean "nothing here": out stays null and the caller skips.
-bool WorldReader::list(const Json::Value& root, const char* key, const Json::Value*& out)
+bool WorldReader::list(CMemberReader& members, const char* key, const Json::Value*& out)
 {
-    const Json::Value& member = jsonMember(root, key);
+    const Json::Value& member = members.get(key);
     out = nullptr;
     if (member.empty())
     {
@@ -84,7 +91,7 @@ bool WorldReader::list(const Json::Value& root, const char* key, const Json::Val
     }
     if (!member.isArray())
     {
-        return fail(key, "not an array");
+        return fail(members.pathOf(key), "not an array");
     }
     out = &member;
     return true;
@@ -95,15 +102,15 @@ bool WorldReader::entryObject(const Json::Value& entry, const std::string& where
     return entry.isObject() || fail(where, "not an object");
 }
 
-bool WorldReader::string(const Json::Value& entry, const char* key, const std::string& where,
-                         std::string& out)
+bool WorldReader::string(CMemberReader& members, const char* key, std::string& out)
 {
-    return readString(jsonMember(entry, key), out) || fail(where + "." + key, "missing or not a string");
+    return readString(members.get(key), out) ||
+           fail(members.pathOf(key), members.describeMissing(key, "missing or not a string"));
 }
 
-bool WorldReader::vec3(const Json::Value& entry, const char* key, const std::string& where, glm::vec3& out)
+bool WorldReader::vec3(CMemberReader& members, const char* key, glm::vec3& out)
 {
-    const Json::Value& value = jsonMember(entry, key);
+    const Json::Value& value = members.get(key);
     if (readVec3(value, out))
     {
         return true;
@@ -114,26 +121,30 @@ bool WorldReader::vec3(const Json::Value& entry, const char* key, const std::str
         {
             if (isBeyondFloatRange(value[i]))
             {
-                return fail(where + "." + key + "[" + std::to_string(i) + "]", BeyondFloatRange);
+                return fail(members.pathOf(key) + "[" + std::to_string(i) + "]", BeyondFloatRange);
             }
         }
     }
-    return fail(where + "." + key, "missing or not an array of three numbers");
+    return fail(members.pathOf(key),
+                members.describeMissing(key, "missing or not an array of three numbers"));
 }
 
-bool WorldReader::number(const Json::Value& entry, const char* key, const std::string& where, float& out)
+bool WorldReader::number(CMemberReader& members, const char* key, float& out)
 {
-    const Json::Value& value = jsonMember(entry, key);
+    const Json::Value& value = members.get(key);
     if (readFloat(value, out))
     {
         return true;
     }
-    return fail(where + "." + key, isBeyondFloatRange(value) ? BeyondFloatRange : "missing or not a number");
+    return fail(members.pathOf(key), isBeyondFloatRange(value)
+                                         ? BeyondFloatRange
+                                         : members.describeMissing(key, "missing or not a number"));
 }
 
-bool WorldReader::boolean(const Json::Value& entry, const char* key, const std::string& where, bool& out)
+bool WorldReader::boolean(CMemberReader& members, const char* key, bool& out)
 {
-    return readBool(jsonMember(entry, key), out) || fail(where + "." + key, "missing or not true or false");
+    return readBool(members.get(key), out) ||
+           fail(members.pathOf(key), members.describeMissing(key, "missing or not true or false"));
 }
 
 bool WorldReader::read(const Json::Value& root)
@@ -142,12 +153,22 @@ bool WorldReader::read(const Json::Value& root)
     {
         return fail("top level", "not an object");
     }
-    return eachEntry(root, "scene_objects", &WorldReader::sceneObject) &&
-           eachEntry(root, "point_lights", &WorldReader::pointLight) &&
-           eachEntry(root, "directional_lights", &WorldReader::directionalLight) && ambientLight(root);
+    CMemberReader members(root, worldMembers(), "");
+    if (!eachEntry(members, "scene_objects", &WorldReader::sceneObject) ||
+        !eachEntry(members, "point_lights", &WorldReader::pointLight) ||
+        !eachEntry(members, "directional_lights", &WorldReader::directionalLight) || !ambientLight(members))
+    {
+        return false;
+    }
+    if (m_camera != nullptr)
+    {
+        camera(members);
+    }
+    members.finish(m_warnings);
+    return true;
 }
 
-bool WorldReader::eachEntry(const Json::Value& root, const char* key, EntryStep step)
+bool WorldReader::eachEntry(CMemberReader& root, const char* key, EntryStep step)
 {
     const Json::Value* entries = nullptr;
     if (!list(root, key, entries))
@@ -168,25 +189,31 @@ bool WorldReader::sceneObject(const Json::Value& entry, const std::string& where
 {
     std::string meshPath, materialPath;
     glm::vec3 position, angles, scale;
-    if (!entryObject(entry, where) || !string(entry, "mesh", where, meshPath) ||
-        !string(entry, "material", where, materialPath) || !vec3(entry, "position", where, position) ||
-        !vec3(entry, "rotation", where, angles) || !vec3(entry, "scale", where, scale))
+    CMemberReader members(entry, sceneObjectMembers(), where);
+    if (!entryObject(entry, where) || !string(members, "mesh", meshPath) ||
+        !string(members, "material", materialPath) || !vec3(members, "position", position) ||
+        !vec3(members, "rotation", angles) || !vec3(members, "scale", scale))
     {
         return false;
     }
     const ResourceId mesh = m_resources ? m_resources->loadMesh(meshPath) : InvalidResourceId;
     if (mesh == InvalidResourceId)
     {
-        return fail(where + ".mesh", "cannot load mesh " + meshPath);
+        return fail(members.pathOf("mesh"), "cannot load mesh " + meshPath);
     }
     const ResourceId material = m_resources->loadMaterial(materialPath);
     if (material == InvalidResourceId)
     {
-        return fail(where + ".material", "cannot load material " + materialPath);
+        return fail(members.pathOf("material"), "cannot load material " + materialPath);
     }
     // Euler angles in radians about X, Y and Z.
     const int index = m_scene.addSceneObject(mesh, material, position, glm::quat(angles), scale);
-    return animations(entry, where, index, AnimationTarget::SceneObject);
+    if (!animations(members, index, AnimationTarget::SceneObject))
+    {
+        return false;
+    }
+    members.finish(m_warnings);
+    return true;
 }
 
 bool WorldReader::pointLight(const Json::Value& entry, const std::string& where)
@@ -194,14 +221,20 @@ bool WorldReader::pointLight(const Json::Value& entry, const std::string& where)
     glm::vec3 position, color;
     float radius, intensity;
     bool castsShadow;
-    if (!entryObject(entry, where) || !vec3(entry, "position", where, position) ||
-        !vec3(entry, "color", where, color) || !number(entry, "radius", where, radius) ||
-        !number(entry, "intensity", where, intensity) || !boolean(entry, "casts_shadow", where, castsShadow))
+    CMemberReader members(entry, pointLightMembers(), where);
+    if (!entryObject(entry, where) || !vec3(members, "position", position) || !vec3(members, "color", color) ||
+        !number(members, "radius", radius) || !number(members, "intensity", intensity) ||
+        !boolean(members, "casts_shadow", castsShadow))
     {
         return false;
     }
     const int index = m_scene.addPointLight(position, radius, color, intensity, castsShadow);
-    return animations(entry, where, index, AnimationTarget::PointLight);
+    if (!animations(members, index, AnimationTarget::PointLight))
+    {
+        return false;
+    }
+    members.finish(m_warnings);
+    return true;
 }
 
 bool WorldReader::directionalLight(const Json::Value& entry, const std::string& where)
@@ -209,46 +242,103 @@ bool WorldReader::directionalLight(const Json::Value& entry, const std::string& 
     glm::vec3 direction, color;
     float intensity;
     bool castsShadow;
-    if (!entryObject(entry, where) || !vec3(entry, "direction", where, direction) ||
-        !vec3(entry, "color", where, color) || !number(entry, "intensity", where, intensity) ||
-        !boolean(entry, "casts_shadow", where, castsShadow))
+    CMemberReader members(entry, directionalLightMembers(), where);
+    if (!entryObject(entry, where) || !vec3(members, "direction", direction) ||
+        !vec3(members, "color", color) || !number(members, "intensity", intensity) ||
+        !boolean(members, "casts_shadow", castsShadow))
     {
         return false;
     }
     m_scene.addDirectionalLight(direction, color, intensity, castsShadow);
+    members.finish(m_warnings);
     return true;
 }
 
-bool WorldReader::ambientLight(const Json::Value& root)
+bool WorldReader::ambientLight(CMemberReader& root)
 {
-    const Json::Value& ambient = jsonMember(root, "ambient_light");
+    const Json::Value& ambient = root.get("ambient_light");
     if (ambient.empty())
     {
         return true;
     }
-    const std::string where = "ambient_light";
+    const std::string where = root.pathOf("ambient_light");
     glm::vec3 color;
     float intensity;
-    if (!entryObject(ambient, where) || !vec3(ambient, "color", where, color) ||
-        !number(ambient, "intensity", where, intensity))
+    CMemberReader members(ambient, ambientLightMembers(), where);
+    if (!entryObject(ambient, where) || !vec3(members, "color", color) || !number(members, "intensity", intensity))
     {
         return false;
     }
     m_scene.setAmbientLight(color, intensity);
+    members.finish(m_warnings);
     return true;
 }
 
-bool WorldReader::animations(const Json::Value& entry, const std::string& where, int index,
-                             AnimationTarget kind)
+// Every member of the camera is optional: one that cannot be used is warned about and
+// its default kept, so that a world never fails for where it puts the camera.
+void WorldReader::camera(CMemberReader& root)
+{
+    WorldCamera start;
+    const Json::Value& value = root.get("camera");
+    if (value.isNull())
+    {
+        return;
+    }
+    if (!value.isObject())
+    {
+        root.warnWrongType("camera");
+        return;
+    }
+    CMemberReader members(value, worldCameraMembers(), root.pathOf("camera"));
+    members.optional("position", start.position, readVec3);
+    glm::vec3 target = start.target;
+    const bool hasTarget = members.optional("target", target, readVec3);
+    glm::vec3 direction(0.0f);
+    const bool hasDirection = members.optional("direction", direction, readVec3);
+    if (hasTarget && hasDirection)
+    {
+        m_warnings.push_back(members.pathOf("direction") + ": ignored, as the camera also has a target");
+    }
+    else if (hasDirection)
+    {
+        target = start.position + direction;
+    }
+    const glm::vec3 view = target - start.position;
+    if (view.x == 0.0f && view.z == 0.0f)
+    {
+        m_warnings.push_back(members.pathOf(hasDirection && !hasTarget ? "direction" : "target") +
+                             ": the camera cannot look straight up, down or at its own position; it looks "
+                             "along +Z instead");
+        target = start.position + glm::vec3(0.0f, 0.0f, 1.0f);
+    }
+    start.target = target;
+    float fieldOfView = 0.0f;
+    if (members.optional("field_of_view", fieldOfView, readFloat))
+    {
+        if (fieldOfView > 0.0f && fieldOfView < 3.14f)
+        {
+            start.fieldOfView = fieldOfView;
+        }
+        else
+        {
+            m_warnings.push_back(members.pathOf("field_of_view") +
+                                 ": expected radians above 0 and below 3.14 (such as 0.9); the default is used");
+        }
+    }
+    members.finish(m_warnings);
+    *m_camera = start;
+}
+
+bool WorldReader::animations(CMemberReader& members, int index, AnimationTarget kind)
 {
     const Json::Value* entries = nullptr;
-    if (!list(entry, "animations", entries))
+    if (!list(members, "animations", entries))
     {
-        return fail(where + ".animations", "not an array");
+        return false;
     }
     for (Json::ArrayIndex i = 0; entries && i < entries->size(); ++i)
     {
-        if (!animation((*entries)[i], indexed(where + ".animations", i), index, kind))
+        if (!animation((*entries)[i], indexed(members.pathOf("animations"), i), index, kind))
         {
             return false;
         }
@@ -259,43 +349,61 @@ bool WorldReader::animations(const Json::Value& entry, const std::string& where,
 bool WorldReader::animation(const Json::Value& entry, const std::string& where, int index,
                             AnimationTarget kind)
 {
-    std::string type;
-    if (!entryObject(entry, where) || !string(entry, "type", where, type))
+    if (!entryObject(entry, where))
     {
         return false;
+    }
+    std::string type;
+    readString(jsonMember(entry, "type"), type);
+    const MemberTable* table = type == "rotation"           ? &rotationAnimationMembers()
+                               : type == "movement"         ? &movementAnimationMembers()
+                               : type == "sine_translation" ? &sineTranslationAnimationMembers()
+                                                            : nullptr;
+    // Until the type is known, the members are those every animation has.
+    CMemberReader members(entry, table != nullptr ? *table : rotationAnimationMembers(), where);
+    if (!string(members, "type", type))
+    {
+        return false;
+    }
+    if (table == nullptr)
+    {
+        const std::string close = closestName(type, {"rotation", "movement", "sine_translation"});
+        return fail(members.pathOf("type"), "unknown animation type \"" + type +
+                                                "\" (use rotation, movement or sine_translation)" +
+                                                (close.empty() ? "" : "; did you mean \"" + close + "\"?"));
     }
     glm::vec3 vector;
     if (type == "rotation")
     {
-        if (!vec3(entry, "rotation", where, vector))
+        if (!vec3(members, "rotation", vector))
         {
             return false;
+        }
+        if (kind == AnimationTarget::PointLight)
+        {
+            m_warnings.push_back(where + ": a rotation turns nothing on a point light, ignored");
         }
         m_animations.push_back(std::make_shared<CRotationController>(index, kind, &m_scene, vector));
     }
     else if (type == "movement")
     {
-        if (!vec3(entry, "direction", where, vector))
+        if (!vec3(members, "direction", vector))
         {
             return false;
         }
         m_animations.push_back(std::make_shared<CMovementController>(index, kind, &m_scene, vector));
     }
-    else if (type == "sine_translation")
+    else
     {
         float timescale;
-        if (!vec3(entry, "translation", where, vector) || !number(entry, "timescale", where, timescale))
+        if (!vec3(members, "translation", vector) || !number(members, "timescale", timescale))
         {
             return false;
         }
         m_animations.push_back(
             std::make_shared<CSineTranslationController>(index, kind, &m_scene, vector, timescale));
     }
-    else
-    {
-        return fail(where + ".type",
-                    "unknown animation type \"" + type + "\" (use rotation, movement or sine_translation)");
-    }
+    members.finish(m_warnings);
     return true;
 }
 
@@ -307,7 +415,7 @@ void logFailure(const std::string& path, const std::string& reason)
 
 CSceneLoader::CSceneLoader(IResourceManager* resources) : m_resources(resources) {}
 
-bool CSceneLoader::load(const std::string& path, IScene* scene, AnimationList& animations)
+bool CSceneLoader::load(const std::string& path, IScene* scene, AnimationList& animations, WorldCamera* camera)
 {
     if (!scene)
     {
@@ -316,18 +424,48 @@ bool CSceneLoader::load(const std::string& path, IScene* scene, AnimationList& a
     }
     Json::Value root;
     std::string error;
-    if (!loadJsonFile(path, root, &error, WorldFile))
+    std::vector<std::string> warnings;
+    if (!loadJsonFile(path, root, &error, WorldFile, &warnings))
     {
         logFailure(path, error);
         return false;
     }
-    WorldReader reader(m_resources, *scene, animations);
-    if (!reader.read(root))
+    return read(path, root, scene, animations, camera, warnings);
+}
+
+bool CSceneLoader::loadText(const std::string& text, const std::string& path, IScene* scene,
+                            AnimationList& animations, WorldCamera* camera)
+{
+    if (!scene)
     {
-        logFailure(path, reader.error());
+        logFailure(path, "no scene to load into");
         return false;
     }
-    return true;
+    Json::Value root;
+    std::string error;
+    std::vector<std::string> warnings;
+    if (!parseJsonObject(text, root, error, warnings))
+    {
+        logFailure(path, error);
+        return false;
+    }
+    return read(path, root, scene, animations, camera, warnings);
+}
+
+bool CSceneLoader::read(const std::string& path, const Json::Value& root, IScene* scene,
+                        AnimationList& animations, WorldCamera* camera, std::vector<std::string>& warnings)
+{
+    WorldReader reader(m_resources, *scene, animations, camera, warnings);
+    const bool ok = reader.read(root);
+    for (const std::string& warning : warnings)
+    {
+        logMessage(LogSource, path + ": " + warning, ELogLevel::Warning);
+    }
+    if (!ok)
+    {
+        logFailure(path, reader.error());
+    }
+    return ok;
 }
 
 } // namespace halvorn
