@@ -11,6 +11,8 @@
 #include "halvorn/window/Keys.h"
 
 #include <GLFW/glfw3.h>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +310,61 @@ TEST_F(CDemoStateTest, HomeReturnsToTheStartViewAndFFreezesTheAnimations)
     EXPECT_EQ(m_graphics->m_notices,
               (std::vector<std::string>{"camera: back at the start", "animations: paused",
                                         "animations: running", "fog: linear"}));
+}
+
+// The world's "camera" member places the start; Home returns there, and a world loaded
+// again moves the start, not the camera. The demo's own world states the view the demo
+// always started with, to the last bit.
+TEST_F(CDemoStateTest, WorldFilePlacesTheStartViewThatHomeReturnsTo)
+{
+    auto demo = startDemo(DemoWorld);
+    const std::unique_ptr<CFirstPersonCamera> classic = CDemoState::makeStartCamera();
+    EXPECT_EQ(demo->getCamera()->getView(), classic->getView());
+    EXPECT_EQ(demo->getCamera()->getProjection(), classic->getProjection());
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halvorn_demo_camera_test";
+    std::filesystem::create_directories(folder);
+    const std::string world = (folder / "camera.json").string();
+    std::ofstream(world) << R"({"camera": {"position": [1, 2, 3], "target": [1, 2, 9], "field_of_view": 0.9}})";
+    demo = startDemo(world);
+    demo->onEnter();
+    CFirstPersonCamera* camera = demo->getCamera();
+    EXPECT_EQ(camera->getPosition(), glm::vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(camera->getProjection()[1][1], 1.0f / std::tan(0.45f));
+    const glm::mat4 start = camera->getView();
+    const glm::mat4 expected = glm::lookAt(glm::vec3(1, 2, 3), glm::vec3(1, 2, 4), glm::vec3(0, 1, 0));
+    for (int column = 0; column < 4; ++column)
+    {
+        for (int row = 0; row < 4; ++row)
+        {
+            EXPECT_NEAR(start[column][row], expected[column][row], 1e-6f) << column << row;
+        }
+    }
+
+    const auto pressHome = [&]
+    {
+        for (IInputListener* listener : std::vector<IInputListener*>(m_input.m_listeners))
+        {
+            listener->onKeyEvent(EKeyEventType::Pressed, GLFW_KEY_HOME);
+        }
+    };
+    m_input.m_held = {GLFW_KEY_W, GLFW_KEY_LEFT};
+    demo->update(0.5f);
+    m_input.m_held.clear();
+    pressHome();
+    EXPECT_EQ(camera->getView(), start);
+
+    std::ofstream(world) << R"({"camera": {"position": [4, 1, 0], "direction": [0, 0, -1]}})";
+    m_input.m_held = {GLFW_KEY_W};
+    demo->update(0.5f);
+    m_input.m_held.clear();
+    const glm::mat4 flown = camera->getView();
+    ASSERT_TRUE(demo->reloadWorld());
+    EXPECT_EQ(camera->getView(), flown) << "a reload leaves the camera where it is";
+    pressHome();
+    EXPECT_EQ(camera->getPosition(), glm::vec3(4, 1, 0));
+    EXPECT_NEAR(camera->getProjection()[1][1], classic->getProjection()[1][1], 1e-6f) << "the default lens";
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(CDemoStateTest, BrokenWorldFailsInit)

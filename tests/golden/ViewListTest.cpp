@@ -1,4 +1,5 @@
 #include "tools/capture/ViewList.h"
+#include "support/MemberExamples.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -91,13 +92,17 @@ TEST(ViewListTest, RefusesAFaultyFileNamingTheViewAndTheMember)
         const char* message;
     } cases[] = {
         {"not json", "{", ".json: "},
-        {"no views", R"({"view": []})", "needs a non-empty list \"views\""},
+        {"no views", R"({})", "needs a non-empty list \"views\""},
+        {"misspelt views", R"({"view": []})",
+         "\"view\" is not a member of a views file; did you mean \"views\"?"},
         {"empty views", R"({"views": []})", "needs a non-empty list \"views\""},
         {"view not an object", R"({"views": [3]})", "view #1: is not an object"},
         {"no name", R"({"views": [{"time": 1}]})", "view #1: needs a \"name\""},
         {"name unfit for a file", R"({"views": [{"name": "Demo/1"}]})", "needs a \"name\""},
         {"name twice", R"({"views": [{"name": "a"}, {"name": "a"}]})", "view a: the name is used twice"},
-        {"unknown member", oneView(R"("fog_typ": 1)"), "view v: \"fog_typ\" is not a view setting"},
+        {"unknown member", oneView(R"("fog_typ": 1)"),
+         "view v: \"fog_typ\" is not a view setting; did you mean \"fog_type\"?"},
+        {"nothing close", oneView(R"("speed": 1)"), "view v: \"speed\" is not a view setting"},
         {"unknown mode", oneView(R"("mode": "play")"), "\"mode\" must be one of \"demo\", \"game\""},
         {"unknown renderer", oneView(R"("renderer": "Forward")"), "\"renderer\" must be one of"},
         {"world in game mode", oneView(R"("mode": "game", "world": "w.json")"), "\"world\" is for the demo"},
@@ -129,6 +134,19 @@ TEST(ViewListTest, RefusesAFaultyFileNamingTheViewAndTheMember)
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(views.size(), 1u) << "a refused file leaves the list as it was";
     }
+}
+
+// A view that gives every member of the table its example is read: the reader knows every
+// member the table (and so the reference of the files) names.
+TEST(ViewListTest, EveryMemberOfTheTableIsRead)
+{
+    std::vector<CaptureView> views;
+    std::string error;
+    const std::string text = exampleObject(viewFileMembers());
+    ASSERT_TRUE(readText(text, views, error)) << error << "\n" << text;
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_TRUE(views[0].placesCamera);
+    EXPECT_EQ(views[0].heldKeys.size(), 1u);
 }
 
 TEST(ViewListTest, KeyNamesAreGlfwKeyCodes)

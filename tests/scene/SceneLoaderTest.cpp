@@ -5,6 +5,8 @@
 #include "halvorn/scene/CScene.h"
 #include "halvorn/scene/CSceneLoader.h"
 #include "halvorn/scene/CSineTranslationController.h"
+#include "halvorn/scene/WorldFileMembers.h"
+#include "support/MemberExamples.h"
 
 #include <cmath>
 #include <filesystem>
@@ -176,8 +178,10 @@ TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
          "scene_objects[0].position[1]: a number too large for a float"},
         {"radius beyond float", world(R"("point_lights": [)" + pointLight({{"radius", "-1e300"}}) + "]"),
          "point_lights[0].radius: a number too large for a float"},
-        {"array document", "[]", "the file must hold one JSON object ({ \"name\": value, ... }), not an array"},
-        {"number document", "5", "the file must hold one JSON object ({ \"name\": value, ... }), not a number"},
+        {"array document", "[]",
+         "the file must hold one JSON object ({ \"name\": value, ... }), not an array"},
+        {"number document", "5",
+         "the file must hold one JSON object ({ \"name\": value, ... }), not a number"},
         {"null document", "null", "the file must hold one JSON object ({ \"name\": value, ... }), not null"},
         {"objects as an object", world(R"("scene_objects": {"mesh": "a.obj"})"),
          "scene_objects: not an array"},
@@ -366,6 +370,203 @@ TEST_F(SceneLoaderTest, SeveralAnimationsOnOneEntryActInFileOrder)
     bool casts;
     ASSERT_TRUE(m_scene.getPointLight(0, position, radius, color, intensity, casts));
     EXPECT_NEAR(position.x, 0.5f, 1e-5f);
+}
+
+} // namespace halvorn
+
+namespace halvorn
+{
+
+// Each member that does nothing is warned about once, by its place in the file, and the
+// world loads as it did without the warning.
+TEST_F(SceneLoaderTest, MembersThatDoNothingAreWarnedAbout)
+{
+    struct Case
+    {
+        const char* name;
+        std::string json;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"misspelt list",
+         world(R"("point_light": [)" + pointLight() + "]"),
+         {"point_light: unknown member, ignored; did you mean \"point_lights\"?"}},
+        {"misspelt animations",
+         objects(object() + ", " +
+                 object({{"animatons", R"([{"type": "rotation", "rotation": [0, 1, 0]}])"}})),
+         {"scene_objects[1].animatons: unknown member, ignored; did you mean \"animations\"?"}},
+        {"capitals",
+         objects(object({{"Scale", "[2, 2, 2]"}})),
+         {"scene_objects[0].Scale: unknown member, ignored; did you mean \"scale\"?"}},
+        {"nothing close",
+         world(R"("point_lights": [)" + pointLight({{"flicker", "true"}}) + "]"),
+         {"point_lights[0].flicker: unknown member, ignored (known here: position, color, radius, intensity, "
+          "casts_shadow, animations)"}},
+        {"animations on a directional light",
+         world(R"("directional_lights": [)" +
+               directionalLight({{"animations", R"([{"type": "movement", "direction": [1, 0, 0]}])"}}) + "]"),
+         {"directional_lights[0].animations: unknown member, ignored (known here: direction, color, "
+          "intensity, "
+          "casts_shadow)"}},
+        {"member of another animation type",
+         withAnimations(R"([{"type": "rotation", "rotation": [0, 1, 0], "timescale": 2}])"),
+         {"scene_objects[0].animations[0].timescale: unknown member, ignored (known here: type, rotation)"}},
+        {"rotation on a light",
+         world(R"("point_lights": [)" +
+               pointLight({{"animations", R"([{"type": "rotation", "rotation": [0, 1, 0]}])"}}) + "]"),
+         {"point_lights[0].animations[0]: a rotation turns nothing on a point light, ignored"}},
+        {"ambient member",
+         world(R"("ambient_light": {"color": [1, 1, 1], "intensity": 0.2, "colour": [1, 0, 0]})"),
+         {"ambient_light.colour: unknown member, ignored; did you mean \"color\"?"}},
+        {"camera where no camera is placed",
+         world(R"("camera": {"position": [0, 1, 0]})"),
+         {"camera: does nothing here, ignored"}},
+        {"member given twice",
+         "{\"ambient_light\": {\"color\": [1, 1, 1], \"intensity\": 0.2},\n"
+         " \"ambient_light\": {\"color\": [1, 1, 1], \"intensity\": 0.3}}",
+         {"line 2, column 2: ambient_light is given twice in one object; the later one is used"}},
+        {"several",
+         world(R"("scene_objects": [)" + object({{"positon", "[0, 0, 0]"}, {"rotation", "[0, 0, 0]"}}) +
+               R"(], "directional_light": [], "fog": 1)"),
+         {"scene_objects[0].positon: unknown member, ignored; did you mean \"position\"?",
+          "directional_light: unknown member, ignored; did you mean \"directional_lights\"?",
+          "fog: unknown member, ignored (known here: scene_objects, point_lights, directional_lights, "
+          "ambient_light, camera)"}},
+    };
+    for (const Case& c : cases)
+    {
+        m_log.m_lines.clear();
+        const std::string path = write("warned", c.json);
+        EXPECT_TRUE(load(path)) << c.name;
+        std::vector<std::string> expected;
+        for (const std::string& warning : c.warnings)
+        {
+            expected.push_back("[scene] " + path + ": " + warning);
+        }
+        EXPECT_EQ(loaderLines(), expected) << c.name;
+    }
+}
+
+// A required member that is missing while a name close to it is written says both.
+TEST_F(SceneLoaderTest, MisspeltRequiredMemberIsNamedInTheFailure)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {objects(object({{"mesh", ""}, {"msh", R"("tests/scene/data/triangle.obj")"}})),
+         "scene_objects[0].mesh: missing or not a string; \"msh\" is written there: did you mean \"mesh\"?"},
+        {world(R"("point_lights": [)" + pointLight({{"casts_shadow", ""}, {"cast_shadow", "true"}}) + "]"),
+         "point_lights[0].casts_shadow: missing or not true or false; \"cast_shadow\" is written there: did "
+         "you "
+         "mean \"casts_shadow\"?"},
+        {withAnimations(R"([{"type": "sine_translation", "translation": [0, 1, 0], "time_scale": 1}])"),
+         "scene_objects[0].animations[0].timescale: missing or not a number; \"time_scale\" is written "
+         "there: "
+         "did you mean \"timescale\"?"},
+        {withAnimations(R"([{"type": "rotaton", "rotation": [0, 1, 0]}])"),
+         "scene_objects[0].animations[0].type: unknown animation type \"rotaton\" (use rotation, movement or "
+         "sine_translation); did you mean \"rotation\"?"},
+    };
+    for (const auto& [json, reason] : cases)
+    {
+        m_log.m_lines.clear();
+        const std::string path = write("misspelt", json);
+        EXPECT_FALSE(load(path));
+        EXPECT_EQ(loaderLines(),
+                  std::vector<std::string>{"[scene] cannot load world " + path + ": " + reason});
+    }
+}
+
+// A world that gives every member its table names, each with the table's example, loads
+// without a word: every member in the tables is read.
+TEST_F(SceneLoaderTest, EveryMemberOfTheTablesIsRead)
+{
+    const std::string path = write("every_member", exampleObject(worldMembers()));
+    CSceneLoader loader(&m_resources);
+    WorldCamera camera;
+    ASSERT_TRUE(loader.load(path, &m_scene, m_animations, &camera)) << exampleObject(worldMembers());
+    // The camera's target and direction are alternatives: with both, the direction is
+    // read and said to be overruled.
+    EXPECT_EQ(loaderLines(),
+              std::vector<std::string>{"[scene] " + path +
+                                       ": camera.direction: ignored, as the camera also has a target"});
+    EXPECT_EQ(objectCount(), 1);
+    EXPECT_EQ(m_animations.size(), 5u);
+    EXPECT_EQ(camera.position, glm::vec3(0, 2, -6));
+}
+
+// The camera's members are all optional: whatever cannot be used is warned about and the
+// default kept.
+TEST_F(SceneLoaderTest, CameraStartIsReadWithDefaultsForWhatCannotBeUsed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* camera;
+        WorldCamera expected;
+        std::vector<std::string> warnings;
+    };
+    const WorldCamera defaults;
+    const Case cases[] = {
+        {"none", nullptr, defaults, {}},
+        {"position and target",
+         R"({"position": [1, 2, 3], "target": [1, 2, 9], "field_of_view": 0.9})",
+         {{1, 2, 3}, {1, 2, 9}, 0.9f},
+         {}},
+        {"direction",
+         R"({"position": [1, 2, 3], "direction": [0, -1, 2]})",
+         {{1, 2, 3}, {1, 1, 5}, 45.0f},
+         {}},
+        {"position alone", R"({"position": [0, 2, -6]})", {{0, 2, -6}, {0, 0, 1}, 45.0f}, {}},
+        {"target and direction",
+         R"({"target": [0, 0, 9], "direction": [1, 0, 0]})",
+         {{0.5f, 0, 0.5f}, {0, 0, 9}, 45.0f},
+         {"camera.direction: ignored, as the camera also has a target"}},
+        {"straight down",
+         R"({"position": [0, 5, 0], "target": [0, 0, 0]})",
+         {{0, 5, 0}, {0, 5, 1}, 45.0f},
+         {"camera.target: the camera cannot look straight up, down or at its own position; it looks along +Z "
+          "instead"}},
+        {"wrong types",
+         R"({"position": [1, 2], "field_of_view": "wide"})",
+         defaults,
+         {"camera.position: expected [x, y, z] (such as [0, 2, -6]), not a list; the default ([0.5, 0, 0.5]) "
+          "is "
+          "used",
+          "camera.field_of_view: expected number (such as 0.9), not a string; the default (1.0177 (58.3 "
+          "degrees)) is used"}},
+        {"field of view in degrees",
+         R"({"field_of_view": 60})",
+         defaults,
+         {"camera.field_of_view: expected radians above 0 and below 3.14 (such as 0.9); the default is "
+          "used"}},
+        {"not an object",
+         R"([0, 1, 2])",
+         defaults,
+         {"camera: expected object (such as {\"position\": [0, 2, -6], \"target\": [0, 0, 5]}), not a list; "
+          "the "
+          "default (the demo's start view) is used"}},
+        {"misspelt",
+         R"({"positon": [1, 1, 1]})",
+         defaults,
+         {"camera.positon: unknown member, ignored; did you mean \"position\"?"}},
+    };
+    for (const Case& c : cases)
+    {
+        m_log.m_lines.clear();
+        const std::string path =
+            write("camera", c.camera != nullptr ? world(std::string("\"camera\": ") + c.camera) : "{}");
+        CSceneLoader loader(&m_resources);
+        WorldCamera camera;
+        ASSERT_TRUE(loader.load(path, &m_scene, m_animations, &camera)) << c.name;
+        EXPECT_EQ(camera.position, c.expected.position) << c.name;
+        EXPECT_EQ(camera.target, c.expected.target) << c.name;
+        EXPECT_EQ(camera.fieldOfView, c.expected.fieldOfView) << c.name;
+        std::vector<std::string> expected;
+        for (const std::string& warning : c.warnings)
+        {
+            expected.push_back("[scene] " + path + ": " + warning);
+        }
+        EXPECT_EQ(loaderLines(), expected) << c.name;
+    }
 }
 
 } // namespace halvorn

@@ -299,7 +299,14 @@ std::string readMember(const std::string& key, const Json::Value& value, const J
     {
         return readKeyList(value, view.hotKeys);
     }
-    return "is not a view setting";
+    const MemberTable& members = *viewFileMembers().members.front().entries.front();
+    std::vector<std::string> known;
+    for (const MemberInfo& member : members.members)
+    {
+        known.emplace_back(member.name);
+    }
+    const std::string close = closestName(key, known);
+    return close.empty() ? "is not a view setting" : "is not a view setting; did you mean \"" + close + "\"?";
 }
 
 std::string readView(const Json::Value& entry, CaptureView& view)
@@ -327,6 +334,74 @@ std::string readView(const Json::Value& entry, CaptureView& view)
     return "";
 }
 } // namespace
+
+const MemberTable& viewFileMembers()
+{
+    static const MemberTable heldKey{
+        "views.held_keys",
+        {{"key", EMemberType::String, true, "", "", "\"SPACE\"", "the key's name, as in hot_keys"},
+         {"from", EMemberType::Number, true, "seconds", "", "14", "when it goes down, since the start"},
+         {"to", EMemberType::Number, true, "seconds", "", "27.5", "when it comes up, after from"}}};
+    static const MemberTable camera{
+        "views.camera",
+        {{"position", EMemberType::Vec3, true, "world units", "", "[0, 5, -10]", "where the eye is"},
+         {"target", EMemberType::Vec3, true, "world units", "", "[0, 0, 5]", "the point it looks at"}}};
+    static const MemberTable view{
+        "views.views",
+        {{"name", EMemberType::String, true, "", "", "\"fog_linear\"",
+          "the PNG's name: lower case, digits and _, at most 64"},
+         {"comment", EMemberType::String, false, "", "none", "\"Fog type 1 (T): linear.\"", "what it shows"},
+         {"mode", EMemberType::Choice, false, "", "\"demo\"", "\"demo\"", "demo or game"},
+         {"world", EMemberType::Path, false, "", "\"data/world/test_1.json\"",
+          "\"data/world/examples/lit_cube.json\"", "the demo's world (not for the game)"},
+         {"renderer", EMemberType::Choice, false, "", "\"deferred\"", "\"forward\"",
+          "deferred or forward, as chosen at start"},
+         {"window", EMemberType::Size, false, "pixels", "[800, 600]", "[1280, 720]",
+          "each side from 16 to 4096"},
+         {"time", EMemberType::Number, false, "seconds", "0", "2.0",
+          "how long the states run, in steps of 1/30 s, from 0 to 600"},
+         {"held_keys",
+          EMemberType::List,
+          false,
+          "",
+          "none",
+          "[{\"key\": \"W\", \"from\": 0, \"to\": 1}]",
+          "keys held down while the states run",
+          {&heldKey}},
+         {"camera",
+          EMemberType::Object,
+          false,
+          "",
+          "where the states left it",
+          "{\"position\": [0, 5, -10], \"target\": [0, 0, 5]}",
+          "placed after the states ran",
+          {&camera}},
+         {"effects", EMemberType::Choice, false, "", "the state's own", "\"off\"",
+          "on or off: every switchable effect"},
+         {"fxaa", EMemberType::Boolean, false, "", "as effects", "false", "anti-aliasing"},
+         {"depth_of_field", EMemberType::Boolean, false, "", "as effects", "false", "depth of field"},
+         {"god_rays", EMemberType::Boolean, false, "", "as effects", "false", "god rays"},
+         {"lens_flare", EMemberType::Boolean, false, "", "as effects", "false", "lens flare"},
+         {"cel_shading", EMemberType::Boolean, false, "", "as effects", "true", "cel shading"},
+         {"display_mode", EMemberType::WholeNumber, false, "", "0", "2",
+          "0 to 5: final image, G-buffer colour, depth, light buffer, normals, god-ray mask"},
+         {"fog_type", EMemberType::WholeNumber, false, "", "0", "1",
+          "0 to 3: none, linear, exponential, exponential squared"},
+         {"frame_before_keys", EMemberType::Boolean, false, "", "false", "true",
+          "draw a frame with the starting renderer before the hot keys"},
+         {"hot_keys", EMemberType::KeyList, false, "", "none", "[\"F2\", \"F9\"]",
+          "pressed in order before the frame"}}};
+    static const MemberTable views{"views",
+                                   {{"views",
+                                     EMemberType::List,
+                                     true,
+                                     "",
+                                     "",
+                                     "[{\"name\": \"start\"}]",
+                                     "the views, at least one",
+                                     {&view}}}};
+    return views;
+}
 
 int keyCodeOf(const std::string& name)
 {
@@ -365,6 +440,16 @@ bool readViewList(const std::string& path, std::vector<CaptureView>& views, std:
     {
         error = path + ": " + reason;
         return false;
+    }
+    for (const std::string& key : root.getMemberNames())
+    {
+        if (viewFileMembers().find(key) == nullptr)
+        {
+            const std::string close = closestName(key, {"views"});
+            error = path + ": \"" + key + "\" is not a member of a views file" +
+                    (close.empty() ? " (it holds \"views\" alone)" : "; did you mean \"views\"?");
+            return false;
+        }
     }
     const Json::Value& list = jsonMember(root, "views");
     if (!list.isArray() || list.empty())

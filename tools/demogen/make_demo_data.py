@@ -640,6 +640,8 @@ def make_world():
             {"direction": [-0.8, -1.0, -0.1], "color": [1.0, 0.93, 0.82], "intensity": 0.65, "casts_shadow": True}
         ],
         "ambient_light": {"color": [0.55, 0.6, 0.75], "intensity": 0.18},
+        # Where the demo's camera has always started; Home returns there.
+        "camera": {"position": [0.5, 0.0, 0.5], "target": [0.0, 0.0, 1.0]},
     }
     os.makedirs(os.path.dirname(WORLD), exist_ok=True)
     with open(WORLD, "w") as out:

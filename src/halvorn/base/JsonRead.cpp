@@ -1,5 +1,6 @@
 #include "halvorn/base/JsonRead.h"
 
+#include "halvorn/base/FileWarnings.h"
 #include "halvorn/base/JsonDocument.h"
 #include "halvorn/base/Log.h"
 
@@ -65,7 +66,7 @@ bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error
     {
         for (const std::string& warning : found)
         {
-            logMessage(ResourceLogSource, path + ": " + warning, ELogLevel::Warning);
+            warnAboutFile(ResourceLogSource, path, warning);
         }
     }
     root = std::move(parsed);

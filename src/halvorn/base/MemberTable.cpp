@@ -51,6 +51,27 @@ const MemberInfo* MemberTable::find(const std::string& name) const
     return nullptr;
 }
 
+std::vector<const MemberTable*> withNestedTables(const std::vector<const MemberTable*>& tables)
+{
+    std::vector<const MemberTable*> all;
+    std::vector<const MemberTable*> pending(tables.rbegin(), tables.rend());
+    while (!pending.empty())
+    {
+        const MemberTable* table = pending.back();
+        pending.pop_back();
+        if (std::find(all.begin(), all.end(), table) != all.end())
+        {
+            continue;
+        }
+        all.push_back(table);
+        for (auto member = table->members.rbegin(); member != table->members.rend(); ++member)
+        {
+            pending.insert(pending.end(), member->entries.rbegin(), member->entries.rend());
+        }
+    }
+    return all;
+}
+
 namespace
 {
 std::string lowered(const std::string& text)

@@ -61,6 +61,10 @@ struct MemberTable
     const MemberInfo* find(const std::string& name) const;
 };
 
+// The tables with every table nested in them through their members' entries, each once,
+// in the order first met.
+std::vector<const MemberTable*> withNestedTables(const std::vector<const MemberTable*>& tables);
+
 // The known name closest to `written` when it is close enough to be a slip (a letter
 // missing, doubled, swapped or wrong, a difference of case, blanks around it), or empty.
 std::string closestName(const std::string& written, const std::vector<std::string>& known);

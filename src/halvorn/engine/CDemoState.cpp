@@ -21,10 +21,7 @@ constexpr const char* LogSource = "demo";
 constexpr int KeyBackToStart = Key::Home;
 constexpr int KeyFreeze = Key::F;
 
-const glm::vec3 StartPosition(0.5f, 0.0f, 0.5f);
-const glm::vec3 StartTarget(0.0f, 0.0f, 1.0f);
 const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
-// Radians as the projection takes them; the value is the demo's traditional one.
 } // namespace
 
 CDemoState::CDemoState(const std::string& sceneFile, CGlfwWindow* window)
@@ -45,7 +42,8 @@ CDemoState::~CDemoState()
 
 std::unique_ptr<CFirstPersonCamera> CDemoState::makeStartCamera()
 {
-    return std::make_unique<CFirstPersonCamera>(StartPosition, StartTarget, WorldUp, LensFieldOfView,
+    const WorldCamera start;
+    return std::make_unique<CFirstPersonCamera>(start.position, start.target, WorldUp, start.fieldOfView,
                                                 LensAspectRatio, LensNearPlane, LensFarPlane);
 }
 
@@ -75,7 +73,22 @@ bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourc
     m_resources = resources;
     m_scene = m_graphics->createScene();
     CSceneLoader loader(resources);
-    return loader.load(m_sceneFile, m_scene, m_animations);
+    const bool loaded = loader.load(m_sceneFile, m_scene, m_animations, &m_start);
+    placeCameraAtStart();
+    return loaded;
+}
+
+void CDemoState::placeCameraAtStart()
+{
+    // The same calls the constructor makes, so that a world without a camera starts
+    // exactly as the demo always has.
+    m_camera->lookAt(m_start.position, m_start.target, WorldUp);
+    m_camera->setProjection(m_start.fieldOfView,
+                            m_window != nullptr && m_window->getWidth() > 0 && m_window->getHeight() > 0
+                                ? static_cast<float>(m_window->getWidth()) /
+                                      static_cast<float>(m_window->getHeight())
+                                : LensAspectRatio,
+                            LensNearPlane, LensFarPlane);
 }
 
 bool CDemoState::reloadWorld()
@@ -87,10 +100,12 @@ bool CDemoState::reloadWorld()
     IScene* scene = m_graphics->createScene();
     std::vector<std::shared_ptr<IAnimationController>> animations;
     CSceneLoader loader(m_resources);
-    if (!loader.load(m_sceneFile, scene, animations))
+    WorldCamera start;
+    if (!loader.load(m_sceneFile, scene, animations, &start))
     {
         return false;
     }
+    m_start = start;
     m_scene = scene;
     m_animations = std::move(animations);
     if (m_active)
@@ -144,8 +159,7 @@ void CDemoState::onKeyEvent(EKeyEventType type, int key)
     }
     if (key == KeyBackToStart)
     {
-        // The same call the constructor makes, so the view is the first frame's exactly.
-        m_camera->lookAt(StartPosition, StartTarget, WorldUp);
+        placeCameraAtStart();
         announce("camera: back at the start");
     }
     else if (key == KeyFreeze)

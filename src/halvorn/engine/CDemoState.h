@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halvorn/game/IGameState.h"
+#include "halvorn/scene/CSceneLoader.h"
 #include "halvorn/window/IInputListener.h"
 
 #include <memory>
@@ -17,8 +18,9 @@ class IAnimationController;
 class IScene;
 
 // Demo mode: one world to fly through with the free-flight camera while the world's
-// animations run. Never finishes. Home puts the camera back at its start, F freezes and
-// resumes the animations; each change of a setting is shown for a moment and logged.
+// animations run. Never finishes. The camera starts where the world's "camera" member puts
+// it (the demo's start view without one); Home puts it back there, F freezes and resumes
+// the animations; each change of a setting is shown for a moment and logged.
 class CDemoState : public IGameState, public IInputListener
 {
 public:
@@ -38,13 +40,17 @@ public:
     void onMouseMoveEvent(int, int) override {}
     void onMouseButtonEvent(EMouseButtonEventType, int) override {}
 
-    // The demo's camera as it starts, lens included; tools lay scenes out in front of it.
+    // The demo's camera as it starts in a world that does not place it, lens included;
+    // tools lay scenes out in front of it.
     static std::unique_ptr<CFirstPersonCamera> makeStartCamera();
 
     // Loads the world file again into a new scene that takes the old one's place, with
-    // its animations; the camera stays where it is. On failure (logged by the loader) the
-    // old world goes on. The old scene stays with the graphics system, which owns it.
+    // its animations; the camera stays where it is (Home goes to the file's new start).
+    // On failure (logged by the loader) the old world goes on. The old scene stays with
+    // the graphics system, which owns it.
     bool reloadWorld();
+    // Where the camera starts and Home takes it, as the world file says.
+    const WorldCamera& getStartView() const { return m_start; }
     const std::string& getWorldFile() const { return m_sceneFile; }
 
     // The demo's own camera, for tests and tools; null before init.
@@ -55,6 +61,8 @@ public:
 private:
     // On screen for a moment, and in the log.
     void announce(const std::string& change);
+    // Puts the camera at the start view with its lens, at the window's aspect.
+    void placeCameraAtStart();
 
     std::string m_sceneFile;
     std::shared_ptr<CFreeFlightCameraController> m_controller;
@@ -67,6 +75,7 @@ private:
     CGlfwWindow* m_window = nullptr;
     IInputProvider* m_input = nullptr;
     bool m_animationsPaused = false;
+    WorldCamera m_start;
 };
 
 } // namespace halvorn

@@ -2,7 +2,10 @@
 
 #include "halvorn/base/CIniFile.h"
 #include "halvorn/base/FileReading.h"
+#include "halvorn/base/FileWarnings.h"
 #include "halvorn/base/JsonRead.h"
+#include "halvorn/base/Log.h"
+#include "halvorn/resource/ResourceFileMembers.h"
 
 namespace halvorn
 {
@@ -10,6 +13,14 @@ namespace halvorn
 namespace
 {
 constexpr const char* SlotNames[5] = {"base", "normal", "specular", "glow", "alpha"};
+
+void logWarnings(const std::string& path, const std::vector<std::string>& warnings)
+{
+    for (const std::string& warning : warnings)
+    {
+        warnAboutFile(ResourceLogSource, path, warning);
+    }
+}
 
 bool contains(const std::string& text, const char* part)
 {
@@ -29,6 +40,9 @@ bool readIniMaterial(const std::string& path, std::string* slots[5])
     {
         *slots[slot] = ini.getString(SlotNames[slot], "file", "");
     }
+    std::vector<std::string> warnings;
+    checkIniMembers(ini, materialIniMembers(), warnings);
+    logWarnings(path, warnings);
     return true;
 }
 
@@ -36,22 +50,21 @@ bool readJsonMaterial(const std::string& path, std::string* slots[5])
 {
     Json::Value root;
     std::string error;
-    if (!loadJsonFile(path, root, &error))
+    std::vector<std::string> warnings;
+    if (!loadJsonFile(path, root, &error, SettingsFile, &warnings))
     {
         logLoadFailure(path, error);
         return false;
     }
-    if (!root.isObject())
-    {
-        logLoadFailure(path, "a JSON material must be an object of image paths");
-        return false;
-    }
+    CMemberReader members(root, materialMembers(), "");
     for (int slot = 0; slot < 5; ++slot)
     {
         // Absent, null, or not a string: the slot stays empty.
         std::string value;
-        *slots[slot] = readString(jsonMember(root, SlotNames[slot]), value) ? value : std::string();
+        *slots[slot] = members.optional(SlotNames[slot], value, readString) ? value : std::string();
     }
+    members.finish(warnings);
+    logWarnings(path, warnings);
     return true;
 }
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "halvorn/base/CIniFile.h"
 #include "halvorn/base/FileReading.h"
+#include "halvorn/base/FileWarnings.h"
+#include "halvorn/base/Log.h"
+#include "halvorn/resource/ResourceFileMembers.h"
 
 namespace halvorn
 {
@@ -20,6 +23,12 @@ bool readShaderProgramFile(const std::string& path, std::string& vertex, std::st
     {
         logLoadFailure(path, error);
         return false;
+    }
+    std::vector<std::string> warnings;
+    checkIniMembers(ini, shaderProgramMembers(), warnings);
+    for (const std::string& warning : warnings)
+    {
+        warnAboutFile(ResourceLogSource, path, warning);
     }
     const std::string vertexFile = ini.getString("vertex", "file", "");
     const std::string fragmentFile = ini.getString("fragment", "file", "");

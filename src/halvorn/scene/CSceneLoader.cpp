@@ -1,5 +1,6 @@
 #include "halvorn/scene/CSceneLoader.h"
 
+#include "halvorn/base/FileWarnings.h"
 #include "halvorn/base/JsonRead.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/resource/IResourceManager.h"
@@ -222,9 +223,9 @@ bool WorldReader::pointLight(const Json::Value& entry, const std::string& where)
     float radius, intensity;
     bool castsShadow;
     CMemberReader members(entry, pointLightMembers(), where);
-    if (!entryObject(entry, where) || !vec3(members, "position", position) || !vec3(members, "color", color) ||
-        !number(members, "radius", radius) || !number(members, "intensity", intensity) ||
-        !boolean(members, "casts_shadow", castsShadow))
+    if (!entryObject(entry, where) || !vec3(members, "position", position) ||
+        !vec3(members, "color", color) || !number(members, "radius", radius) ||
+        !number(members, "intensity", intensity) || !boolean(members, "casts_shadow", castsShadow))
     {
         return false;
     }
@@ -265,7 +266,8 @@ bool WorldReader::ambientLight(CMemberReader& root)
     glm::vec3 color;
     float intensity;
     CMemberReader members(ambient, ambientLightMembers(), where);
-    if (!entryObject(ambient, where) || !vec3(members, "color", color) || !number(members, "intensity", intensity))
+    if (!entryObject(ambient, where) || !vec3(members, "color", color) ||
+        !number(members, "intensity", intensity))
     {
         return false;
     }
@@ -321,8 +323,9 @@ void WorldReader::camera(CMemberReader& root)
         }
         else
         {
-            m_warnings.push_back(members.pathOf("field_of_view") +
-                                 ": expected radians above 0 and below 3.14 (such as 0.9); the default is used");
+            m_warnings.push_back(
+                members.pathOf("field_of_view") +
+                ": expected radians above 0 and below 3.14 (such as 0.9); the default is used");
         }
     }
     members.finish(m_warnings);
@@ -415,7 +418,8 @@ void logFailure(const std::string& path, const std::string& reason)
 
 CSceneLoader::CSceneLoader(IResourceManager* resources) : m_resources(resources) {}
 
-bool CSceneLoader::load(const std::string& path, IScene* scene, AnimationList& animations, WorldCamera* camera)
+bool CSceneLoader::load(const std::string& path, IScene* scene, AnimationList& animations,
+                        WorldCamera* camera)
 {
     if (!scene)
     {
@@ -459,7 +463,7 @@ bool CSceneLoader::read(const std::string& path, const Json::Value& root, IScene
     const bool ok = reader.read(root);
     for (const std::string& warning : warnings)
     {
-        logMessage(LogSource, path + ": " + warning, ELogLevel::Warning);
+        warnAboutFile(LogSource, path, warning);
     }
     if (!ok)
     {

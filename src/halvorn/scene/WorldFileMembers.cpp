@@ -49,6 +49,12 @@ std::vector<const MemberTable*> animationTables()
 {
     return {&rotationAnimationMembers(), &movementAnimationMembers(), &sineTranslationAnimationMembers()};
 }
+
+// A rotation is read on a light too, and warned about: it turns nothing there.
+std::vector<const MemberTable*> lightAnimationTables()
+{
+    return {&movementAnimationMembers(), &sineTranslationAnimationMembers()};
+}
 } // namespace
 
 const MemberTable& sceneObjectMembers()
@@ -63,7 +69,8 @@ const MemberTable& sceneObjectMembers()
          {"rotation", EMemberType::Vec3, true, "radians", "", "[0, 1.5708, 0]",
           "Euler angles: turned about X, then Y, then Z (the world's axes)"},
          {"scale", EMemberType::Vec3, true, "", "", "[1, 1, 1]", "size factor along the mesh's X, Y and Z"},
-         {"animations", EMemberType::List, false, "", "none", "[{\"type\": \"rotation\", \"rotation\": [0, 1, 0]}]",
+         {"animations", EMemberType::List, false, "", "none",
+          "[{\"type\": \"rotation\", \"rotation\": [0, 1, 0]}]",
           "what moves it while the world runs, each of the animations below", animationTables()}}};
     return table;
 }
@@ -82,7 +89,7 @@ const MemberTable& pointLightMembers()
          {"animations", EMemberType::List, false, "", "none",
           "[{\"type\": \"sine_translation\", \"translation\": [0, 1, 0], \"timescale\": 1}]",
           "what moves it: movement or sine_translation (a rotation turns nothing on a light)",
-          animationTables()}}};
+          lightAnimationTables()}}};
     return table;
 }
 
@@ -113,7 +120,8 @@ const MemberTable& worldCameraMembers()
 {
     static const MemberTable table{
         "world.camera",
-        {{"position", EMemberType::Vec3, false, WorldUnits, "[0.5, 0, 0.5]", "[0, 2, -6]", "where the eye is"},
+        {{"position", EMemberType::Vec3, false, WorldUnits, "[0.5, 0, 0.5]", "[0, 2, -6]",
+          "where the eye is"},
          {"target", EMemberType::Vec3, false, WorldUnits, "[0, 0, 1]", "[0, 0, 5]",
           "a point it looks at (not straight above or below the position)"},
          {"direction", EMemberType::Vec3, false, "", "towards the target", "[0, -0.3, 1]",
@@ -125,19 +133,47 @@ const MemberTable& worldCameraMembers()
 
 const MemberTable& worldMembers()
 {
-    static const MemberTable table{
-        "world",
-        {{"scene_objects", EMemberType::List, false, "", "none", "[]", "the objects to draw",
-          {&sceneObjectMembers()}},
-         {"point_lights", EMemberType::List, false, "", "none", "[]", "lights that shine from a point",
-          {&pointLightMembers()}},
-         {"directional_lights", EMemberType::List, false, "", "none", "[]",
-          "lights from far away, such as the sun", {&directionalLightMembers()}},
-         {"ambient_light", EMemberType::Object, false, "", "none (intensity 0)",
-          "{\"color\": [1, 1, 1], \"intensity\": 0.1}", "light everywhere", {&ambientLightMembers()}},
-         {"camera", EMemberType::Object, false, "", "the demo's start view",
-          "{\"position\": [0, 2, -6], \"target\": [0, 0, 5]}",
-          "where the demo's camera starts, and where Home takes it back to", {&worldCameraMembers()}}}};
+    static const MemberTable table{"world",
+                                   {{"scene_objects",
+                                     EMemberType::List,
+                                     false,
+                                     "",
+                                     "none",
+                                     "[]",
+                                     "the objects to draw",
+                                     {&sceneObjectMembers()}},
+                                    {"point_lights",
+                                     EMemberType::List,
+                                     false,
+                                     "",
+                                     "none",
+                                     "[]",
+                                     "lights that shine from a point",
+                                     {&pointLightMembers()}},
+                                    {"directional_lights",
+                                     EMemberType::List,
+                                     false,
+                                     "",
+                                     "none",
+                                     "[]",
+                                     "lights from far away, such as the sun",
+                                     {&directionalLightMembers()}},
+                                    {"ambient_light",
+                                     EMemberType::Object,
+                                     false,
+                                     "",
+                                     "none (intensity 0)",
+                                     "{\"color\": [1, 1, 1], \"intensity\": 0.1}",
+                                     "light everywhere",
+                                     {&ambientLightMembers()}},
+                                    {"camera",
+                                     EMemberType::Object,
+                                     false,
+                                     "",
+                                     "the demo's start view",
+                                     "{\"position\": [0, 2, -6], \"target\": [0, 0, 5]}",
+                                     "where the demo's camera starts, and where Home takes it back to",
+                                     {&worldCameraMembers()}}}};
     return table;
 }
 
