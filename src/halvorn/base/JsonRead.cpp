@@ -35,8 +35,33 @@ const char* typeName(Json::ValueType type)
 }
 } // namespace
 
-bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error, const FileKind& kind,
-                  std::vector<std::string>* warnings)
+namespace
+{
+// Parses the text; with `objectOnly`, a top level that is no object is refused.
+bool parseText(const std::string& text, bool objectOnly, Json::Value& root, std::string& error,
+               std::vector<std::string>& warnings)
+{
+    JsonNode tree;
+    std::string reason;
+    std::vector<std::string> found;
+    if (!parseJsonDocument(text, &tree, nullptr, reason, found))
+    {
+        error = "not valid JSON at " + reason;
+        return false;
+    }
+    if (objectOnly && tree.type != Json::objectValue)
+    {
+        error = "at " + describePosition(text, tree.begin) + ": the file must hold one JSON object " +
+                "({ \"name\": value, ... }), not " + typeName(tree.type);
+        return false;
+    }
+    warnings.insert(warnings.end(), found.begin(), found.end());
+    root = toJsonValue(tree);
+    return true;
+}
+
+bool loadFile(const std::string& path, bool objectOnly, Json::Value& root, std::string* error,
+              const FileKind& kind, std::vector<std::string>* warnings)
 {
     std::string text;
     std::string reason;
@@ -50,7 +75,7 @@ bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error
     }
     std::vector<std::string> found;
     Json::Value parsed;
-    if (!parseJsonObject(text, parsed, reason, found))
+    if (!parseText(text, objectOnly, parsed, reason, found))
     {
         if (error != nullptr)
         {
@@ -72,27 +97,24 @@ bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error
     root = std::move(parsed);
     return true;
 }
+} // namespace
+
+bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error, const FileKind& kind,
+                  std::vector<std::string>* warnings)
+{
+    return loadFile(path, true, root, error, kind, warnings);
+}
+
+bool loadJsonDocument(const std::string& path, Json::Value& root, std::string* error, const FileKind& kind,
+                      std::vector<std::string>* warnings)
+{
+    return loadFile(path, false, root, error, kind, warnings);
+}
 
 bool parseJsonObject(const std::string& text, Json::Value& root, std::string& error,
                      std::vector<std::string>& warnings)
 {
-    JsonNode tree;
-    std::string reason;
-    std::vector<std::string> found;
-    if (!parseJsonDocument(text, &tree, nullptr, reason, found))
-    {
-        error = "not valid JSON at " + reason;
-        return false;
-    }
-    if (tree.type != Json::objectValue)
-    {
-        error = "at " + describePosition(text, tree.begin) + ": the file must hold one JSON object " +
-                "({ \"name\": value, ... }), not " + typeName(tree.type);
-        return false;
-    }
-    warnings.insert(warnings.end(), found.begin(), found.end());
-    root = toJsonValue(tree);
-    return true;
+    return parseText(text, true, root, error, warnings);
 }
 
 namespace

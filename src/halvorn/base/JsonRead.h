@@ -23,7 +23,12 @@ namespace halvorn
 // given, and otherwise logged as a warning naming the file.
 bool loadJsonFile(const std::string& path, Json::Value& root, std::string* error = nullptr,
                   const FileKind& kind = SettingsFile, std::vector<std::string>* warnings = nullptr);
-// The same for a text already read.
+// The same without the object: any JSON value at the top level is read (the startup file
+// takes one that is no object as an empty one).
+bool loadJsonDocument(const std::string& path, Json::Value& root, std::string* error = nullptr,
+                      const FileKind& kind = SettingsFile, std::vector<std::string>* warnings = nullptr);
+
+// The same as loadJsonFile for a text already read.
 bool parseJsonObject(const std::string& text, Json::Value& root, std::string& error,
                      std::vector<std::string>& warnings);
 

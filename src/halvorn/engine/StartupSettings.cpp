@@ -4,6 +4,7 @@
 #include "halvorn/base/FileUtils.h"
 #include "halvorn/base/JsonRead.h"
 #include "halvorn/base/Log.h"
+#include "halvorn/engine/StartupFileMembers.h"
 #include "halvorn/window/WindowLimits.h"
 
 #include <json/value.h>
@@ -40,23 +41,33 @@ void reportUnreadable(const std::string& path, const std::string& reason)
     }
 }
 
-// The sections and keys a startup file may hold; anything else is ignored with a warning.
+// The sections and keys a startup file may hold (its table of members); anything else is
+// ignored with a warning.
 struct KnownSection
 {
     const char* name;
     std::vector<std::string> keys;
 };
-const KnownSection KnownSections[] = {{"mode", {"type"}},
-                                      {"scene", {"file"}},
-                                      {"window", {"width", "height", "title"}},
-                                      {"renderer", {"type"}},
-                                      {"game", {"file"}}};
+const std::vector<KnownSection> KnownSections = []
+{
+    std::vector<KnownSection> sections;
+    for (const MemberInfo& section : startupFileMembers().members)
+    {
+        std::vector<std::string> keys;
+        for (const MemberInfo& key : section.entries.front()->members)
+        {
+            keys.emplace_back(key.name);
+        }
+        sections.push_back({section.name, keys});
+    }
+    return sections;
+}();
 
 const KnownSection* findSection(const std::string& name)
 {
     const auto found = std::find_if(std::begin(KnownSections), std::end(KnownSections),
                                     [&](const KnownSection& section) { return name == section.name; });
-    return found != std::end(KnownSections) ? found : nullptr;
+    return found != std::end(KnownSections) ? &*found : nullptr;
 }
 
 std::string trimBlanks(const std::string& text)
@@ -198,10 +209,15 @@ void readJsonSettings(const std::string& path, StartupSettings& settings)
 {
     Json::Value root;
     std::string error;
-    if (!loadJsonFile(path, root, &error))
+    if (!loadJsonDocument(path, root, &error))
     {
         reportUnreadable(path, error);
         return;
+    }
+    if (!root.isObject())
+    {
+        warn(path + ": the file holds no JSON object ({ \"window\": ... }); game mode with the default "
+                    "settings");
     }
     settings.mode = "game";
     settings.sceneFile.clear();

@@ -1,0 +1,38 @@
+#include "halvorn/engine/StartupFileMembers.h"
+
+namespace halvorn
+{
+
+const MemberTable& startupFileMembers()
+{
+    static const MemberTable mode{"startup.mode",
+                                  {{"type", EMemberType::Choice, false, "", "demo", "game",
+                                    "demo or game: the mode the program starts in"}}};
+    static const MemberTable scene{
+        "startup.scene",
+        {{"file", EMemberType::Path, false, "", "data/world/test_1.json", "data/world/examples/lit_cube.json",
+          "the world the demo flies through"}}};
+    static const MemberTable window{
+        "startup.window",
+        {{"width", EMemberType::WholeNumber, false, "pixels", "800", "1280", "from 1 to 8192"},
+         {"height", EMemberType::WholeNumber, false, "pixels", "600", "720", "from 1 to 8192"},
+         {"title", EMemberType::String, false, "", "Halvorn", "My world",
+          "the window's title, at most 256 bytes"}}};
+    static const MemberTable renderer{
+        "startup.renderer",
+        {{"type", EMemberType::Choice, false, "", "deferred", "forward", "deferred or forward"}}};
+    static const MemberTable game{
+        "startup.game",
+        {{"file", EMemberType::Path, false, "", "data/game/vexmoor/game.json", "data/game/vexmoor/game.json",
+          "handed to the game, which builds itself from fixed world files and does not read it yet"}}};
+    static const MemberTable table{
+        "startup",
+        {{"mode", EMemberType::Object, false, "", "", "", "which mode", {&mode}},
+         {"scene", EMemberType::Object, false, "", "", "", "the demo's world", {&scene}},
+         {"window", EMemberType::Object, false, "", "", "", "the window", {&window}},
+         {"renderer", EMemberType::Object, false, "", "", "", "the renderer at start", {&renderer}},
+         {"game", EMemberType::Object, false, "", "", "", "the game", {&game}}}};
+    return table;
+}
+
+} // namespace halvorn
