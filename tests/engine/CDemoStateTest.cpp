@@ -5,17 +5,17 @@
 #include "halvorn/scene/CFirstPersonCamera.h"
 #include "halvorn/scene/CScene.h"
 #include "halvorn/scene/CSceneQuery.h"
-#include "support/CHeldKeysInput.h"
-#include "support/ResourceChainGlTest.h"
 #include "halvorn/window/CGlfwWindow.h"
 #include "halvorn/window/Keys.h"
+#include "support/CHeldKeysInput.h"
+#include "support/ResourceChainGlTest.h"
 
 #include <GLFW/glfw3.h>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <set>
 #include <vector>
@@ -325,7 +325,8 @@ TEST_F(CDemoStateTest, WorldFilePlacesTheStartViewThatHomeReturnsTo)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halvorn_demo_camera_test";
     std::filesystem::create_directories(folder);
     const std::string world = (folder / "camera.json").string();
-    std::ofstream(world) << R"({"camera": {"position": [1, 2, 3], "target": [1, 2, 9], "field_of_view": 0.9}})";
+    std::ofstream(world)
+        << R"({"camera": {"position": [1, 2, 3], "target": [1, 2, 9], "field_of_view": 0.9}})";
     demo = startDemo(world);
     demo->onEnter();
     CFirstPersonCamera* camera = demo->getCamera();
