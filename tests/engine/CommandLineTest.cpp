@@ -81,8 +81,24 @@ TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
     EXPECT_TRUE(commandLine.help);
     EXPECT_NE(std::string(commandLineUsage())
                   .find("usage: halvorn [--demo | --game] [--world FILE] "
-                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--help] [--version]"),
+                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]"),
               std::string::npos);
+}
+
+TEST(CommandLine, DataNamesAFolderAsWrittenAndChangesNoSetting)
+{
+    for (const std::vector<const char*>& arguments :
+         {std::vector<const char*>{"--data", "../my game/data"}, {"--data=../my game/data"}})
+    {
+        CommandLine commandLine;
+        std::string error;
+        ASSERT_TRUE(parse(arguments, commandLine, error)) << error;
+        EXPECT_EQ(commandLine.dataFolder, std::optional<std::string>("../my game/data"));
+        StartupSettings settings = fromFile();
+        applyCommandLine(commandLine, settings);
+        EXPECT_EQ(settings.mode, "game");
+        EXPECT_EQ(settings.sceneFile, "data/world/test_1.json");
+    }
 }
 
 TEST(CommandLine, VersionIsAskedForAnywhereOnTheLineAndChangesNoSetting)
@@ -117,6 +133,9 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
         {{"--renderer", "vulkan"}, "--renderer takes deferred or forward, not 'vulkan'"},
         {{"--renderer", "Forward"}, "--renderer takes deferred or forward, not 'Forward'"},
         {{"--size", "1280x720", "--size", "1x1"}, "--size is given twice"},
+        {{"--data"}, "--data needs a value"},
+        {{"--data="}, "--data needs a folder"},
+        {{"--data", "a", "--data=b"}, "--data is given twice"},
     };
     for (const auto& c : cases)
     {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -138,16 +139,73 @@ TEST_F(EngineProgramTest, ShaderThatDoesNotCompileStopsTheStartNamingTheFileAndL
     EXPECT_NE(run.stderrText().find("did not build"), std::string::npos) << run.stderrText();
 }
 
-TEST_F(EngineProgramTest, WithoutDataFolderSaysToRunFromTheRepositoryRoot)
+// Started where there is no data/, the program reads the source tree's (it was built
+// beside it); a folder named with --data or HALVORN_DATA comes first, file by file, so a
+// folder holding only a startup file and a world runs on the engine's shaders.
+TEST_F(EngineProgramTest, DataIsReadFromTheNamedFolderThenTheWorkingDirectoryThenTheSourceTree)
 {
-    ProgramSandbox elsewhere;
-    elsewhere.makeFolder("log");
-    ProgramRun run(elsewhere.path());
-    EXPECT_EQ(run.waitForExit(60.0), 1);
-    const std::string expected = "[engine] data/ was not found in the working directory " + elsewhere.path() +
-                                 ": run halvorn from the repository root, where data/ is\n";
-    EXPECT_EQ(run.stderrText(), expected);
-    EXPECT_NE(elsewhere.logText().find(expected), std::string::npos) << elsewhere.logText();
+    namespace fs = std::filesystem;
+    ProgramSandbox own;
+    own.writeFile("data/startup.ini", "[window]\nwidth=640\nheight=360\n[scene]\nfile=data/world/own.json\n");
+    own.writeFile("data/world/own.json",
+                  "{\"scene_objects\": [{\"mesh\": \"data/mesh/demo_cube.obj\", "
+                  "\"material\": \"data/material/demo_crate.json\", \"position\": [0, 0, 5], \"rotation\": [0, 0, 0], "
+                  "\"scale\": [1, 1, 1]}]}\n");
+    const std::string ownData = fs::canonical(own.path()).string() + "/data";
+    const std::string sourceData = fs::canonical(HALVORN_SOURCE_DIR).string() + "/data";
+    const std::string missing = ownData + "/missing";
+    const struct
+    {
+        const char* name;
+        ProgramRun::Environment environment;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string expectedInLog;
+        const char* geometry; // null: no window
+    } cases[] = {
+        {"nothing named", {}, {}, 0, "data from " + sourceData + ", in that order", "800x600"},
+        {"--data",
+         {},
+         {"--data", own.path() + "/data"},
+         0,
+         "data from " + ownData + " and " + sourceData + ", in that order",
+         "640x360"},
+        {"HALVORN_DATA", {{"HALVORN_DATA", own.path() + "/data/"}}, {}, 0,
+         "data from " + ownData + " and " + sourceData + ", in that order", "640x360"},
+        {"--data naming no folder", {}, {"--data", missing}, 1, "[engine] --data " + missing + ": no such folder\n",
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        ProgramSandbox elsewhere;
+        elsewhere.makeFolder("log");
+        ProgramRun run(elsewhere.path(), c.environment, c.arguments);
+        if (c.geometry != nullptr)
+        {
+            ASSERT_TRUE(run.waitUntilRunning()) << c.name << run.stderrText();
+            EXPECT_NE(windowGeometry(run.waitForWindow()).find(c.geometry), std::string::npos) << c.name;
+            EXPECT_EQ(run.pressUntilExit("Escape", 60.0), c.exitCode) << c.name << run.stderrText();
+        }
+        else
+        {
+            EXPECT_EQ(run.waitForExit(60.0), c.exitCode) << c.name;
+            EXPECT_EQ(run.stderrText(), c.expectedInLog) << c.name;
+        }
+        EXPECT_NE(elsewhere.logText().find(c.expectedInLog), std::string::npos) << c.name << elsewhere.logText();
+    }
+}
+
+// A file in no data folder is refused naming each place it was looked for.
+TEST_F(EngineProgramTest, AFileInNoDataFolderNamesEveryPlaceLooked)
+{
+    namespace fs = std::filesystem;
+    const std::string here = fs::canonical(m_box.path()).string() + "/data/world/absent.json";
+    const std::string source = fs::canonical(HALVORN_SOURCE_DIR).string() + "/data/world/absent.json";
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/absent.json"});
+    EXPECT_EQ(run.waitForExit(120.0), 1);
+    const std::string line = "cannot load world data/world/absent.json: cannot be opened (No such file or "
+                             "directory); looked for it in " + here + " and " + source;
+    EXPECT_NE(run.stderrText().find(line), std::string::npos) << run.stderrText();
 }
 
 TEST_F(EngineProgramTest, DriverWithoutOpenGl43EndsWithCodeOne)
@@ -260,7 +318,7 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
 TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
 {
     const std::string usage = "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] "
-                              "[--size WIDTHxHEIGHT] [--help] [--version]\n";
+                              "[--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;

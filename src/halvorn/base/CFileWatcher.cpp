@@ -1,5 +1,7 @@
 #include "halvorn/base/CFileWatcher.h"
 
+#include "halvorn/base/DataFolders.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -51,9 +53,10 @@ bool CFileWatcher::watch(const std::string& path)
     {
         return true;
     }
+    // The file that is read for the path: a "data/..." path may be in any data folder.
     std::string folder;
     std::string name;
-    splitPath(path, folder, name);
+    splitPath(resolveDataPath(path), folder, name);
     auto found = m_folders.find(folder);
     if (found == m_folders.end())
     {

@@ -31,7 +31,8 @@ public:
     bool isWatching() const { return m_fd >= 0; }
     const std::string& getFailure() const { return m_failure; }
 
-    // Watches the file (it need not exist yet); false when its folder cannot be watched.
+    // Watches the file (it need not exist yet), for a "data/..." path the one of the data
+    // folder it is read from; false when its folder cannot be watched.
     bool watch(const std::string& path);
     bool isWatched(const std::string& path) const;
     std::size_t watchedCount() const { return m_paths.size(); }

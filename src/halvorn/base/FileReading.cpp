@@ -1,5 +1,6 @@
 #include "halvorn/base/FileReading.h"
 
+#include "halvorn/base/DataFolders.h"
 #include "halvorn/base/Log.h"
 
 #include <algorithm>
@@ -112,10 +113,15 @@ bool readWholeFile(const std::string& path, const FileKind& kind, std::string& c
 {
     // Non-blocking, so that opening a FIFO does not wait for a writer; the type check
     // below refuses it before anything is read.
-    CFileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    CFileDescriptor fd(open(resolveDataPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
     {
-        reason = systemReason("cannot be opened", errno);
+        const int error = errno;
+        reason = systemReason("cannot be opened", error);
+        if (error == ENOENT)
+        {
+            reason += describeDataSearch(path);
+        }
         return false;
     }
     struct stat status = {};

@@ -29,7 +29,9 @@ constexpr FileKind ImageFile{"image file", 256 * MiB};
 
 // Reads a whole file, which must be a regular file (a FIFO would block the reader, a
 // device could stream forever) no larger than the kind allows. False with a short
-// reason naming the cause (the system's own for a file that cannot be opened) otherwise.
+// reason naming the cause (the system's own for a file that cannot be opened, with the
+// places looked for a "data/..." file found in no data folder) otherwise. A "data/..."
+// path is read from the data folders (DataFolders.h).
 bool readWholeFile(const std::string& path, const FileKind& kind, std::string& content, std::string& reason);
 
 // "33554432 bytes (32 MiB) a shader source may have", for messages about a limit.

@@ -1,6 +1,7 @@
 #include "halvorn/engine/CEngine.h"
 
 #include "halvorn/audio/CAudioSystem.h"
+#include "halvorn/base/DataFolders.h"
 #include "halvorn/base/FileUtils.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/base/StopSignals.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace halvorn
@@ -73,20 +73,6 @@ const char* stopReason(IInputProvider& input, GLFWwindow* window, bool keepRunni
     return keepRunning ? nullptr : "the game states have finished";
 }
 
-// Every path the program reads starts with data/, relative to the working directory; a
-// program started elsewhere would otherwise fail on whichever file it wanted first.
-bool hasDataFolder()
-{
-    std::error_code error;
-    if (std::filesystem::is_directory("data", error))
-    {
-        return true;
-    }
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    logMessage(LogSource, "data/ was not found in the working directory " + here.string() +
-                              ": run halvorn from the repository root, where data/ is");
-    return false;
-}
 } // namespace
 
 CEngine::CEngine() = default;
@@ -103,8 +89,10 @@ CEngine::~CEngine()
 bool CEngine::init(const char* configFile)
 {
     openLogFile("log/" + getTimestamp() + ".log");
-    if (!hasDataFolder())
+    std::string dataError;
+    if (!setUpDataFolders(m_commandLine.dataFolder, dataError))
     {
+        logMessage(LogSource, dataError);
         return false;
     }
     StartupSettings settings = readStartupSettings(configFile != nullptr ? configFile : "");

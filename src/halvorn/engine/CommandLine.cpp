@@ -12,15 +12,18 @@ namespace
 {
 const char* const Usage =
     "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] [--size WIDTHxHEIGHT] "
-    "[--help] [--version]\n"
-    "Run it from the repository root, where data/ is. Options override data/startup.ini:\n"
+    "[--data DIR] [--help] [--version]\n"
+    "Options override data/startup.ini:\n"
     "  --demo                       fly through a world (the default mode)\n"
     "  --game                       play the game, Last Pyramid\n"
     "  --world FILE                 the world the demo flies through (selects the demo)\n"
     "  --renderer deferred|forward  the renderer to start with\n"
     "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
+    "  --data DIR                   look for data/ files in DIR first (also: HALVORN_DATA=DIR)\n"
     "  --help                       show this text and exit\n"
-    "  --version                    print the version and exit\n";
+    "  --version                    print the version and exit\n"
+    "Files named data/... are read from the first of these folders that has them: DIR, HALVORN_DATA,\n"
+    "data/ in the working directory, the installed data, the source tree's data/.\n";
 
 // A whole number from 1 to MaxWindowSize, digits only.
 bool parseSide(const std::string& text, int& side)
@@ -98,7 +101,7 @@ private:
             }
             return setOnce(m_commandLine.mode, mode, option);
         }
-        if (option != "--world" && option != "--renderer" && option != "--size")
+        if (option != "--world" && option != "--renderer" && option != "--size" && option != "--data")
         {
             return fail("unknown argument '" + argument + "'");
         }
@@ -122,6 +125,14 @@ private:
                 return fail("--world needs a file name");
             }
             return setOnce(m_commandLine.sceneFile, value, option);
+        }
+        if (option == "--data")
+        {
+            if (value.empty())
+            {
+                return fail("--data needs a folder");
+            }
+            return setOnce(m_commandLine.dataFolder, value, option);
         }
         if (option == "--renderer")
         {

@@ -17,6 +17,8 @@ struct CommandLine
     std::optional<std::string> rendererName;
     std::optional<int> windowWidth;
     std::optional<int> windowHeight;
+    // --data DIR: the folder looked in first for files named "data/..." (DataFolders.h).
+    std::optional<std::string> dataFolder;
     bool help = false;
     // --version: print the engine's version and exit.
     bool version = false;

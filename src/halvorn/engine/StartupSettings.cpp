@@ -1,6 +1,7 @@
 #include "halvorn/engine/StartupSettings.h"
 
 #include "halvorn/base/CIniFile.h"
+#include "halvorn/base/DataFolders.h"
 #include "halvorn/base/FileUtils.h"
 #include "halvorn/base/JsonRead.h"
 #include "halvorn/base/Log.h"
@@ -35,7 +36,7 @@ void warn(const std::string& text)
 void reportUnreadable(const std::string& path, const std::string& reason)
 {
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    if (std::filesystem::exists(std::filesystem::symlink_status(resolveDataPath(path), error)))
     {
         warn(path + ": " + reason + "; using the default settings");
     }
