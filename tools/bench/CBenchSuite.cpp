@@ -551,8 +551,11 @@ void CBenchSuite::printGrowth() const
             series([&](const RunConfig& c) { return sameSceneAnySize(c, run.config); },
                    [](const RunConfig& c) { return static_cast<double>(c.width) * c.height; }, x, frame, cpu);
             if (x.size() >= 2)
-                std::printf("    pixels, %s %d lights (%s to %s): frame x%.2f a doubling\n",
-                            sceneName(run.config).c_str(), run.config.pointLights,
+                std::printf("    pixels, %s%s (%s to %s): frame x%.2f a doubling\n",
+                            sceneName(run.config).c_str(),
+                            run.config.scene == "grid"
+                                ? (", " + std::to_string(run.config.pointLights) + " point lights").c_str()
+                                : "",
                             sizeName(m_options.sizes.front().width, m_options.sizes.front().height).c_str(),
                             sizeName(m_options.sizes.back().width, m_options.sizes.back().height).c_str(),
                             growthPerDoubling(x, frame));

@@ -71,7 +71,16 @@ std::string formatName(GLint format)
     }
 }
 
-// Bits of one texel as the driver reports them, rounded up to whole bytes.
+// Bytes of a texel of that many bits as drivers store it: whole bytes, and texels of three
+// or six bytes (24-bit depth, RGB8, RGB16F) padded to four or eight, as llvmpipe and GPUs
+// keep them.
+double storedBytes(GLint bits)
+{
+    const GLint bytes = (bits + 7) / 8;
+    return static_cast<double>(bytes == 3 ? 4 : bytes == 6 ? 8 : bytes == 12 ? 16 : bytes);
+}
+
+// Bytes of one texel from the bits the driver reports.
 double texelBytes(GLuint texture, GLint level)
 {
     GLint bits = 0;
@@ -82,7 +91,7 @@ double texelBytes(GLuint texture, GLint level)
         glGetTextureLevelParameteriv(texture, level, component, &size);
         bits += size;
     }
-    return static_cast<double>((bits + 7) / 8);
+    return storedBytes(bits);
 }
 } // namespace
 
@@ -251,7 +260,7 @@ std::vector<CGpuMemoryCensus::Item> CGpuMemoryCensus::take(int windowWidth, int 
         }
         items.push_back({"render buffers",
                          std::to_string(width) + "x" + std::to_string(height) + " " + formatName(format),
-                         static_cast<double>(width) * height * std::max(samples, 1) * ((bits + 7) / 8)});
+                         static_cast<double>(width) * height * std::max(samples, 1) * storedBytes(bits)});
     }
     // The window: front and back colour buffers, the multisampled colour and the depth
     // and stencil, as the default framebuffer reports its bits.
@@ -274,9 +283,10 @@ std::vector<CGpuMemoryCensus::Item> CGpuMemoryCensus::take(int windowWidth, int 
     const GLint depthBits = defaultBits(GL_DEPTH, {GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE});
     const GLint stencilBits = defaultBits(GL_STENCIL, {GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE});
     const double pixels = static_cast<double>(windowWidth) * windowHeight;
-    const double colourBytes = std::max(4, (colourBits + 7) / 8);
-    const double window = pixels * (2.0 * colourBytes +
-                                    std::max(samples, 1) * (colourBytes + (depthBits + stencilBits + 7) / 8));
+    const double colourBytes = std::max(4.0, storedBytes(colourBits));
+    const double window =
+        pixels *
+        (2.0 * colourBytes + std::max(samples, 1) * (colourBytes + storedBytes(depthBits + stencilBits)));
     items.push_back({"window", std::to_string(samples) + "x samples", window});
     // Errors from names that vanished between the scan and the query are not the engine's.
     while (glGetError() != GL_NO_ERROR)

@@ -13,7 +13,8 @@ namespace halvorn
 
 // What the GL objects of a run hold, by kind, counted from the objects themselves: every
 // texture, buffer and render buffer name the context knows is asked for its size and for
-// the bits of its texels as the driver reports them. On a software rasteriser this memory
+// the bits of its texels as the driver reports them (24- and 48-bit texels counted as the
+// 32 and 64 bits they are stored in). On a software rasteriser this memory
 // is the process's own, so it is a part of its resident memory too.
 //
 // Kinds: a texture the caller names (the renderers' targets by their pass, the shadow
