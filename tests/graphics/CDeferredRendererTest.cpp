@@ -1,3 +1,4 @@
+#include "support/CPassRecorder.h"
 #include "support/DeferredRendererTestSupport.h"
 
 #include <algorithm>
@@ -425,8 +426,7 @@ TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
     resources.addResourceListener(m_gpu.get());
     CDeferredRenderer renderer;
     const bool initialised = renderer.init(&resources);
-    std::vector<ResourceId> chainWithoutSwitches;
-    std::vector<ResourceId> expectedChain;
+    CPassRecorder chainWithoutSwitches;
     if (initialised)
     {
         // Without tone mapping the image is composed without the curve and still reaches the end.
@@ -434,13 +434,9 @@ TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
         CameraSettings& settings = camera->getSettings();
         settings.fxaa = settings.depthOfField = settings.godRays = settings.lensFlare = settings.celShading =
             false;
+        renderer.setPassListeners({&chainWithoutSwitches});
         renderer.draw(m_scene.get(), camera.get(), m_window.get(), m_gpu.get());
-        chainWithoutSwitches = renderer.getPostProcessChain().getPassLog();
-        expectedChain = {resources.loadShaderProgram("data/shader/post/vignette_blur_pass.ini"),
-                         resources.loadShaderProgram("data/shader/post/bloom_1_pass.ini"),
-                         resources.loadShaderProgram("data/shader/post/bloom_2_pass.ini"),
-                         resources.loadShaderProgram("data/shader/post/compose_pass.ini"),
-                         resources.loadShaderProgram("data/shader/display_pass.ini")};
+        renderer.setPassListeners({});
     }
     fs::current_path(root);
     resources.removeResourceListener(m_gpu.get());
@@ -450,7 +446,11 @@ TEST_P(CDeferredRendererInitTest, InitFailsWithoutARequiredFile)
     if (initialised)
     {
         EXPECT_FALSE(renderer.getPostProcessChain().hasToneMapping());
-        EXPECT_EQ(chainWithoutSwitches, expectedChain);
+        ASSERT_GE(chainWithoutSwitches.m_passes.size(), 5u);
+        const std::vector<std::string> chain(chainWithoutSwitches.m_passes.end() - 5,
+                                             chainWithoutSwitches.m_passes.end());
+        EXPECT_EQ(chain, (std::vector<std::string>{"vignette", "bloom bright parts", "bloom glow", "composition",
+                                                   "display"}));
     }
 }
 

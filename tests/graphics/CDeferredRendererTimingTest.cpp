@@ -4,6 +4,7 @@
 
 #include "support/DeferredRendererTestSupport.h"
 
+#include "halvorn/graphics/CPassTimeline.h"
 #include "halvorn/scene/CFirstPersonCamera.h"
 #include "halvorn/scene/CSceneLoader.h"
 #include "halvorn/scene/IAnimationController.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace halvorn
@@ -22,10 +25,6 @@ constexpr int WarmUpFrames = 5;
 constexpr int TimedFrames = 30;
 // The demo state's frame step when the world animates at 30 frames per second.
 constexpr float AnimationStep = 1.0f / 30.0f;
-
-const char* const PassNames[DeferredPassCount] = {"geometry",        "shadow map",  "shadow cubes",
-                                                  "point lights",    "directional", "illumination",
-                                                  "post-processing", "display"};
 
 double median(std::vector<double> values)
 {
@@ -69,59 +68,59 @@ protected:
 TEST_F(CDeferredRendererTimingTest, DemoWorldWithEveryEffectOnReportsEveryPass)
 {
     loadDemoWorld();
-    m_renderer->setPassTimingEnabled(true);
+    CPassTimeline timeline;
+    m_renderer->setPassListeners({&timeline});
     for (int frame = 0; frame < WarmUpFrames; ++frame)
     {
+        timeline.startFrame();
         animatedFrame();
     }
     glFinish();
 
-    std::vector<double> samples[DeferredPassCount];
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> samples;
     std::vector<double> wall;
     for (int frame = 0; frame < TimedFrames; ++frame)
     {
+        // Each frame's start reads the one before it.
+        timeline.startFrame();
         const auto start = std::chrono::steady_clock::now();
         animatedFrame();
         glFinish();
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        // Each frame reports the one before it.
-        const DeferredPassTimes& times = m_renderer->getPassTimes();
-        for (int pass = 0; pass < DeferredPassCount; ++pass)
+        for (const PassTime& pass : timeline.getHistory().back())
         {
-            samples[pass].push_back(times[pass]);
+            if (samples.count(pass.name) == 0)
+            {
+                order.push_back(pass.name);
+            }
+            samples[pass.name].push_back(pass.milliseconds);
         }
     }
+    m_renderer->setPassListeners({});
 
     std::printf("deferred frame, demo world, 800x600, median of %d frames (GPU ms):\n", TimedFrames);
     double sum = 0.0;
-    for (int pass = 0; pass < DeferredPassCount; ++pass)
+    for (const std::string& pass : order)
     {
         const double ms = median(samples[pass]);
         sum += ms;
-        std::printf("  %-16s %7.2f\n", PassNames[pass], ms);
+        std::printf("  %-40s %7.2f\n", pass.c_str(), ms);
     }
-    std::printf("  %-16s %7.2f\n  %-16s %7.2f\n", "sum", sum, "wall per frame", median(wall));
+    std::printf("  %-40s %7.2f\n  %-40s %7.2f\n", "sum", sum, "wall per frame", median(wall));
 
-    const DeferredFrameStats& stats = m_renderer->getFrameStats();
+    const FrameStats& stats = m_renderer->getFrameStats();
     EXPECT_EQ(stats.shadowMapsRendered, 1);
     EXPECT_EQ(stats.shadowCubesRendered, 2);
-    for (int pass = 0; pass < DeferredPassCount; ++pass)
+    for (const char* pass : {"geometry", "shadow cube", "point light", "shadow map", "directional light",
+                             "illumination", "tone mapping", "display"})
     {
-        EXPECT_GT(median(samples[pass]), 0.0) << PassNames[pass];
+        ASSERT_EQ(samples[pass].size(), static_cast<std::size_t>(TimedFrames)) << pass;
+        EXPECT_GT(median(samples[pass]), 0.0) << pass;
     }
 }
 
-TEST_F(CDeferredRendererTimingTest, TimingOffReportsNothing)
-{
-    loadDemoWorld();
-    animatedFrame();
-    animatedFrame();
-    for (double ms : m_renderer->getPassTimes())
-    {
-        EXPECT_EQ(ms, 0.0);
-    }
-}
 } // namespace
 
 } // namespace halvorn

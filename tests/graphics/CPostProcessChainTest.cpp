@@ -1,6 +1,13 @@
 #include "support/DeferredRendererTestSupport.h"
 
 #include "halvorn/graphics/CPostProcessChain.h"
+#include "halvorn/graphics/CTransformCache.h"
+#include "halvorn/graphics/FrameContext.h"
+#include "halvorn/graphics/FrameStats.h"
+#include "halvorn/graphics/PostChainPlan.h"
+#include "halvorn/graphics/gl/CGlState.h"
+#include "halvorn/scene/CSceneQuery.h"
+#include "support/CPassRecorder.h"
 #include "halvorn/graphics/gl/CFrameBuffer.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
 #include "halvorn/graphics/gl/CTexture.h"
@@ -31,23 +38,36 @@ protected:
         m_camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
     }
 
-    // Cached by path: the same ids the renderer loaded.
-    ResourceId program(const std::string& name)
+    // The passes of one frame, as the frame's listener heard them begin.
+    std::vector<std::string> framePasses()
     {
-        return m_resources->loadShaderProgram("data/shader/" + name);
+        CPassRecorder recorder;
+        m_renderer->setPassListeners({&recorder});
+        drawFrame(*m_camera);
+        m_renderer->setPassListeners({});
+        return recorder.m_passes;
     }
 
-    std::vector<ResourceId> programs(const std::vector<std::string>& names)
+    // The frame's passes from the first of the chain's to the display.
+    std::vector<std::string> chainPasses()
     {
-        std::vector<ResourceId> ids;
-        for (const std::string& name : names)
+        std::vector<std::string> passes = framePasses();
+        const auto illumination = std::find(passes.begin(), passes.end(), "illumination");
+        EXPECT_NE(illumination, passes.end());
+        return illumination == passes.end() ? passes : std::vector<std::string>(illumination + 1, passes.end());
+    }
+
+    // What the plan says for the camera's settings, with the renderer's display after it.
+    std::vector<std::string> plannedPasses() const
+    {
+        std::vector<std::string> names;
+        for (const char* name : planPostChain(m_camera->getSettings(), true).passNames())
         {
-            ids.push_back(program(name));
+            names.emplace_back(name);
         }
-        return ids;
+        names.emplace_back("display");
+        return names;
     }
-
-    const std::vector<ResourceId>& passes() const { return m_renderer->getPostProcessChain().getPassLog(); }
 
     void setSwitches(bool fxaa, bool depthOfField, bool godRays, bool lensFlare, bool celShading)
     {
@@ -64,82 +84,18 @@ protected:
     std::unique_ptr<CStaticCamera> m_camera;
 };
 
-// Which passes the chain draws for each setting of the switches: a switched-off effect
-// draws nothing (no copy in its place), nor does the first pass without anti-aliasing, fog
-// and depth of field; vignette, bloom and tone mapping always run, and the display's copy
-// of the final image comes last.
-struct SwitchCase
+// The chain runs the passes its plan names, in order (the plan's own cases are tested
+// without GL): with every effect on, with the switchable ones off and fog, and for the mask.
+TEST_F(CPostProcessChainTest, TheFrameRunsThePassesThePlanNames)
 {
-    const char* name;
-    bool fxaa;
-    bool depthOfField;
-    bool godRays;
-    bool lensFlare;
-    bool celShading;
-    std::vector<std::string> passes;
-    int fogType = 0;
-};
-
-class CPostProcessChainSwitchTest : public CPostProcessChainTest,
-                                    public ::testing::WithParamInterface<SwitchCase>
-{
-};
-
-TEST_P(CPostProcessChainSwitchTest, SwitchesChooseThePasses)
-{
-    const SwitchCase& c = GetParam();
-    setSwitches(c.fxaa, c.depthOfField, c.godRays, c.lensFlare, c.celShading);
-    m_camera->getSettings().fogType = c.fogType;
-    drawFrame(*m_camera);
-    EXPECT_EQ(passes(), programs(c.passes));
+    setSwitches(true, true, true, true, true);
+    EXPECT_EQ(chainPasses(), plannedPasses());
+    setSwitches(false, false, false, false, false);
+    m_camera->getSettings().fogType = 2;
+    EXPECT_EQ(chainPasses(), plannedPasses());
+    m_camera->getSettings().displayMode = EDisplayMode::GodRayMask;
+    EXPECT_EQ(chainPasses(), plannedPasses());
 }
-
-const std::vector<std::string> DepthOfFieldBlur = {"post/depth_of_field_downsample_pass.ini",
-                                                   "post/gauss_blur_horizontal_pass.ini",
-                                                   "post/gauss_blur_vertical_pass.ini"};
-const std::vector<std::string> GodRays = {"post/god_ray_1_pass.ini", "post/god_ray_2_pass.ini",
-                                          "post/god_ray_2_pass.ini", "post/god_ray_2_pass.ini"};
-const std::vector<std::string> Bloom = {"post/vignette_blur_pass.ini", "post/bloom_1_pass.ini",
-                                        "post/bloom_2_pass.ini"};
-const std::vector<std::string> LensFlare = {"post/lens_flare_source_pass.ini", "post/lens_flare_pass.ini",
-                                            "post/lens_flare_pass2.ini"};
-
-std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
-{
-    std::vector<std::string> all;
-    for (const std::vector<std::string>& part : parts)
-    {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Switches, CPostProcessChainSwitchTest,
-    ::testing::Values(
-        SwitchCase{"AllOff", false, false, false, false, false,
-                   join({Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}})},
-        SwitchCase{"AllOffWithFog", false, false, false, false, false,
-                   join({{"post/fog_pass.ini"}, Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}}), 1},
-        SwitchCase{"AllOn", true, true, true, true, true,
-                   join({DepthOfFieldBlur,
-                         {"post/fxaa_fog_dof_pass.ini"},
-                         GodRays,
-                         Bloom,
-                         LensFlare,
-                         {"post/tonemap_pass.ini", "post/cel_pass.ini", "display_pass.ini"}})},
-        SwitchCase{"AntiAliasingOnly", true, false, false, false, false,
-                   join({{"post/fxaa_fog_pass.ini"}, Bloom, {"post/tonemap_pass.ini", "display_pass.ini"}})},
-        SwitchCase{"DepthOfFieldOnly", false, true, false, false, false,
-                   join({DepthOfFieldBlur,
-                         {"post/fog_dof_pass.ini"},
-                         Bloom,
-                         {"post/tonemap_pass.ini", "display_pass.ini"}})},
-        SwitchCase{"GodRaysAndCelShading", false, false, true, false, true,
-                   join({GodRays,
-                         Bloom,
-                         {"post/tonemap_pass.ini", "post/cel_pass.ini", "display_pass.ini"}})}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CPostProcessChainTest, TheFinalImageIsTheLastEffectThatRan)
 {
@@ -158,11 +114,7 @@ TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
 {
     setSwitches(false, false, false, true, true);
     m_camera->getSettings().displayMode = EDisplayMode::GodRayMask;
-    drawFrame(*m_camera);
-    // The mask is smaller than the window: the display's variant that filters it up.
-    EXPECT_EQ(passes(), std::vector<ResourceId>({program("post/god_ray_1_pass.ini"),
-                                                 m_resources->loadShaderProgram("data/shader/display_pass.ini",
-                                                                                {"MAGNIFY"})}));
+    EXPECT_EQ(chainPasses(), (std::vector<std::string>{"god-ray mask", "display"}));
     // The mask is drawn at half the window's size.
     EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getWidth(), (m_window->getWidth() + 1) / 2);
     EXPECT_EQ(m_renderer->getPostProcessChain().getFinalImage()->getHeight(),
@@ -200,21 +152,17 @@ TEST_P(CPostProcessChainDisplayTest, DisplayModeSelectsTheBufferShown)
     drawFrame(*m_camera);
     const std::vector<std::uint8_t> shown = windowPixels();
     const std::string source = GetParam().shows;
-    const std::vector<ResourceId>& log = passes();
-    ASSERT_FALSE(log.empty());
     // The floor fills the centre: white diffuse, normal (0, 1, 0) encoded as (0.5, 1, 0.5),
     // light 0.5 from the ambient term.
     const std::size_t centre = (32 * 64 + 32) * 4;
     if (source == "final")
     {
-        EXPECT_EQ(log.back(), program("display_pass.ini"));
         m_camera->getSettings().displayMode = EDisplayMode::FinalImage;
         drawFrame(*m_camera);
         EXPECT_EQ(shown, windowPixels());
     }
     else if (source == "depth")
     {
-        EXPECT_EQ(log.back(), program("debug/visualize_depth_buffer_pass.ini"));
         // Grey, neither the near nor the far end of the scale.
         EXPECT_GT(shown[centre], 5);
         EXPECT_LT(shown[centre], 250);
@@ -247,20 +195,27 @@ TEST_F(CPostProcessChainTest, TheDisplaySaysWhetherItDrewTheWindow)
     CPostProcessChain chain;
     ASSERT_TRUE(chain.init(*m_resources));
     ASSERT_TRUE(chain.initDisplay(*m_resources));
-    const int width = m_window->getWidth();
-    const int height = m_window->getHeight();
-    EXPECT_FALSE(chain.display(*m_camera, width, height, *m_gpu, DisplaySources())) << "no frame drawn yet";
+    CSceneQuery query(1, 1);
+    CTransformCache transforms;
+    const std::vector<IPassListener*> listeners;
+    FrameStats stats;
+    const FrameContext frame{*m_scene, *m_camera, query,      m_window->getWidth(), m_window->getHeight(),
+                             *m_gpu,   m_gpu->getGlState(), transforms, listeners, stats};
+    // The window cleared to a colour no display draws, as a sign of what was left alone.
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    m_gpu->getGlState().setViewport(0, 0, frame.width, frame.height);
+    m_gpu->getGlState().setRaster(ScreenPassRaster);
+    m_gpu->getGlState().clearColorDepthStencil(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(chain.display(frame, DisplaySources())) << "no frame drawn yet";
     m_camera->getSettings().displayMode = EDisplayMode::GBufferColour;
-    EXPECT_FALSE(chain.display(*m_camera, width, height, *m_gpu, DisplaySources()));
-    EXPECT_TRUE(chain.getPassLog().empty());
+    EXPECT_FALSE(chain.display(frame, DisplaySources()));
+    EXPECT_EQ(windowPixels()[1], 255) << "nothing was drawn";
 
     CTexture white;
     ASSERT_TRUE(white.create(std::vector<std::uint8_t>(4, 255), 1, 1, GL_RGBA8, false));
     DisplaySources sources;
     sources.diffuseGlow = &white;
-    CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    m_gpu->getGlState().setViewport(0, 0, width, height);
-    EXPECT_TRUE(chain.display(*m_camera, width, height, *m_gpu, sources));
+    EXPECT_TRUE(chain.display(frame, sources));
     EXPECT_EQ(windowPixels()[0], 255);
 }
 
@@ -269,16 +224,15 @@ TEST_F(CPostProcessChainTest, TheDisplaySaysWhetherItDrewTheWindow)
 TEST_F(CPostProcessChainTest, FogTypesOutsideZeroToThreeAreNoFog)
 {
     setSwitches(false, false, false, false, false);
-    const ResourceId fogPass = program("post/fog_pass.ini");
-    CShaderProgram* fog = m_gpu->getShaderProgram(fogPass);
+    CShaderProgram* fog = m_gpu->getShaderProgram(m_resources->loadShaderProgram("data/shader/post/fog_pass.ini"));
     ASSERT_NE(fog, nullptr);
     const GLint location = glGetUniformLocation(fog->getId(), "fog_type");
     ASSERT_NE(location, -1);
     for (const auto& [fogType, expected] : std::vector<std::pair<int, int>>{{2, 2}, {7, 0}, {3, 3}, {-1, 0}})
     {
         m_camera->getSettings().fogType = fogType;
-        drawFrame(*m_camera);
-        const bool drawn = std::find(passes().begin(), passes().end(), fogPass) != passes().end();
+        const std::vector<std::string> passes = chainPasses();
+        const bool drawn = std::find(passes.begin(), passes.end(), "fog") != passes.end();
         EXPECT_EQ(drawn, expected != 0) << "fog type " << fogType;
         GLint value = -99;
         glGetUniformiv(fog->getId(), location, &value);

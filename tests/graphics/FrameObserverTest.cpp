@@ -1,13 +1,14 @@
-// The observers of a deferred frame: the pass timeline (the inspector's GPU times) and the
-// frame dossier (every intermediate image), each watching a real frame of a small scene
+// The listeners of a frame's passes: the pass timeline (the inspector's GPU times) and the
+// frame dossier (every intermediate image), each hearing a real frame of a small scene
 // with a shadowed point light and a shadowed directional light, every effect on.
 
 #include "support/DeferredRendererTestSupport.h"
 
+#include "halvorn/graphics/CForwardRenderer.h"
 #include "halvorn/graphics/CFrameDossier.h"
-#include "halvorn/graphics/CFramePassObservers.h"
 #include "halvorn/graphics/CPassTimeline.h"
 #include "halvorn/graphics/CShadowPass.h"
+#include "halvorn/graphics/PostChainPlan.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -51,28 +52,22 @@ protected:
         settings.celShading = true;
     }
 
-    std::string programName(ResourceId program) const
-    {
-        return std::filesystem::path(m_resources->getPath(EResourceType::ShaderProgram, program))
-            .stem()
-            .string();
-    }
-
-    // The names of the post passes of the last frame that wrote a target, in order.
-    std::vector<std::string> postPassNames(bool distinct) const
+    // The chain's passes for the camera's settings, in order.
+    std::vector<std::string> chainPasses() const
     {
         std::vector<std::string> names;
-        const std::vector<ResourceId>& log = m_renderer->getPostProcessChain().getPassLog();
-        // The last entry is the display's copy into the window.
-        for (std::size_t i = 0; i + 1 < log.size(); ++i)
+        for (const char* name : planPostChain(m_camera->getSettings(), true).passNames())
         {
-            const std::string name = programName(log[i]);
-            if (!distinct || std::find(names.begin(), names.end(), name) == names.end())
-            {
-                names.push_back(name);
-            }
+            names.emplace_back(name);
         }
         return names;
+    }
+
+    void listenedFrame(std::vector<IPassListener*> listeners)
+    {
+        m_renderer->setPassListeners(std::move(listeners));
+        drawFrame(*m_camera);
+        m_renderer->setPassListeners({});
     }
 
     std::vector<std::uint8_t> finalImage() const
@@ -93,19 +88,21 @@ protected:
 
 TEST_F(FrameObserverGlTest, TimelineNamesEveryPassInTheOrderTheFrameRanThem)
 {
-    CPassTimeline timeline([this](ResourceId program) { return programName(program); });
-    m_renderer->setFrameObserver(&timeline);
+    CPassTimeline timeline;
     timeline.startFrame();
-    drawFrame(*m_camera);
+    listenedFrame({&timeline});
     timeline.startFrame();
-    m_renderer->setFrameObserver(nullptr);
 
     ASSERT_EQ(timeline.getHistory().size(), 1u);
-    std::vector<std::string> expected = {"geometry",   "shadow cubes",       "point lights",
-                                         "shadow map", "directional lights", "illumination"};
-    for (const std::string& name : postPassNames(true))
+    std::vector<std::string> expected = {"geometry",   "ambient",           "shadow cube", "point light",
+                                         "shadow map", "directional light", "illumination"};
+    for (const std::string& name : chainPasses())
     {
-        expected.push_back(name);
+        // A pass that runs more than once is one entry, the sum of its runs.
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+        {
+            expected.push_back(name);
+        }
     }
     expected.push_back("display");
     std::vector<std::string> names;
@@ -119,70 +116,85 @@ TEST_F(FrameObserverGlTest, TimelineNamesEveryPassInTheOrderTheFrameRanThem)
     EXPECT_EQ(names, expected);
     EXPECT_GT(total, 0.0);
     // Frames timed later come after it; a mean over frames keeps the newest frame's order.
-    m_renderer->setFrameObserver(&timeline);
-    drawFrame(*m_camera);
+    listenedFrame({&timeline});
     timeline.startFrame();
-    m_renderer->setFrameObserver(nullptr);
     ASSERT_EQ(timeline.getHistory().size(), 2u);
     EXPECT_EQ(timeline.averageOfLast(30).size(), expected.size());
 }
 
-TEST_F(FrameObserverGlTest, ObservingAFrameLeavesItsImageAsItWas)
+TEST_F(FrameObserverGlTest, ForwardFrameIsOneTimedPass)
+{
+    std::unique_ptr<CForwardRenderer> forward = createForwardRenderer(m_resources.get());
+    ASSERT_NE(forward, nullptr);
+    CPassTimeline timeline;
+    forward->setPassListeners({&timeline});
+    forward->draw(m_scene.get(), m_camera.get(), m_window.get(), m_gpu.get());
+    forward->setPassListeners({});
+    timeline.startFrame();
+    ASSERT_EQ(timeline.getHistory().size(), 1u);
+    ASSERT_EQ(timeline.getHistory().back().size(), 1u);
+    EXPECT_EQ(timeline.getHistory().back()[0].name, "forward");
+    EXPECT_GT(timeline.getHistory().back()[0].milliseconds, 0.0);
+    EXPECT_EQ(forward->getFrameStats().objectsDrawn, 2);
+}
+
+TEST_F(FrameObserverGlTest, ListeningToAFrameLeavesItsImageAsItWas)
 {
     drawFrame(*m_camera);
-    const std::vector<std::uint8_t> unobserved = finalImage();
+    const std::vector<std::uint8_t> unheard = finalImage();
 
-    CPassTimeline timeline([this](ResourceId program) { return programName(program); });
-    CFrameDossier dossier(*m_renderer, [this](ResourceId program) { return programName(program); });
-    CFramePassObservers both;
-    both.add(&timeline);
-    both.add(&dossier);
-    m_renderer->setFrameObserver(&both);
+    CPassTimeline timeline;
+    CFrameDossier dossier;
     timeline.startFrame();
-    drawFrame(*m_camera);
-    m_renderer->setFrameObserver(nullptr);
-    EXPECT_EQ(finalImage(), unobserved);
+    listenedFrame({&timeline, &dossier});
+    EXPECT_EQ(finalImage(), unheard);
 }
 
 TEST_F(FrameObserverGlTest, DossierHoldsEveryImageOfTheFrameAsEachPassLeftIt)
 {
-    CFrameDossier dossier(*m_renderer, [this](ResourceId program) { return programName(program); });
-    m_renderer->setFrameObserver(&dossier);
-    drawFrame(*m_camera);
-    m_renderer->setFrameObserver(nullptr);
+    CFrameDossier dossier;
+    listenedFrame({&dossier});
     dossier.addFinalFrame(Width, Height);
 
     struct Expected
     {
+        std::string pass;
         std::string title;
         int size;
     };
     // 0 stands for the window's size.
-    std::vector<Expected> expected = {{"G-buffer diffuse", 0},
-                                      {"G-buffer diffuse alpha", 0},
-                                      {"G-buffer normal", 0},
-                                      {"G-buffer normal alpha", 0},
-                                      {"G-buffer depth", 0}};
+    std::vector<Expected> expected = {{"geometry", "G-buffer diffuse", 0},
+                                      {"geometry", "G-buffer diffuse alpha", 0},
+                                      {"geometry", "G-buffer normal", 0},
+                                      {"geometry", "G-buffer normal alpha", 0},
+                                      {"geometry", "G-buffer depth", 0},
+                                      {"ambient", "light buffer after ambient", 0}};
     for (const char* face : {"+x", "-x", "+y", "-y", "+z", "-z"})
     {
-        expected.push_back({std::string("shadow cube 1 face ") + face, CShadowPass::CubeSize});
+        expected.push_back({"shadow cube", std::string("shadow cube 1 face ") + face, CShadowPass::CubeSize});
     }
-    expected.push_back({"shadow map 1", CShadowPass::MapSize});
-    expected.push_back({"light buffer", 0});
-    expected.push_back({"illumination", 0});
-    int pass = 0;
-    for (const std::string& name : postPassNames(false))
+    expected.push_back({"point light", "light buffer after point light 1", 0});
+    expected.push_back({"shadow map", "shadow map 1", CShadowPass::MapSize});
+    expected.push_back({"directional light", "light buffer after directional light 1", 0});
+    expected.push_back({"illumination", "illumination", 0});
+    int round = 0;
+    const std::size_t firstPost = expected.size();
+    for (const std::string& name : chainPasses())
     {
-        expected.push_back({"post " + std::to_string(++pass) + " " + name, -1});
+        // Every post pass names its image as itself, the god rays' rounds each by its round.
+        expected.push_back(
+            {name, name == "god rays" ? "god rays, round " + std::to_string(++round) + " of 3" : name, -1});
     }
-    expected.push_back({"final frame", 0});
+    expected.push_back({"", "final frame", 0});
 
     const std::vector<CFrameDossier::Image>& images = dossier.getImages();
     ASSERT_EQ(images.size(), expected.size());
     for (std::size_t i = 0; i < images.size(); ++i)
     {
         const CFrameDossier::Image& image = images[i];
+        EXPECT_EQ(image.pass, expected[i].pass) << image.title;
         EXPECT_EQ(image.title, expected[i].title);
+        EXPECT_FALSE(image.note.empty()) << image.title;
         if (expected[i].size == 0)
         {
             EXPECT_EQ(image.width, Width) << image.title;
@@ -205,26 +217,27 @@ TEST_F(FrameObserverGlTest, DossierHoldsEveryImageOfTheFrameAsEachPassLeftIt)
             << image.title;
     }
 
-    // Each post pass is kept as it left its target, not as the reused target ends the frame.
-    const CFrameDossier::Image& firstPost = images[expected.size() - pass - 1];
-    const CFrameDossier::Image& lastPost = images[expected.size() - 2];
-    EXPECT_NE(firstPost.pixels, lastPost.pixels);
+    // Each post pass is kept as it left its target, not as the reused target ends the frame:
+    // the depth of field's downsample and vertical blur write the same target.
+    ASSERT_EQ(images[firstPost].title, "depth of field downsample");
+    ASSERT_EQ(images[firstPost + 2].title, "depth of field vertical blur");
+    EXPECT_NE(images[firstPost].pixels, images[firstPost + 2].pixels);
+    // Each light adds to the light buffer.
+    EXPECT_NE(images[5].pixels, images[12].pixels);
 
     // Depth: the box in the middle is nearer (darker) than the empty sky at the top.
     const CFrameDossier::Image& depth = images[4];
     EXPECT_EQ(depth.pixels[0], 255);
     EXPECT_LT(depth.pixels[static_cast<std::size_t>(Height / 2) * Width + Width / 2], 200);
     // The light looks down at the box and the floor.
-    const CFrameDossier::Image& below = images[5 + 3];
+    const CFrameDossier::Image& below = images[6 + 3];
     EXPECT_LT(*std::min_element(below.pixels.begin(), below.pixels.end()), 128) << below.title;
 }
 
 TEST_F(FrameObserverGlTest, DossierWritesEachImageWithAReportAndAPageThatShowsThemInOrder)
 {
-    CFrameDossier dossier(*m_renderer, [this](ResourceId program) { return programName(program); });
-    m_renderer->setFrameObserver(&dossier);
-    drawFrame(*m_camera);
-    m_renderer->setFrameObserver(nullptr);
+    CFrameDossier dossier;
+    listenedFrame({&dossier});
     dossier.addFinalFrame(Width, Height);
 
     const std::string folder = ::testing::TempDir() + "/dossier_" + std::to_string(::getpid());

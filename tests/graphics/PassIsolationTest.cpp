@@ -1,4 +1,5 @@
 #include "halvorn/graphics/CForwardRenderer.h"
+#include "halvorn/graphics/IPassListener.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "support/CHostileGlState.h"
 #include "support/DeferredRendererTestSupport.h"
@@ -20,9 +21,34 @@ constexpr int WindowSize = 64;
 struct PassCase
 {
     const char* name;
-    // The pass before which the hostile state is left, as the GL state names it.
+    // The pass before which the hostile state is left, as the pass names itself.
     const char* pass;
     EDisplayMode displayMode;
+};
+
+// Leaves the hostile state each time the named pass begins.
+class CSpoiler : public IPassListener
+{
+public:
+    CSpoiler(const CHostileGlState& hostile, CGlState& gl, const char* pass) : m_hostile(hostile), m_gl(gl), m_pass(pass)
+    {
+    }
+    void onPassBegin(const char* pass) override
+    {
+        if (std::strcmp(pass, m_pass) == 0)
+        {
+            m_hostile.leaveIn(m_gl);
+            ++m_spoiled;
+        }
+    }
+    void onPassEnd(const char*, const std::vector<PassImage>&) override {}
+
+    int m_spoiled = 0;
+
+private:
+    const CHostileGlState& m_hostile;
+    CGlState& m_gl;
+    const char* m_pass;
 };
 
 class PassIsolationGlTest : public DeferredRendererGlTest, public ::testing::WithParamInterface<PassCase>
@@ -51,33 +77,9 @@ protected:
 
     void TearDown() override
     {
-        if (m_gpu)
-        {
-            m_gpu->getGlState().setPassListener(nullptr);
-        }
         m_hostile.reset();
         m_forward.reset();
         DeferredRendererGlTest::TearDown();
-    }
-
-    // Leaves the hostile state each time the named pass begins; none for null.
-    void spoilBefore(const char* pass)
-    {
-        CGlState& gl = m_gpu->getGlState();
-        if (pass == nullptr)
-        {
-            gl.setPassListener(nullptr);
-            return;
-        }
-        gl.setPassListener(
-            [this, pass, &gl](const char* beginning)
-            {
-                if (std::strcmp(beginning, pass) == 0)
-                {
-                    m_hostile->leaveIn(gl);
-                    ++m_spoiled;
-                }
-            });
     }
 
     // The window after one frame of the renderer.
@@ -91,7 +93,6 @@ protected:
     std::unique_ptr<IRenderer> m_forward;
     std::unique_ptr<CHostileGlState> m_hostile;
     std::unique_ptr<CStaticCamera> m_camera;
-    int m_spoiled = 0;
 };
 
 TEST_P(PassIsolationGlTest, PassDrawsTheSameAfterTheWorstStateAPassCanLeave)
@@ -104,10 +105,11 @@ TEST_P(PassIsolationGlTest, PassDrawsTheSameAfterTheWorstStateAPassCanLeave)
     const std::vector<std::uint8_t> clean = frame(renderer);
     const std::vector<glm::vec4> cleanLight = readTexture(*m_renderer->getLightTexture());
 
-    spoilBefore(c.pass);
+    CSpoiler spoiler(*m_hostile, m_gpu->getGlState(), c.pass);
+    renderer.setPassListeners({&spoiler});
     const std::vector<std::uint8_t> spoiled = frame(renderer);
-    spoilBefore(nullptr);
-    ASSERT_GT(m_spoiled, 0) << "no pass named \"" << c.pass << "\" ran";
+    renderer.setPassListeners({});
+    ASSERT_GT(spoiler.m_spoiled, 0) << "no pass named \"" << c.pass << "\" ran";
 
     std::size_t differing = 0;
     for (std::size_t i = 0; i < clean.size(); ++i)
@@ -128,7 +130,11 @@ const PassCase PassCases[] = {
     {"shadow_map", "shadow map", EDisplayMode::FinalImage},
     {"directional_light", "directional light", EDisplayMode::FinalImage},
     {"illumination", "illumination", EDisplayMode::FinalImage},
-    {"post_processing", "post-processing", EDisplayMode::FinalImage},
+    {"depth_of_field_downsample", "depth of field downsample", EDisplayMode::FinalImage},
+    {"first_post_pass", "anti-aliasing and depth of field", EDisplayMode::FinalImage},
+    {"god_rays", "god rays", EDisplayMode::FinalImage},
+    {"bloom_glow", "bloom glow", EDisplayMode::FinalImage},
+    {"tone_mapping", "tone mapping", EDisplayMode::FinalImage},
     {"display", "display", EDisplayMode::FinalImage},
     {"display_of_the_depth", "display", EDisplayMode::Depth},
     {"display_of_the_light_buffer", "display", EDisplayMode::LightBuffer},

@@ -432,7 +432,7 @@ SavedDossier saveDossier(ProgramRun& run, const std::string& sandbox, std::strin
     return {sandbox + "/" + saved[1].str(), saved[2].str()};
 }
 
-TEST_F(ToolsProgramTest, F11WithTheForwardRendererWritesItsFrameAndSaysItsPassesAreNotTimed)
+TEST_F(ToolsProgramTest, F11WithTheForwardRendererWritesItsFrameAndTheTimeOfItsOnePass)
 {
     ProgramRun run(m_box.path(), {}, {"--world", "data/world/shadows.json", "--renderer", "forward"});
     std::string log;
@@ -444,8 +444,9 @@ TEST_F(ToolsProgramTest, F11WithTheForwardRendererWritesItsFrameAndSaysItsPasses
 
     const std::string report = readFile(folder + "/report.txt");
     EXPECT_NE(report.find("renderer: forward"), std::string::npos) << report;
-    EXPECT_NE(report.find("not timed, the forward renderer draws in one pass"), std::string::npos) << report;
-    EXPECT_EQ(report.find("total"), std::string::npos) << "no total of nought for untimed passes\n" << report;
+    const std::regex forwardPass("\n  forward +[0-9]+\\.[0-9]{3}\n");
+    EXPECT_TRUE(std::regex_search(report, forwardPass)) << report;
+    EXPECT_NE(report.find("objects drawn"), std::string::npos) << report;
 }
 
 TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole)
@@ -462,9 +463,13 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
     std::vector<std::string> titles;
     std::vector<unsigned char> lastPost;
     std::vector<unsigned char> finalFrame;
+    // The post chain's images come after the illumination, each titled by its pass.
+    bool post = false;
+    int postImages = 0;
     for (const DossierImage& image : images)
     {
         titles.push_back(image.title);
+        post = post && image.title != "final frame";
         std::vector<unsigned char> pixels;
         unsigned width = 0;
         unsigned height = 0;
@@ -481,8 +486,9 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
             EXPECT_EQ(width, 4096u) << image.title;
             EXPECT_EQ(height, 4096u) << image.title;
         }
-        else if (startsWith(image.title, "post "))
+        else if (post)
         {
+            ++postImages;
             // A post pass may run at a whole fraction of the window's size.
             EXPECT_TRUE(width > 0 && Width % width == 0 && height > 0 && Height % height == 0) << image.title;
             if (width == static_cast<unsigned>(Width))
@@ -499,18 +505,18 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
         {
             finalFrame = pixels;
         }
+        post = post || image.title == "illumination";
     }
     for (const char* title :
          {"G-buffer diffuse", "G-buffer diffuse alpha", "G-buffer normal", "G-buffer normal alpha",
           "G-buffer depth", "shadow cube 1 face +x", "shadow cube 1 face -x", "shadow cube 1 face +y",
           "shadow cube 1 face -y", "shadow cube 1 face +z", "shadow cube 1 face -z", "shadow map 1",
-          "light buffer", "illumination", "final frame"})
+          "light buffer after ambient", "light buffer after point light 1", "tone mapping", "illumination",
+          "final frame"})
     {
         EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
     }
-    EXPECT_GE(std::count_if(titles.begin(), titles.end(),
-                            [](const std::string& t) { return startsWith(t, "post "); }),
-              5);
+    EXPECT_GE(postImages, 5);
     EXPECT_EQ(titles.back(), "final frame");
     // The window shows the chain's last full-size image, copied.
     ASSERT_EQ(lastPost.size(), finalFrame.size());
@@ -523,7 +529,7 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
     EXPECT_LE(largest, 1);
 
     const std::string report = readFile(folder + "/report.txt");
-    for (const char* part : {"GPU time per pass", "geometry", "Camera", "position", "fog none (type 0)",
+    for (const char* part : {"GPU time per pass", "geometry", "tone mapping", "Camera", "position", "fog none (type 0)",
                              "display final image (mode 0)", "depth of field", "Counts", "objects drawn",
                              "shadow cubes rendered 1", "Last log lines", "hot key F11"})
     {

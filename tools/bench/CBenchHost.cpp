@@ -5,7 +5,6 @@
 #include "halvorn/window/CGlfwInputProvider.h"
 #include "halvorn/window/CGlfwWindow.h"
 #include "tools/bench/CGpuMemoryCensus.h"
-#include "tools/bench/CPassTimer.h"
 
 #include <GLFW/glfw3.h>
 
@@ -14,18 +13,12 @@
 namespace halvorn
 {
 
-bool CBenchHost::open(CPassTimer* attachmentWatcher, int samples, int width, int height,
-                      CGpuMemoryCensus* census)
+bool CBenchHost::open(int samples, int width, int height, CGpuMemoryCensus* census)
 {
     if (!m_services.openWindow(width, height, "Halvorn benchmark", true, samples))
     {
         std::fprintf(stderr,
                      "halvorn_bench: no OpenGL 4.3 window (run under xvfb-run on a headless machine)\n");
-        return false;
-    }
-    if (attachmentWatcher != nullptr && !attachmentWatcher->watchAttachments())
-    {
-        std::fprintf(stderr, "halvorn_bench: cannot hook the framebuffer attachment entry points\n");
         return false;
     }
     if (census != nullptr && !census->watchViews())
@@ -46,6 +39,11 @@ bool CBenchHost::open(CPassTimer* attachmentWatcher, int samples, int width, int
 IGraphicsSystem* CBenchHost::getGraphics() const
 {
     return m_services.getGraphicsSystem().get();
+}
+
+CGraphicsSystem& CBenchHost::getGraphicsSystem() const
+{
+    return *m_services.getGraphicsSystem();
 }
 
 IScene* CBenchHost::createScene()

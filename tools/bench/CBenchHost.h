@@ -12,7 +12,7 @@ class CForwardRenderer;
 class CGpuMemoryCensus;
 class CGlfwInputProvider;
 class CGlfwWindow;
-class CPassTimer;
+class CGraphicsSystem;
 class ICamera;
 class IGraphicsResourceManager;
 class IGraphicsSystem;
@@ -30,12 +30,13 @@ public:
     CBenchHost& operator=(const CBenchHost&) = delete;
 
     // Opens a window of that size with `samples` multisampling and builds everything; the
-    // watcher, when given, sees the renderers attach their targets, and the census their
-    // texture views. False, after printing why, on any failure.
-    bool open(CPassTimer* attachmentWatcher, int samples, int width, int height, CGpuMemoryCensus* census);
+    // census, when given, sees the renderers make their texture views. False, after
+    // printing why, on any failure.
+    bool open(int samples, int width, int height, CGpuMemoryCensus* census);
 
     // What a game state hosted by the benchmark is given.
     IGraphicsSystem* getGraphics() const;
+    CGraphicsSystem& getGraphicsSystem() const;
     IScene* createScene();
     void setActiveScene(IScene* scene);
     void setActiveCamera(ICamera* camera);

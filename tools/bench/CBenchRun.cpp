@@ -4,6 +4,8 @@
 #include "halvorn/game/CGamePlayState.h"
 #include "halvorn/graphics/CDeferredRenderer.h"
 #include "halvorn/graphics/CForwardRenderer.h"
+#include "halvorn/graphics/CGraphicsSystem.h"
+#include "halvorn/graphics/CPassTimeline.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CTexture.h"
 #include "halvorn/graphics/gl/IGraphicsResourceManager.h"
@@ -26,6 +28,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -40,39 +43,6 @@ constexpr int MaxCpuFrames = 30;
 constexpr int MaxPassFrames = 20;
 constexpr int MaxFloorFrames = 60;
 constexpr int SceneQueryRepeats = 50;
-// The chain's programs, loaded again only to learn their ids (the resource manager
-// caches by path), so that the pass log can be read as names.
-constexpr const char* PostPrograms[] = {"data/shader/post/depth_of_field_downsample_pass.ini",
-                                        "data/shader/post/gauss_blur_horizontal_pass.ini",
-                                        "data/shader/post/gauss_blur_vertical_pass.ini",
-                                        "data/shader/post/fxaa_fog_dof_pass.ini",
-                                        "data/shader/post/fxaa_fog_pass.ini",
-                                        "data/shader/post/fog_dof_pass.ini",
-                                        "data/shader/post/fog_pass.ini",
-                                        "data/shader/post/god_ray_1_pass.ini",
-                                        "data/shader/post/god_ray_2_pass.ini",
-                                        "data/shader/post/vignette_blur_pass.ini",
-                                        "data/shader/post/bloom_1_pass.ini",
-                                        "data/shader/post/bloom_2_pass.ini",
-                                        "data/shader/post/lens_flare_source_pass.ini",
-                                        "data/shader/post/lens_flare_pass.ini",
-                                        "data/shader/post/lens_flare_pass2.ini",
-                                        "data/shader/post/compose_pass.ini",
-                                        "data/shader/post/tonemap_pass.ini",
-                                        "data/shader/post/cel_pass.ini",
-                                        "data/shader/display_pass.ini"};
-
-// "data/shader/post/lens_flare_pass2.ini" -> "lens_flare2"
-std::string shortProgramName(const std::string& path)
-{
-    std::string name = path.substr(path.rfind('/') + 1);
-    name = name.substr(0, name.rfind('.'));
-    const std::size_t pass = name.find("_pass");
-    if (pass != std::string::npos)
-        name.erase(pass, 5);
-    return name == "display" ? "copy" : name;
-}
-
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start)
@@ -87,13 +57,18 @@ std::string fixed(double value)
     return text;
 }
 
-// The words of a pass name may not contain the blanks that separate result words.
-std::string resultKey(const std::string& prefix, const std::string& pass)
+// "pass_03_point_light": the prefix, the pass's place in the frame (result keys sort) and
+// its name in words joined by underscores, as a result word may hold no blanks.
+std::string resultKey(const std::string& prefix, std::size_t place, const std::string& pass)
 {
-    std::string key = prefix + pass;
-    for (char& c : key)
-        if (c == ' ' || c == '-' || c == ':')
-            c = '_';
+    char number[8];
+    std::snprintf(number, sizeof(number), "%02zu_", place);
+    std::string key = prefix + number;
+    for (const char c : pass)
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0)
+            key += c;
+        else if (key.back() != '_')
+            key += '_';
     return key;
 }
 
@@ -134,16 +109,10 @@ CBenchRun::~CBenchRun()
 
 bool CBenchRun::execute()
 {
-    // Only the pass timings watch the framebuffer attachments, from before the renderers
-    // make their targets; every other measurement runs with nothing hooked but the
-    // census's glTextureView.
-    const bool timesPasses =
-        m_config.measurement == EMeasurement::Passes || m_config.measurement == EMeasurement::Floor;
-    if (!m_host.open(timesPasses ? &m_passTimer : nullptr, m_config.samples, m_config.width, m_config.height,
-                     &m_census) ||
-        !buildScene())
+    // Every measurement runs with nothing hooked but the census's glTextureView; the pass
+    // timings listen to the renderer's passes.
+    if (!m_host.open(m_config.samples, m_config.width, m_config.height, &m_census) || !buildScene())
         return false;
-    m_passTimer.stopAll();
     applyRendererSetup();
     for (int i = 0; i < m_config.warmupFrames; ++i)
         timeFrame(true);
@@ -155,7 +124,7 @@ bool CBenchRun::execute()
     m_result["minor_faults"] = std::to_string(faults);
     if (m_measuredFrames > 0)
         m_result["faults_per_frame"] = fixed(static_cast<double>(faults) / m_measuredFrames);
-    const DeferredFrameStats& stats = m_host.getDeferredRenderer().getFrameStats();
+    const FrameStats& stats = m_host.getDeferredRenderer().getFrameStats();
     if (m_config.renderer != ERendererSetup::Forward)
     {
         m_result["drawn_objects"] = std::to_string(stats.objectsDrawn);
@@ -266,23 +235,21 @@ void CBenchRun::applyRendererSetup()
 void CBenchRun::nameRenderTargets()
 {
     const CDeferredRenderer& renderer = m_host.getDeferredRenderer();
-    auto name = [this](const CTexture* texture, const std::string& pass, const std::string& kind)
+    auto name = [this](const CTexture* texture, const std::string& kind)
     {
-        if (texture == nullptr)
-            return;
-        m_passTimer.nameTexture(texture->getId(), pass);
-        m_census.nameTexture(texture->getId(), kind);
+        if (texture != nullptr)
+            m_census.nameTexture(texture->getId(), kind);
     };
-    name(renderer.getDepthTexture().get(), "geometry", "g-buffer");
-    name(renderer.getDiffuseGlowTexture().get(), "geometry", "g-buffer");
-    name(renderer.getNormalSpecularTexture().get(), "geometry", "g-buffer");
-    name(renderer.getShadowPass().getShadowMap().get(), "shadow map", "shadow map");
+    name(renderer.getDepthTexture().get(), "g-buffer");
+    name(renderer.getDiffuseGlowTexture().get(), "g-buffer");
+    name(renderer.getNormalSpecularTexture().get(), "g-buffer");
+    name(renderer.getShadowPass().getShadowMap().get(), "shadow map");
     for (const CTexture* cube : renderer.getShadowPass().getShadowCubes())
-        name(cube, "shadow cube", "shadow cubes");
-    name(renderer.getLightTexture().get(), "lights", "light buffer");
-    name(renderer.getIlluminationTexture().get(), "illumination", "illumination");
+        name(cube, "shadow cubes");
+    name(renderer.getLightTexture().get(), "light buffer");
+    name(renderer.getIlluminationTexture().get(), "illumination");
     for (const CTexture* target : renderer.getPostProcessChain().getTargetTextures())
-        name(target, "post-processing", "post targets");
+        name(target, "post targets");
 }
 
 double CBenchRun::timeFrame(bool animate)
@@ -388,38 +355,40 @@ void CBenchRun::measureSceneQuery()
     m_result["scene_query_us"] = fixed(median(samples));
 }
 
-std::vector<std::string> CBenchRun::postPassNames()
-{
-    if (m_programNames.empty())
-        for (const char* path : PostPrograms)
-            m_programNames[m_host.getResources().loadShaderProgram(path)] = shortProgramName(path);
-    std::vector<std::string> names;
-    for (ResourceId program : m_host.getDeferredRenderer().getPostProcessChain().getPassLog())
-    {
-        const auto found = m_programNames.find(program);
-        names.push_back(found != m_programNames.end() ? found->second : "unknown");
-    }
-    return names;
-}
-
 void CBenchRun::measurePasses(const std::string& prefix)
 {
-    if (!m_passTimer.watchAttachments() || !m_passTimer.startTiming())
-        return;
+    // The graphics system's own timeline hears every pass: timestamps at each one's begin
+    // and end, read back in the next frame. One frame more than measured, whose start reads
+    // the last one.
+    CGraphicsSystem& graphics = m_host.getGraphicsSystem();
     const int frames = std::min(m_config.frames, MaxPassFrames);
-    for (int i = 0; i < frames; ++i)
+    graphics.setPassTimingShown(true);
+    for (int i = 0; i <= frames; ++i)
     {
         update(m_lastFrameSeconds);
-        m_passTimer.beginFrame();
         m_host.drawFrame();
-        m_passTimer.endFrame();
         m_host.presentFrame();
-        m_passTimer.collectFrame(postPassNames());
     }
-    m_passTimer.stopAll();
-    for (const auto& [pass, samples] : m_passTimer.getSamples())
-        m_result[resultKey(prefix, pass)] = fixed(median(samples));
-    m_passTimer.clearSamples();
+    graphics.setPassTimingShown(false);
+    const std::deque<FramePassTimes>& history = graphics.getPassTimeline()->getHistory();
+    // Passes in the order of the newest frame; a pass missing from a frame took no time there.
+    const FramePassTimes& newest = history.back();
+    const std::size_t first = history.size() > static_cast<std::size_t>(frames)
+                                  ? history.size() - static_cast<std::size_t>(frames)
+                                  : 0;
+    for (std::size_t place = 0; place < newest.size(); ++place)
+    {
+        std::vector<double> samples;
+        for (std::size_t frame = first; frame < history.size(); ++frame)
+        {
+            double milliseconds = 0.0;
+            for (const PassTime& pass : history[frame])
+                if (pass.name == newest[place].name)
+                    milliseconds = pass.milliseconds;
+            samples.push_back(milliseconds);
+        }
+        m_result[resultKey(prefix, place, newest[place].name)] = fixed(median(samples));
+    }
 }
 
 void CBenchRun::measureShadingFloor()

@@ -2,10 +2,8 @@
 
 #include "tools/bench/CBenchHost.h"
 #include "tools/bench/CGpuMemoryCensus.h"
-#include "tools/bench/CPassTimer.h"
 #include "tools/bench/RunConfig.h"
 
-#include "halvorn/resource/ResourceId.h"
 
 #include <map>
 #include <memory>
@@ -52,19 +50,16 @@ private:
     void countCalls();
     void measureSceneQuery();
     void measureMemory();
-    // GPU time per pass, stored under keys that start with the prefix.
+    // GPU time per pass, as the renderer's passes name themselves, stored under keys that
+    // start with the prefix and the pass's place in the frame.
     void measurePasses(const std::string& prefix);
     // Frame and pass times with every fragment stage trivial: the floor of this frame.
     void measureShadingFloor();
-    // Short names of the post-processing passes the last frame drew, in order.
-    std::vector<std::string> postPassNames();
     void measureRawFloor();
 
     RunConfig m_config;
     RunResult m_result;
-    // The host goes last: the timer's queries must be deleted while the context lives.
     CBenchHost m_host;
-    CPassTimer m_passTimer;
     CGpuMemoryCensus m_census;
     // Frames the measurement drew, for the page faults per frame.
     int m_measuredFrames = 0;
@@ -73,7 +68,6 @@ private:
     std::vector<std::unique_ptr<IAnimationController>> m_animations;
     std::unique_ptr<IGameState> m_demo;
     double m_lastFrameSeconds = 0.0;
-    std::map<ResourceId, std::string> m_programNames;
 };
 
 } // namespace halvorn

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace halvorn
@@ -20,8 +21,6 @@ namespace
 constexpr unsigned RunTimeoutSeconds = 900;
 constexpr ERendererSetup Setups[] = {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff,
                                      ERendererSetup::Forward};
-constexpr const char* Passes[] = {"geometry",     "shadow_map",      "shadow_cube", "lights",
-                                  "illumination", "post_processing", "display",     "other"};
 // The kinds of GPU memory the census reports, in the order the memory table shows them.
 constexpr const char* MemoryKinds[] = {"g-buffer",   "light_buffer",   "illumination",   "post_targets",
                                        "shadow_map", "shadow_cubes",   "unnamed_target", "images",
@@ -248,9 +247,7 @@ int CBenchSuite::run()
     }
     printFrameTable();
     printCpuTable();
-    printPassTable();
-    printFloorTable();
-    printPostBreakdown();
+    printPassBreakdown();
     printMemoryTable();
     printGrowth();
     if (m_options.startup)
@@ -368,75 +365,31 @@ void CBenchSuite::printCpuTable() const
     }
 }
 
-void CBenchSuite::printPassTable() const
+namespace
 {
-    std::printf(
-        "\nDeferred GPU time per pass, ms (median; timestamp queries at framebuffer binds), all effects "
-        "on; last column: post-processing with switchable effects off\n");
-    std::printf("%-14s %6s %9s |", "scene", "lights", "size");
-    for (const char* pass : Passes)
-        std::printf(" %8.8s", pass);
-    std::printf(" | %8s | %8s\n", "sum", "post off");
-    for (const Measured& run : m_runs)
+// The passes of a run's results under `prefix` ("pass_"), in the frame's order: each
+// pass's name as the renderer gave it (words joined by underscores) and its milliseconds.
+std::vector<std::pair<std::string, double>> passTimes(const RunResult& result, const std::string& prefix)
+{
+    std::vector<std::pair<std::string, double>> passes;
+    for (const auto& [key, text] : result)
     {
-        if (run.config.renderer != ERendererSetup::DeferredAllOn)
-            continue;
-        const RunResult& passes = run.of(EMeasurement::Passes);
-        printRowStart(run.config, run.of(EMeasurement::Frames));
-        double sum = 0.0;
-        for (const char* pass : Passes)
-        {
-            const std::string key = std::string("pass_") + pass;
-            std::printf(" %8s", value(passes, key).c_str());
-            sum += number(passes, key);
-        }
-        const Measured* off = find(run.config, ERendererSetup::DeferredAllOff);
-        std::printf(" | %8.2f | %8s\n", sum,
-                    off != nullptr ? value(off->of(EMeasurement::Passes), "pass_post_processing").c_str()
-                                   : "-");
+        // "pass_03_point_light": the place in the frame is the two digits after the prefix.
+        if (key.rfind(prefix, 0) == 0 && key.size() > prefix.size() + 3)
+            passes.emplace_back(key.substr(prefix.size() + 3), number(result, key));
     }
+    return passes;
 }
+} // namespace
 
-void CBenchSuite::printFloorTable() const
+void CBenchSuite::printPassBreakdown() const
 {
-    std::printf(
-        "\nThe floor: the same frame with every fragment shader trivial (same draws, targets, raster\n"
-        "state and vertex work), ms: time/floor and the ratio; frame = median frame time\n");
-    std::printf("%-14s %6s %9s %-8s |", "scene", "lights", "size", "setup");
-    for (const char* pass : Passes)
-        std::printf(" %15.15s", pass);
-    std::printf(" | %17s\n", "frame");
-    for (const Measured& run : m_runs)
-    {
-        if (run.config.renderer == ERendererSetup::Forward)
-            continue;
-        const RunResult& passes = run.of(EMeasurement::Passes);
-        const RunResult& floor = run.of(EMeasurement::Floor);
-        std::printf("%-14s %6d %9s %-8s |", sceneName(run.config).c_str(),
-                    pointLights(run.config, run.of(EMeasurement::Frames)),
-                    sizeName(run.config.width, run.config.height).c_str(),
-                    setupLabel(run.config.renderer).c_str());
-        for (const char* pass : Passes)
-        {
-            const std::string key = std::string("pass_") + pass;
-            const std::string floorKey = std::string("floor_") + pass;
-            if (passes.count(key) == 0)
-                std::printf(" %15s", "-");
-            else
-                std::printf(" %15s", againstFloor(number(passes, key), number(floor, floorKey)).c_str());
-        }
-        std::printf(" | %17s\n", againstFloor(number(run.of(EMeasurement::Frames), "frame_median_ms"),
-                                              number(floor, "floor_frame_median_ms"))
-                                     .c_str());
-    }
-}
-
-void CBenchSuite::printPostBreakdown() const
-{
-    // One block per deferred run: where the post-processing time goes, pass by pass
-    // (repeated passes such as the blurs summed), each against its floor.
-    constexpr const char* Prefix = "pass_post__";
-    std::printf("\nPost-processing per pass, ms (median): time/floor and the ratio\n");
+    // One block per deferred run: where the frame's GPU time goes, pass by pass as the
+    // renderer names its passes (those run once per light or round summed), each against
+    // the same pass of the floor frame, with the sum and the frame time.
+    std::printf("\nDeferred GPU time per pass, ms (median; timestamps at each pass's begin and end), "
+                "against the floor (the same frame with every fragment shader trivial: same draws,\n"
+                "targets, raster state and vertex work): time/floor and the ratio\n");
     for (const Measured& run : m_runs)
     {
         if (run.config.renderer == ERendererSetup::Forward)
@@ -448,14 +401,22 @@ void CBenchSuite::printPostBreakdown() const
                     sizeName(run.config.width, run.config.height).c_str(),
                     run.config.renderer == ERendererSetup::DeferredAllOn ? "all on"
                                                                          : "switchable effects off");
-        for (const auto& [key, text] : passes)
+        std::map<std::string, double> floorTimes;
+        for (const auto& [pass, milliseconds] : passTimes(floor, "floor_"))
+            floorTimes[pass] = milliseconds;
+        double sum = 0.0;
+        double floorSum = 0.0;
+        for (const auto& [pass, milliseconds] : passTimes(passes, "pass_"))
         {
-            if (key.rfind(Prefix, 0) != 0)
-                continue;
-            const std::string pass = key.substr(std::strlen(Prefix));
-            std::printf("    %-24s %s\n", pass.c_str(),
-                        againstFloor(number(passes, key), number(floor, "floor_post__" + pass)).c_str());
+            std::printf("    %-40s %s\n", pass.c_str(), againstFloor(milliseconds, floorTimes[pass]).c_str());
+            sum += milliseconds;
+            floorSum += floorTimes[pass];
         }
+        std::printf("    %-40s %s\n", "sum", againstFloor(sum, floorSum).c_str());
+        std::printf("    %-40s %s\n", "frame",
+                    againstFloor(number(run.of(EMeasurement::Frames), "frame_median_ms"),
+                                 number(floor, "floor_frame_median_ms"))
+                        .c_str());
     }
 }
 

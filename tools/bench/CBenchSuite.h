@@ -74,9 +74,7 @@ private:
     bool isFirstOfItsScene(const Measured& run) const;
     void printFrameTable() const;
     void printCpuTable() const;
-    void printPassTable() const;
-    void printFloorTable() const;
-    void printPostBreakdown() const;
+    void printPassBreakdown() const;
     void printMemoryTable() const;
     void printGrowth() const;
     void printStartup();

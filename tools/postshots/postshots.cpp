@@ -13,6 +13,7 @@
 
 #include "halvorn/engine/CEngineServices.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
+#include "halvorn/graphics/CPostProcessChain.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CGraphicsResourceManager.h"
 #include "halvorn/graphics/gl/CMesh.h"
@@ -134,29 +135,14 @@ GLuint makeTexture(GLenum internalFormat, GLenum format, bool smooth)
     return id;
 }
 
-const std::vector<std::string>& passPrograms()
+// The display's copy, then every program of the chain, as the chain names its files.
+std::vector<std::string> passPrograms()
 {
-    static const std::vector<std::string> list = {
-        "data/shader/display_pass.ini",
-        "data/shader/post/depth_of_field_downsample_pass.ini",
-        "data/shader/post/gauss_blur_horizontal_pass.ini",
-        "data/shader/post/gauss_blur_vertical_pass.ini",
-        "data/shader/post/fxaa_fog_dof_pass.ini",
-        "data/shader/post/fxaa_fog_pass.ini",
-        "data/shader/post/fog_dof_pass.ini",
-        "data/shader/post/fog_pass.ini",
-        "data/shader/post/god_ray_1_pass.ini",
-        "data/shader/post/god_ray_2_pass.ini",
-        "data/shader/post/vignette_blur_pass.ini",
-        "data/shader/post/bloom_1_pass.ini",
-        "data/shader/post/bloom_2_pass.ini",
-        "data/shader/post/lens_flare_source_pass.ini",
-        "data/shader/post/lens_flare_pass.ini",
-        "data/shader/post/lens_flare_pass2.ini",
-        "data/shader/post/compose_pass.ini",
-        "data/shader/post/tonemap_pass.ini",
-        "data/shader/post/cel_pass.ini",
-    };
+    std::vector<std::string> list = {"data/shader/display_pass.ini"};
+    for (const char* file : CPostProcessChain::getProgramFiles())
+    {
+        list.emplace_back(file);
+    }
     return list;
 }
 

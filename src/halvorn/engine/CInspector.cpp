@@ -312,7 +312,7 @@ void CInspector::drawCulling()
     {
         if (!m_graphics.isForwardRendererCurrent())
         {
-            const DeferredFrameStats& stats = renderer->getFrameStats();
+            const FrameStats& stats = renderer->getFrameStats();
             ImGui::Text("objects drawn %d, point lights %d, directional lights %d", stats.objectsDrawn,
                         stats.pointLightsDrawn, stats.directionalLightsDrawn);
             ImGui::Text("shadow maps %d, shadow cubes %d", stats.shadowMapsRendered,

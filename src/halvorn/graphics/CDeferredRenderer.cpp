@@ -1,6 +1,8 @@
 #include "halvorn/graphics/CDeferredRenderer.h"
 
 #include "halvorn/base/Log.h"
+#include "halvorn/graphics/CPassScope.h"
+#include "halvorn/graphics/FrameContext.h"
 #include "halvorn/graphics/SceneObjectDrawing.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CMesh.h"
@@ -108,12 +110,6 @@ bool CDeferredRenderer::initIllumination(IResourceManager& resources)
     return noGlError(LogSource, "illumination target");
 }
 
-void CDeferredRenderer::setFrameObserver(IFramePassObserver* observer)
-{
-    m_timer.setObserver(observer);
-    m_post.setObserver(observer);
-}
-
 void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
                              IGraphicsResourceManager* resources)
 {
@@ -129,62 +125,31 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     {
         return;
     }
-    m_stats = DeferredFrameStats();
-    m_timer.startFrame();
-
+    m_stats = FrameStats();
     CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
     scene->getVisibleObjects(*camera, query);
+    const FrameContext frame{*scene,     *camera,     query,         width,       height, *resources,
+                             resources->getGlState(), m_transforms, m_listeners, m_stats};
 
-    CGlState& gl = resources->getGlState();
-    {
-        const CTimedPass pass(m_timer, gl, EDeferredPass::Geometry);
-        geometryPass(*scene, *camera, query, width, height, *resources);
-    }
+    geometryPass(frame);
     GBufferInputs gBuffer;
     gBuffer.buffer = &m_gBuffer;
     gBuffer.depth = m_depthTexture.get();
     gBuffer.normalSpecular = m_normalSpecularTexture.get();
-    m_lights.draw(*scene, *camera, query, width, height, *resources, gBuffer, m_transforms, m_timer, m_stats);
-    {
-        const CTimedPass pass(m_timer, gl, EDeferredPass::Illumination);
-        illuminationPass(width, height, *resources);
-    }
-    {
-        const CTimedPass pass(m_timer, gl, EDeferredPass::PostProcess);
-        m_post.postProcess(*camera, width, height, *resources, *m_illuminationTexture, *m_depthTexture,
-                           m_transforms);
-    }
-    {
-        const CTimedPass pass(m_timer, gl, EDeferredPass::Display);
-        CFrameBuffer::unbind(GL_FRAMEBUFFER);
-        gl.setRaster(ScreenPassRaster);
-        gl.setViewport(0, 0, width, height);
-        DisplaySources sources;
-        sources.diffuseGlow = m_diffuseGlowTexture.get();
-        sources.depth = m_depthTexture.get();
-        sources.normalSpecular = m_normalSpecularTexture.get();
-        sources.light = m_lights.getLightTexture().get();
-        // The display covers every pixel, and nothing drawn after it into the window tests
-        // depth (the overlay draws without; the forward renderer clears for itself). The
-        // window is cleared only when there was nothing to show: clearing its four samples
-        // per pixel costs the rasteriser a third of the display's time.
-        if (!m_post.display(*camera, width, height, *resources, sources))
-        {
-            gl.clearColorDepthStencil(DisplayClearColor);
-        }
-    }
+    m_lights.draw(frame, gBuffer);
+    illuminationPass(frame);
+    m_post.postProcess(frame, *m_illuminationTexture, *m_depthTexture);
+    displayPass(frame);
     drainGlErrors();
 }
 
-void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,
-                                     int height, IGraphicsResourceManager& resources)
+void CDeferredRenderer::geometryPass(const FrameContext& frame)
 {
-    // Resized before binding so that the clears below already cover the new size; the
-    // state before them, so that depth writes are on and no scissor box cuts them.
-    CGlState& gl = resources.getGlState();
-    gl.setRaster(gl.sceneRaster(SolidGeometryRaster));
-    gl.setViewport(0, 0, width, height);
-    m_gBuffer.resize(width, height);
+    // The state before anything else, so that depth writes are on and no scissor box cuts
+    // the clears; resized before binding so that the clears already cover the new size.
+    CPassScope pass(frame, "geometry", frame.gl.sceneRaster(SolidGeometryRaster));
+    frame.gl.setViewport(0, 0, frame.width, frame.height);
+    m_gBuffer.resize(frame.width, frame.height);
     m_gBuffer.bind(GL_DRAW_FRAMEBUFFER);
     const GLfloat clearDiffuseGlow[] = {0.0f, 0.0f, 0.0f, 0.0f};
     // The encoded normal (0, 0, 1) with no specular.
@@ -193,10 +158,10 @@ void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, IScen
     glClearBufferfv(GL_COLOR, 1, clearNormalSpecular);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    m_transforms.setView(camera.getView());
-    m_transforms.setProjection(camera.getProjection());
+    m_transforms.setView(frame.camera.getView());
+    m_transforms.setProjection(frame.camera.getProjection());
 
-    const SurfacePrograms programs = getSurfacePrograms(resources, m_geometryPrograms);
+    const SurfacePrograms programs = getSurfacePrograms(frame.resources, m_geometryPrograms);
     if (programs.cutOut != nullptr)
     {
         programs.each(
@@ -207,9 +172,10 @@ void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, IScen
                 setMaterialSamplers(program);
             });
         const CMaterial* lastMaterial = nullptr;
-        while (query.hasNextObject())
+        while (frame.query.hasNextObject())
         {
-            if (drawSceneObject(scene, query.nextObject(), programs, m_transforms, resources, lastMaterial))
+            if (drawSceneObject(frame.scene, frame.query.nextObject(), programs, m_transforms, frame.resources,
+                                lastMaterial))
             {
                 handOverFirstObjects(++m_stats.objectsDrawn);
             }
@@ -217,32 +183,58 @@ void CDeferredRenderer::geometryPass(IScene& scene, const ICamera& camera, IScen
     }
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    pass.wrote(*m_diffuseGlowTexture, "G-buffer diffuse", "Surface colour of every visible object (target 0, RGB).",
+               EImageValues::Colour, "Glow of every visible surface (target 0, alpha).");
+    pass.wrote(*m_normalSpecularTexture, "G-buffer normal", "World normals encoded as colour (target 1, RGB).",
+               EImageValues::Colour, "Specular strength (target 1, alpha).");
+    pass.wrote(*m_depthTexture, "G-buffer depth", "Depth of the nearest surface.", EImageValues::Depth);
 }
 
-void CDeferredRenderer::illuminationPass(int width, int height, IGraphicsResourceManager& resources)
+void CDeferredRenderer::illuminationPass(const FrameContext& frame)
 {
-    CGlState& gl = resources.getGlState();
-    gl.setRaster(ScreenPassRaster);
-    gl.setViewport(0, 0, width, height);
-    m_illuminationBuffer.resize(width, height);
-    CShaderProgram* program = resources.getShaderProgram(m_illuminationProgram);
-    CMesh* quad = resources.getMesh(m_illuminationQuad);
+    CPassScope pass(frame, "illumination", ScreenPassRaster);
+    frame.gl.setViewport(0, 0, frame.width, frame.height);
+    m_illuminationBuffer.resize(frame.width, frame.height);
+    CShaderProgram* program = frame.resources.getShaderProgram(m_illuminationProgram);
+    CMesh* quad = frame.resources.getMesh(m_illuminationQuad);
     if (program == nullptr || quad == nullptr)
     {
         return;
     }
-    gl.useProgram(*program);
+    frame.gl.useProgram(*program);
     m_lights.getLightTexture()->bind(0);
     program->setUniform(UniformLightTexture, 0);
     m_diffuseGlowTexture->bind(1);
     program->setUniform(UniformDiffuseGlowTexture, 1);
     m_depthTexture->bind(2);
     program->setUniform(UniformDepthTexture, 2);
-    program->setUniform(UniformScreenWidth, static_cast<float>(width));
-    program->setUniform(UniformScreenHeight, static_cast<float>(height));
+    program->setUniform(UniformScreenWidth, static_cast<float>(frame.width));
+    program->setUniform(UniformScreenHeight, static_cast<float>(frame.height));
     m_illuminationBuffer.bind(GL_FRAMEBUFFER);
     quad->draw();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    pass.wrote(*m_illuminationTexture, "illumination",
+               "Light buffer times surface colour plus glow: the input of the post chain.");
+}
+
+void CDeferredRenderer::displayPass(const FrameContext& frame)
+{
+    CPassScope pass(frame, "display", ScreenPassRaster);
+    CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    frame.gl.setViewport(0, 0, frame.width, frame.height);
+    DisplaySources sources;
+    sources.diffuseGlow = m_diffuseGlowTexture.get();
+    sources.depth = m_depthTexture.get();
+    sources.normalSpecular = m_normalSpecularTexture.get();
+    sources.light = m_lights.getLightTexture().get();
+    // The display covers every pixel, and nothing drawn after it into the window tests
+    // depth (the overlay draws without; the forward renderer clears for itself). The
+    // window is cleared only when there was nothing to show: clearing its four samples
+    // per pixel costs the rasteriser a third of the display's time.
+    if (!m_post.display(frame, sources))
+    {
+        frame.gl.clearColorDepthStencil(DisplayClearColor);
+    }
 }
 
 std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* resources)

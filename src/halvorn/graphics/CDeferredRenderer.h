@@ -1,16 +1,16 @@
 #pragma once
 
-#include "halvorn/graphics/CDeferredPassTimer.h"
 #include "halvorn/graphics/CLightPass.h"
 #include "halvorn/graphics/CPostProcessChain.h"
 #include "halvorn/graphics/CTransformCache.h"
-#include "halvorn/graphics/DeferredFrameStats.h"
+#include "halvorn/graphics/FrameStats.h"
 #include "halvorn/graphics/IRenderer.h"
 #include "halvorn/graphics/SceneObjectDrawing.h"
 #include "halvorn/graphics/gl/CFrameBuffer.h"
 #include "halvorn/resource/ResourceId.h"
 
 #include <memory>
+#include <vector>
 
 namespace halvorn
 {
@@ -18,8 +18,7 @@ namespace halvorn
 class CShaderProgram;
 class CTexture;
 class IResourceManager;
-class IFramePassObserver;
-class ISceneQuery;
+struct FrameContext;
 
 // Deferred shading: a geometry pass fills the G-buffer (diffuse + glow, normal +
 // specular, depth); a light pass accumulates ambient, point lights (sphere volumes with
@@ -39,16 +38,9 @@ public:
     bool init(IResourceManager* resources);
     void draw(IScene* scene, ICamera* camera, IWindow* window, IGraphicsResourceManager* resources) override;
 
-    const DeferredFrameStats& getFrameStats() const { return m_stats; }
+    void setPassListeners(std::vector<IPassListener*> listeners) override { m_listeners = std::move(listeners); }
 
-    // GPU timing of every pass, off by default. The times of a frame are read back at the
-    // start of the next one, so that the CPU never waits for the frame it just submitted.
-    void setPassTimingEnabled(bool enabled) { m_timer.setEnabled(enabled); }
-    // The passes of the frame before the last one drawn; zeros until timing has run a frame.
-    const DeferredPassTimes& getPassTimes() const { return m_timer.getTimes(); }
-
-    // Told of every pass of the frames drawn while it is set; null for none.
-    void setFrameObserver(IFramePassObserver* observer);
+    const FrameStats& getFrameStats() const { return m_stats; }
 
     // Render targets, exposed for tests and debug views.
     const std::shared_ptr<CTexture>& getDepthTexture() const { return m_depthTexture; }
@@ -64,9 +56,9 @@ private:
     bool initGeometry(IResourceManager& resources);
     bool initIllumination(IResourceManager& resources);
 
-    void geometryPass(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                      IGraphicsResourceManager& resources);
-    void illuminationPass(int width, int height, IGraphicsResourceManager& resources);
+    void geometryPass(const FrameContext& frame);
+    void illuminationPass(const FrameContext& frame);
+    void displayPass(const FrameContext& frame);
 
     CTransformCache m_transforms;
 
@@ -88,8 +80,8 @@ private:
 
     ResourceId m_composeProgram = InvalidResourceId;
 
-    DeferredFrameStats m_stats;
-    CDeferredPassTimer m_timer;
+    FrameStats m_stats;
+    std::vector<IPassListener*> m_listeners;
 };
 
 // The deferred renderer, or null when it failed to initialise.

@@ -1,6 +1,8 @@
 #include "halvorn/graphics/CForwardRenderer.h"
 
+#include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/CTransformCache.h"
+#include "halvorn/graphics/FrameContext.h"
 #include "halvorn/graphics/SceneObjectDrawing.h"
 #include "halvorn/graphics/gl/CFrameBuffer.h"
 #include "halvorn/graphics/gl/CGlState.h"
@@ -122,13 +124,16 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
                             IGraphicsResourceManager* resources)
 {
     window->makeContextCurrent();
-    CGlState& gl = resources->getGlState();
-    const CGlPass pass(gl, "forward");
+    m_stats = FrameStats();
+    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
+    CTransformCache transforms;
+    const FrameContext frame{*scene,     *camera,     query,      window->getWidth(), window->getHeight(),
+                             *resources, resources->getGlState(), transforms, m_listeners, m_stats};
+    CPassScope pass(frame, "forward", frame.gl.sceneRaster(SolidGeometryRaster));
     m_program = resources->getShaderProgram(m_programId);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    gl.setRaster(gl.sceneRaster(SolidGeometryRaster));
-    gl.setViewport(0, 0, window->getWidth(), window->getHeight());
-    gl.clearColorDepthStencil(ClearColor);
+    frame.gl.setViewport(0, 0, frame.width, frame.height);
+    frame.gl.clearColorDepthStencil(ClearColor);
     m_drawList.clear();
     m_order.clear();
     if (m_program == nullptr)
@@ -142,46 +147,43 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     // Other passes and the text drawer bind textures between frames.
     m_lastMaterial = nullptr;
 
-    collectObjects(*scene, *camera, *resources);
+    scene->getVisibleObjects(*camera, query);
+    collectObjects(frame);
     // Ties go by the scene's order, so every frame draws alike.
-    m_order.clear();
     for (std::size_t i = 0; i < m_drawList.size(); ++i)
     {
         m_order.emplace_back(sortKey(m_drawList[i]), static_cast<std::uint32_t>(i));
     }
     std::sort(m_order.begin(), m_order.end());
-    int drawn = 0;
     for (const auto& [key, index] : m_order)
     {
-        drawObject(m_drawList[index], *resources, gl);
-        handOverFirstObjects(++drawn);
+        drawObject(m_drawList[index], frame);
+        handOverFirstObjects(++m_stats.objectsDrawn);
     }
     drainGlErrors();
 }
 
-void CForwardRenderer::collectObjects(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources)
+void CForwardRenderer::collectObjects(const FrameContext& frame)
 {
-    CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
-    scene.getVisibleObjects(camera, query);
-    while (query.hasNextObject())
+    while (frame.query.hasNextObject())
     {
         DrawItem item;
-        item.objectIndex = query.nextObject();
+        item.objectIndex = frame.query.nextObject();
         ResourceId meshId = InvalidResourceId;
         bool visible = false;
-        if (!scene.getSceneObject(item.objectIndex, meshId, item.materialId, item.position, item.rotation,
-                                  item.scale, visible))
+        if (!frame.scene.getSceneObject(item.objectIndex, meshId, item.materialId, item.position, item.rotation,
+                                        item.scale, visible))
         {
             continue;
         }
-        item.mesh = resources.getMesh(meshId);
-        item.material = resources.getMaterial(item.materialId);
+        item.mesh = frame.resources.getMesh(meshId);
+        item.material = frame.resources.getMaterial(item.materialId);
         if (item.mesh == nullptr || item.material == nullptr)
         {
             continue;
         }
         item.variant = variantOf(*item.material);
-        item.program = programFor(item.variant, resources);
+        item.program = programFor(item.variant, frame.resources);
         // Row 2 of the view matrix gives the view-space z, negative in front of the camera.
         item.depth = -(m_view[0][2] * item.position.x + m_view[1][2] * item.position.y +
                        m_view[2][2] * item.position.z + m_view[3][2]);
@@ -224,11 +226,11 @@ void CForwardRenderer::prepare(CShaderProgram& program, CGlState& gl)
     m_preparedPrograms.push_back(&program);
 }
 
-void CForwardRenderer::drawObject(const DrawItem& item, IGraphicsResourceManager& resources, CGlState& gl)
+void CForwardRenderer::drawObject(const DrawItem& item, const FrameContext& frame)
 {
     CShaderProgram& program = *item.program;
-    prepare(program, gl);
-    CTransformCache transform;
+    prepare(program, frame.gl);
+    CTransformCache& transform = frame.transforms;
     transform.setTranslation(item.position);
     transform.setRotation(item.rotation);
     transform.setScale(item.scale);
@@ -236,7 +238,7 @@ void CForwardRenderer::drawObject(const DrawItem& item, IGraphicsResourceManager
     program.setUniform(UniformRotation, transform.getRotationMatrix());
     program.setUniform(UniformScale, transform.getScaleMatrix());
     program.setUniform(UniformModel, transform.getModel());
-    bindMaterialTexturesOnChange(*item.material, resources, m_lastMaterial);
+    bindMaterialTexturesOnChange(*item.material, frame.resources, m_lastMaterial);
     item.mesh->draw();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "halvorn/graphics/FrameStats.h"
 #include "halvorn/graphics/IRenderer.h"
 #include "halvorn/resource/ResourceId.h"
 
@@ -21,6 +22,7 @@ class IResourceManager;
 class CShaderProgram;
 class CMesh;
 class CMaterial;
+struct FrameContext;
 
 // Draws every visible object in one pass straight into the default framebuffer: no
 // lights, shadows or post-processing of its own. Each material is drawn with the variant
@@ -73,6 +75,8 @@ public:
     // material first needs one, so it must outlive the renderer.
     bool init(IResourceManager* resources);
     void draw(IScene* scene, ICamera* camera, IWindow* window, IGraphicsResourceManager* resources) override;
+    void setPassListeners(std::vector<IPassListener*> listeners) override { m_listeners = std::move(listeners); }
+    const FrameStats& getFrameStats() const { return m_stats; }
 
     // The variant that reads exactly the images `material` has.
     static unsigned variantOf(const CMaterial& material);
@@ -80,13 +84,13 @@ public:
     std::vector<DrawItem> getDrawList() const;
 
 private:
-    void collectObjects(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources);
+    void collectObjects(const FrameContext& frame);
     // The program drawing `variant` this frame: loaded on first need, the plain program
     // when the variant fails to load, compile or link.
     CShaderProgram* programFor(unsigned variant, IGraphicsResourceManager& resources);
     // Makes the program current and, once per frame, gives it the camera and samplers.
     void prepare(CShaderProgram& program, CGlState& gl);
-    void drawObject(const DrawItem& item, IGraphicsResourceManager& resources, CGlState& gl);
+    void drawObject(const DrawItem& item, const FrameContext& frame);
 
     glm::mat4 m_view;
     glm::mat4 m_projection;
@@ -104,6 +108,8 @@ private:
     // This frame's objects in the scene's order, and the drawing order: sort key and index.
     std::vector<DrawItem> m_drawList;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> m_order;
+    FrameStats m_stats;
+    std::vector<IPassListener*> m_listeners;
 };
 
 // The forward renderer, or null when it failed to initialise.

@@ -1,7 +1,6 @@
 #include "halvorn/graphics/CFrameDossier.h"
 
 #include "halvorn/base/FileWriting.h"
-#include "halvorn/graphics/CDeferredRenderer.h"
 #include "halvorn/graphics/gl/CTexture.h"
 #include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/graphics/gl/TextureReadback.h"
@@ -22,8 +21,8 @@ namespace
 const char* const CubeFaceNames[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
 // The same as they read in a file name.
 const char* const CubeFaceFileNames[6] = {"pos x", "neg x", "pos y", "neg y", "pos z", "neg z"};
-// Distances at or beyond this are the cube's cleared "nothing there".
-constexpr float FarthestDistance = FLT_MAX * 0.5f;
+// Depth at or beyond this is the cleared "nothing there".
+constexpr float ClearedDepth = 1.0f;
 
 std::uint8_t toByte(float value)
 {
@@ -72,12 +71,7 @@ std::size_t sourceIndex(const TextureImage& image, int x, int y, int channel)
 }
 } // namespace
 
-CFrameDossier::CFrameDossier(const CDeferredRenderer& renderer, ProgramNamer namer)
-    : m_renderer(renderer), m_namer(std::move(namer))
-{
-}
-
-std::string CFrameDossier::nextFileName(const std::string& title)
+std::string CFrameDossier::nextFileName(const std::string& title) const
 {
     std::string readable = title;
     for (int face = 0; face < 6; ++face)
@@ -111,30 +105,40 @@ std::string CFrameDossier::nextFileName(const std::string& title)
     return std::string(number) + name + ".png";
 }
 
-void CFrameDossier::addTexture(const CTexture& texture, const std::string& title, const std::string& note,
-                               EScale scale, int cubeFace, const std::string& alphaNote)
+void CFrameDossier::onPassBegin(const char* /*pass*/) {}
+
+void CFrameDossier::onPassEnd(const char* pass, const std::vector<PassImage>& images)
+{
+    for (const PassImage& image : images)
+    {
+        addImage(pass, image);
+    }
+}
+
+void CFrameDossier::addImage(const char* pass, const PassImage& written)
 {
     TextureImage read;
-    if (!readTextureImage(texture, read, cubeFace))
+    if (written.texture == nullptr || !readTextureImage(*written.texture, read, written.cubeFace))
     {
         return;
     }
+    const bool depth = written.values == EImageValues::Depth;
     Image image;
-    image.title = title;
-    image.note = note;
+    image.pass = pass;
+    image.title = written.title;
+    image.note = written.meaning;
     image.width = read.width;
     image.height = read.height;
     const std::size_t pixelCount =
         static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
-    if (scale != EScale::Colour || read.channels == 1)
+    if (depth || read.channels == 1)
     {
-        const float cleared = scale == EScale::Depth ? 1.0f : FarthestDistance;
         float nearest = FLT_MAX;
         float farthest = -FLT_MAX;
         for (std::size_t i = 0; i < pixelCount; ++i)
         {
             const float value = read.pixels[i * static_cast<std::size_t>(read.channels)];
-            if (scale == EScale::Colour || !isBackground(value, cleared))
+            if (!depth || !isBackground(value, ClearedDepth))
             {
                 nearest = std::min(nearest, value);
                 farthest = std::max(farthest, value);
@@ -148,14 +152,14 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
             for (int x = 0; x < read.width; ++x)
             {
                 const float value = read.pixels[sourceIndex(read, x, y, 0)];
-                const float level = scale == EScale::Colour        ? value
-                                    : isBackground(value, cleared) ? 1.0f
-                                                                   : (value - nearest) / range;
+                const float level = !depth                             ? value
+                                    : isBackground(value, ClearedDepth) ? 1.0f
+                                                                        : (value - nearest) / range;
                 image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
                              static_cast<std::size_t>(x)] = toByte(level);
             }
         }
-        if (scale != EScale::Colour && farthest >= nearest)
+        if (depth && farthest >= nearest)
         {
             image.note += " Stretched from " + std::to_string(nearest) + " (black) to " +
                           std::to_string(farthest) + "; white is empty.";
@@ -180,14 +184,15 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
             }
         }
     }
-    image.file = nextFileName(title);
+    image.file = nextFileName(image.title);
     m_images.push_back(std::move(image));
 
-    if (scale == EScale::Colour && read.channels == 4 && !alphaNote.empty())
+    if (!depth && read.channels == 4 && !written.alphaMeaning.empty())
     {
         Image alpha;
-        alpha.title = title + " alpha";
-        alpha.note = alphaNote;
+        alpha.pass = pass;
+        alpha.title = written.title + " alpha";
+        alpha.note = written.alphaMeaning;
         alpha.width = read.width;
         alpha.height = read.height;
         alpha.channels = 1;
@@ -203,91 +208,6 @@ void CFrameDossier::addTexture(const CTexture& texture, const std::string& title
         alpha.file = nextFileName(alpha.title);
         m_images.push_back(std::move(alpha));
     }
-}
-
-void CFrameDossier::onPassBegin(EDeferredPass pass)
-{
-    // Every light has added its share once the illumination pass starts.
-    if (pass == EDeferredPass::Illumination && m_renderer.getLightTexture())
-    {
-        addTexture(*m_renderer.getLightTexture(), "light buffer",
-                   "Ambient plus every point and directional light, before the surface colour.",
-                   EScale::Colour);
-    }
-}
-
-void CFrameDossier::onPassEnd(EDeferredPass pass)
-{
-    switch (pass)
-    {
-    case EDeferredPass::Geometry:
-        if (m_renderer.getDiffuseGlowTexture())
-        {
-            addTexture(*m_renderer.getDiffuseGlowTexture(), "G-buffer diffuse",
-                       "Surface colour of every visible object (target 0, RGB).", EScale::Colour, -1,
-                       "Glow of every visible surface (target 0, alpha).");
-        }
-        if (m_renderer.getNormalSpecularTexture())
-        {
-            addTexture(*m_renderer.getNormalSpecularTexture(), "G-buffer normal",
-                       "World normals encoded as colour (target 1, RGB).", EScale::Colour, -1,
-                       "Specular strength (target 1, alpha).");
-        }
-        if (m_renderer.getDepthTexture())
-        {
-            addTexture(*m_renderer.getDepthTexture(), "G-buffer depth", "Depth of the nearest surface.",
-                       EScale::Depth);
-        }
-        break;
-    case EDeferredPass::ShadowMap:
-        if (const auto& map = m_renderer.getShadowPass().getShadowMap())
-        {
-            ++m_shadowMaps;
-            addTexture(*map, "shadow map " + std::to_string(m_shadowMaps),
-                       "Depth seen by shadowed directional light " + std::to_string(m_shadowMaps) + ".",
-                       EScale::Depth);
-        }
-        break;
-    case EDeferredPass::ShadowCube:
-        if (const auto& cube = m_renderer.getShadowPass().getShadowCube())
-        {
-            ++m_shadowCubes;
-            for (int face = 0; face < 6; ++face)
-            {
-                // Distances kept as colour, or as depth (the distance over the light's reach).
-                addTexture(*cube,
-                           "shadow cube " + std::to_string(m_shadowCubes) + " face " + CubeFaceNames[face],
-                           "Distance from shadowed point light " + std::to_string(m_shadowCubes) +
-                               " along its " + CubeFaceNames[face] + " face.",
-                           cube->getFormat() == GL_DEPTH_COMPONENT ? EScale::Depth : EScale::Distance, face);
-            }
-        }
-        break;
-    case EDeferredPass::Illumination:
-        if (m_renderer.getIlluminationTexture())
-        {
-            addTexture(*m_renderer.getIlluminationTexture(), "illumination",
-                       "Light buffer times surface colour plus glow: the input of the post chain.",
-                       EScale::Colour);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CFrameDossier::onPostPassBegin(ResourceId /*program*/) {}
-
-void CFrameDossier::onPostPassEnd(ResourceId program, const CTexture* output)
-{
-    if (output == nullptr)
-    {
-        return;
-    }
-    ++m_postPasses;
-    const std::string name = m_namer ? m_namer(program) : std::to_string(program);
-    addTexture(*output, "post " + std::to_string(m_postPasses) + " " + name,
-               "Output of post pass " + std::to_string(m_postPasses) + " (" + name + ").", EScale::Colour);
 }
 
 void CFrameDossier::addFinalFrame(int width, int height)
@@ -380,6 +300,7 @@ std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, co
         "image-rendering: pixelated; }\n"
         "figcaption { max-width: 320px; font-size: 0.85em; }\n"
         "figcaption b { display: block; font-size: 1.1em; }\n"
+        "figcaption i { display: block; color: #a0a0a0; }\n"
         "</style>\n</head>\n<body>\n<h1>Frame " +
         escapeHtml(title) +
         "</h1>\n<p>Every image in the order the frame made it. "
@@ -391,7 +312,9 @@ std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, co
         ++number;
         page += "<figure><a href=\"" + escapeHtml(image.file) + "\"><img src=\"" + escapeHtml(image.file) +
                 "\" alt=\"" + escapeHtml(image.title) + "\"></a><figcaption><b>" + std::to_string(number) +
-                ". " + escapeHtml(image.title) + "</b>" + escapeHtml(image.note) + " " +
+                ". " + escapeHtml(image.title) + "</b>" +
+                (image.pass.empty() ? "" : "<i>pass: " + escapeHtml(image.pass) + "</i> ") + escapeHtml(image.note) +
+                " " +
                 std::to_string(image.width) + " &times; " + std::to_string(image.height) +
                 "</figcaption></figure>\n";
     }

@@ -1,34 +1,26 @@
 #pragma once
 
-#include "halvorn/graphics/IFramePassObserver.h"
+#include "halvorn/graphics/IPassListener.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace halvorn
 {
 
-class CDeferredRenderer;
-class CTexture;
-
-// Collects every intermediate image of one deferred frame while it is drawn, as the
-// observer of that frame: the G-buffer targets and depth after the geometry pass, the
-// shadow map after each directional light's map and the six faces of each shadowed
-// point light's cube, the light and illumination buffers, and the output of each post
-// pass in the order the chain ran them. Each is read back at once, before a later pass
-// reuses its target, and kept as 8-bit pixels. write() adds the final frame from the
-// back buffer and saves it all as PNG files with a report and an index.html.
-class CFrameDossier : public IFramePassObserver
+// Collects every image of one frame while it is drawn, as a listener of its passes: each
+// image a pass says it wrote, read back when the pass ends (before a later pass reuses its
+// target) and kept as 8-bit pixels under the pass's title for it. write() adds the final
+// frame from the back buffer and saves it all as PNG files with a report and an index.html.
+class CFrameDossier : public IPassListener
 {
 public:
-    // Names a post pass by its program.
-    using ProgramNamer = std::function<std::string(ResourceId)>;
-
     struct Image
     {
         std::string file;
+        // The pass that wrote the image, and what the pass calls it.
+        std::string pass;
         std::string title;
         std::string note;
         int width = 0;
@@ -38,12 +30,8 @@ public:
         std::vector<std::uint8_t> pixels;
     };
 
-    CFrameDossier(const CDeferredRenderer& renderer, ProgramNamer namer);
-
-    void onPassBegin(EDeferredPass pass) override;
-    void onPassEnd(EDeferredPass pass) override;
-    void onPostPassBegin(ResourceId program) override;
-    void onPostPassEnd(ResourceId program, const CTexture* output) override;
+    void onPassBegin(const char* pass) override;
+    void onPassEnd(const char* pass, const std::vector<PassImage>& images) override;
 
     // Reads the back buffer as the final frame; call after the frame is drawn, before the swap.
     void addFinalFrame(int width, int height);
@@ -56,30 +44,13 @@ public:
     bool write(const std::string& folder, const std::string& report, std::string& reason) const;
 
 private:
-    // How a texture's values become visible grey or colour levels.
-    enum class EScale
-    {
-        // Colours clamped to [0, 1]; an alpha channel becomes an image of its own.
-        Colour,
-        // Depth stretched between the nearest and farthest stored value; the cleared
-        // background (depth 1) is white.
-        Depth,
-        // Light distances likewise; the cleared background is the largest float.
-        Distance
-    };
-    void addTexture(const CTexture& texture, const std::string& title, const std::string& note, EScale scale,
-                    int cubeFace = -1, const std::string& alphaNote = "");
-    std::string nextFileName(const std::string& title);
+    void addImage(const char* pass, const PassImage& image);
+    std::string nextFileName(const std::string& title) const;
 
-    const CDeferredRenderer& m_renderer;
-    ProgramNamer m_namer;
     std::vector<Image> m_images;
-    int m_shadowMaps = 0;
-    int m_shadowCubes = 0;
-    int m_postPasses = 0;
 };
 
-// The page that shows the images in order, each with its title, note and size.
+// The page that shows the images in order, each with its title, pass, note and size.
 std::string dossierIndexPage(const std::vector<CFrameDossier::Image>& images, const std::string& title);
 
 } // namespace halvorn

@@ -249,13 +249,6 @@ void CGraphicsSystem::setPassTimingShown(bool shown)
     m_passTimingShown = shown;
 }
 
-std::string CGraphicsSystem::getProgramName(ResourceId program) const
-{
-    const std::string path =
-        m_resources != nullptr ? m_resources->getPath(EResourceType::ShaderProgram, program) : "";
-    return path.empty() ? "program " + std::to_string(program) : std::filesystem::path(path).stem().string();
-}
-
 void CGraphicsSystem::requestFrameDossier()
 {
     if (m_dossierStep == 0)
@@ -266,36 +259,30 @@ void CGraphicsSystem::requestFrameDossier()
 
 void CGraphicsSystem::beginObservedFrame()
 {
-    m_observers.clear();
-    const bool timed = m_passTimingShown || m_dossierStep > 0;
-    if (timed)
+    std::vector<IPassListener*> listeners;
+    if (!m_timeline)
     {
-        if (!m_timeline)
-        {
-            m_timeline = std::make_unique<CPassTimeline>([this](ResourceId program)
-                                                         { return getProgramName(program); });
-        }
-        // Reads the frame timed last; after an idle spell, the marks left from before it.
-        m_timeline->startFrame();
-        m_observers.add(m_timeline.get());
+        m_timeline = std::make_unique<CPassTimeline>();
     }
-    if (m_dossierStep == 1 && m_deferredRenderer && m_currentRenderer == m_deferredRenderer.get())
+    // Reads the frame timed last; after an idle spell, the marks left from before it.
+    m_timeline->startFrame();
+    listeners.push_back(m_timeline.get());
+    if (m_dossierStep == 1)
     {
-        m_dossier = std::make_unique<CFrameDossier>(*m_deferredRenderer, [this](ResourceId program)
-                                                    { return getProgramName(program); });
-        m_observers.add(m_dossier.get());
+        m_dossier = std::make_unique<CFrameDossier>();
+        listeners.push_back(m_dossier.get());
     }
-    if (m_deferredRenderer)
+    if (m_currentRenderer != nullptr)
     {
-        m_deferredRenderer->setFrameObserver(m_observers.empty() ? nullptr : &m_observers);
+        m_currentRenderer->setPassListeners(std::move(listeners));
     }
 }
 
 void CGraphicsSystem::endObservedFrame(IWindow& window)
 {
-    if (m_deferredRenderer)
+    if (m_currentRenderer != nullptr)
     {
-        m_deferredRenderer->setFrameObserver(nullptr);
+        m_currentRenderer->setPassListeners({});
     }
     if (m_dossierStep == 1)
     {
@@ -315,15 +302,9 @@ void CGraphicsSystem::endObservedFrame(IWindow& window)
 void CGraphicsSystem::writeDossier(IWindow& window)
 {
     constexpr const char* LogSource = "screenshot";
-    if (!m_deferredRenderer)
-    {
-        return;
-    }
     if (!m_dossier)
     {
-        // The forward renderer draws no intermediate images; the dossier holds the frame alone.
-        m_dossier = std::make_unique<CFrameDossier>(*m_deferredRenderer, [this](ResourceId program)
-                                                    { return getProgramName(program); });
+        return;
     }
     m_dossier->addFinalFrame(window.getWidth(), window.getHeight());
     const std::string folder = freeScreenshotPath(getTimestamp(), "");
@@ -466,15 +447,7 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
               (m_wireframe ? " (wireframe)" : "") + "\n";
     report += "frame time: " + fixedSix(m_frameTime) + " s, " + std::to_string(m_framesPerSecond) + " FPS\n";
 
-    if (isForwardRendererCurrent())
-    {
-        // Its passes have no timers: a total of nought would read as a free frame.
-        report += "\nGPU time per pass: not timed, the forward renderer draws in one pass\n";
-    }
-    else
-    {
-        appendPassTimes(m_timeline.get(), report);
-    }
+    appendPassTimes(m_timeline.get(), report);
 
     report += "\nCamera\n";
     if (m_activeCamera != nullptr)
@@ -508,9 +481,13 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
     {
         report += "  objects culled " + std::to_string(m_activeCamera->getSettings().culledObjects) + "\n";
     }
+    if (m_forwardRenderer && isForwardRendererCurrent())
+    {
+        report += "  objects drawn " + std::to_string(m_forwardRenderer->getFrameStats().objectsDrawn) + "\n";
+    }
     if (m_deferredRenderer && !isForwardRendererCurrent())
     {
-        const DeferredFrameStats& stats = m_deferredRenderer->getFrameStats();
+        const FrameStats& stats = m_deferredRenderer->getFrameStats();
         report += "  objects drawn " + std::to_string(stats.objectsDrawn) + "\n";
         report += "  point lights drawn " + std::to_string(stats.pointLightsDrawn) + "\n";
         report += "  directional lights drawn " + std::to_string(stats.directionalLightsDrawn) + "\n";

@@ -3,7 +3,6 @@
 #include "halvorn/graphics/IGraphicsSystem.h"
 
 #include "halvorn/graphics/CDebugInfo.h"
-#include "halvorn/graphics/CFramePassObservers.h"
 #include "halvorn/graphics/COverlayCanvas.h"
 #include "halvorn/graphics/CRenderSizeLimit.h"
 
@@ -75,8 +74,6 @@ public:
     // nothing is measured otherwise. Null until first shown.
     void setPassTimingShown(bool shown);
     const CPassTimeline* getPassTimeline() const { return m_timeline.get(); }
-    // The name a post pass is known by: its program file's name without the extension.
-    std::string getProgramName(ResourceId program) const;
     // The next frame but one writes a frame dossier under screenshots/ (the frame before
     // it is timed for the dossier's report). Its folder is logged.
     void requestFrameDossier();
@@ -133,7 +130,6 @@ private:
     int m_dossierStep = 0;
     std::unique_ptr<CPassTimeline> m_timeline;
     std::unique_ptr<CFrameDossier> m_dossier;
-    CFramePassObservers m_observers;
     std::string m_lastDossierFolder;
 };
 

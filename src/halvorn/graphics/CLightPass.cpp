@@ -1,9 +1,10 @@
 #include "halvorn/graphics/CLightPass.h"
 
 #include "halvorn/base/Log.h"
-#include "halvorn/graphics/CDeferredPassTimer.h"
+#include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/CTransformCache.h"
-#include "halvorn/graphics/DeferredFrameStats.h"
+#include "halvorn/graphics/FrameContext.h"
+#include "halvorn/graphics/FrameStats.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CMesh.h"
 #include "halvorn/graphics/gl/CRenderBuffer.h"
@@ -20,6 +21,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -48,12 +50,11 @@ bool loads(ResourceId id)
 // Adds light to the light buffer, the same for every light volume.
 constexpr RasterState LightRaster = RasterState().withBlend(GL_ONE, GL_ONE);
 
-// Limits drawing to the window rectangle that a box of half-size `extent` around
-// `centre` can cover, so that a light volume only runs its shader over its own pixels:
-// sets the scissor box and returns true. A box that reaches behind the camera may cover
-// anything: no limit then, and false.
-bool scissorToBox(CGlState& gl, const glm::mat4& viewProjection, const glm::vec3& centre, float extent,
-                  int width, int height)
+// The window rectangle that a box of half-size `extent` around `centre` can cover, so that
+// a light volume only runs its shader over its own pixels: x, y, width, height. False for
+// a box that reaches behind the camera, which may cover anything.
+bool boxOnScreen(const glm::mat4& viewProjection, const glm::vec3& centre, float extent, int width, int height,
+                 std::array<int, 4>& box)
 {
     glm::vec2 low(1.0f);
     glm::vec2 high(-1.0f);
@@ -75,7 +76,7 @@ bool scissorToBox(CGlState& gl, const glm::mat4& viewProjection, const glm::vec3
     // A pixel of margin on each side against rounding at the edges.
     const glm::ivec2 first = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
     const glm::ivec2 last = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
-    gl.setScissor(first.x, first.y, std::max(last.x - first.x, 0), std::max(last.y - first.y, 0));
+    box = {first.x, first.y, std::max(last.x - first.x, 0), std::max(last.y - first.y, 0)};
     return true;
 }
 } // namespace
@@ -128,53 +129,61 @@ bool CLightPass::initDirectionalLights(IResourceManager& resources)
     return loads(m_directionalLightProgram) && loads(m_directionalLightQuad);
 }
 
-void CLightPass::bindLightBuffer(CGlState& gl, int width, int height)
+void CLightPass::bindLightBuffer(const FrameContext& frame)
 {
-    gl.setViewport(0, 0, width, height);
+    frame.gl.setViewport(0, 0, frame.width, frame.height);
     m_lightBuffer.bind(GL_FRAMEBUFFER);
 }
 
-void CLightPass::draw(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                      IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
-                      CTransformCache& transforms, CDeferredPassTimer& timer, DeferredFrameStats& stats)
+void CLightPass::draw(const FrameContext& frame, const GBufferInputs& gBuffer)
 {
-    CGlState& gl = resources.getGlState();
     m_shadows.beginFrame();
-    {
-        // The ambient term is the start value of every pixel, not a pass of its own.
-        const CGlPass pass(gl, "ambient");
-        m_lightBuffer.resize(width, height);
-        gl.setRaster(ScreenPassRaster);
-        bindLightBuffer(gl, width, height);
-        glm::vec3 ambient(0.0f);
-        float intensity = 0.0f;
-        scene.getAmbientLight(ambient, intensity);
-        gl.setClearColor(glm::vec4(ambient * intensity, 1.0f));
-        // Colour only: the first light that tests depth copies the scene's over it.
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    ambient(frame);
     m_sceneDepthCopied = false;
-
-    pointLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
-    directionalLights(scene, camera, query, width, height, resources, gBuffer, transforms, timer, stats);
+    pointLights(frame, gBuffer);
+    directionalLights(frame, gBuffer);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
 
-void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                             IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
-                             CTransformCache& transforms, CDeferredPassTimer& timer,
-                             DeferredFrameStats& stats)
+void CLightPass::ambient(const FrameContext& frame)
 {
-    CGlState& gl = resources.getGlState();
-    CShaderProgram* shadowedProgram = resources.getShaderProgram(m_pointLightProgram);
-    CShaderProgram* unshadowedProgram = resources.getShaderProgram(m_unshadowedPointLightProgram);
-    CMesh* sphere = resources.getMesh(m_sphereMesh);
+    // The ambient term is the start value of every pixel: a clear, not a draw.
+    CPassScope pass(frame, "ambient", ScreenPassRaster);
+    m_lightBuffer.resize(frame.width, frame.height);
+    bindLightBuffer(frame);
+    glm::vec3 ambient(0.0f);
+    float intensity = 0.0f;
+    frame.scene.getAmbientLight(ambient, intensity);
+    frame.gl.setClearColor(glm::vec4(ambient * intensity, 1.0f));
+    // Colour only: the first light that tests depth copies the scene's over it.
+    glClear(GL_COLOR_BUFFER_BIT);
+    noteLightBuffer(pass, "ambient", 0);
+}
+
+void CLightPass::noteLightBuffer(CPassScope& pass, const char* after, int number) const
+{
+    if (pass.isHeard())
+    {
+        const std::string light = number > 0 ? std::string(after) + " " + std::to_string(number) : after;
+        pass.wrote(PassImage{m_lightTexture.get(), -1, EImageValues::Colour, "light buffer after " + light,
+                             "The ambient term plus every light added so far (" + light +
+                                 " the last), before the surface colour.",
+                             ""});
+    }
+}
+
+void CLightPass::pointLights(const FrameContext& frame, const GBufferInputs& gBuffer)
+{
+    CShaderProgram* shadowedProgram = frame.resources.getShaderProgram(m_pointLightProgram);
+    CShaderProgram* unshadowedProgram = frame.resources.getShaderProgram(m_unshadowedPointLightProgram);
+    CMesh* sphere = frame.resources.getMesh(m_sphereMesh);
     if (shadowedProgram == nullptr || unshadowedProgram == nullptr || sphere == nullptr)
     {
         return;
     }
-    const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
-    while (query.hasNextPointLight())
+    const glm::vec2 screen(static_cast<float>(frame.width), static_cast<float>(frame.height));
+    CTransformCache& transforms = frame.transforms;
+    while (frame.query.hasNextPointLight())
     {
         glm::vec3 position(0.0f);
         float radius = 0.0f;
@@ -182,8 +191,9 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
         float intensity = 0.0f;
         bool castsShadow = false;
         // A light of no reach lights nothing; its projection and falloff would divide by zero.
-        const int light = query.nextPointLight();
-        if (!scene.getPointLight(light, position, radius, color, intensity, castsShadow) || !(radius > 0.0f))
+        const int light = frame.query.nextPointLight();
+        if (!frame.scene.getPointLight(light, position, radius, color, intensity, castsShadow) ||
+            !(radius > 0.0f))
         {
             continue;
         }
@@ -192,21 +202,24 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
             CStaticCamera lightCamera(
                 glm::mat4(1.0f),
                 glm::perspective(CubeFieldOfView, 1.0f, CubeNearPlane, CubeReachFactor * radius), position);
-            const CTimedPass pass(timer, gl, EDeferredPass::ShadowCube);
-            m_shadows.renderShadowCube(scene, light, lightCamera, resources);
-            ++stats.shadowCubesRendered;
+            m_shadows.renderShadowCube(frame, light, lightCamera);
         }
 
-        const CTimedPass pass(timer, gl, EDeferredPass::PointLight);
-        bindLightBuffer(gl, width, height);
-        copySceneDepthOnce(gl, *gBuffer.buffer, width, height);
         const float volumeRadius = radius * sphere->getBoundingSphere().radius;
+        std::array<int, 4> box{};
         const bool scissored =
-            scissorToBox(gl, transforms.getViewProjection(), position, volumeRadius, width, height);
-        gl.setRaster(volumeRaster(camera, position, volumeRadius).withScissor(scissored));
+            boxOnScreen(transforms.getViewProjection(), position, volumeRadius, frame.width, frame.height, box);
+        CPassScope pass(frame, "point light",
+                        volumeRaster(frame.camera, position, volumeRadius).withScissor(scissored));
+        if (scissored)
+        {
+            frame.gl.setScissor(box[0], box[1], box[2], box[3]);
+        }
+        bindLightBuffer(frame);
+        copySceneDepthOnce(frame, *gBuffer.buffer);
 
         CShaderProgram* program = castsShadow ? shadowedProgram : unshadowedProgram;
-        gl.useProgram(*program);
+        frame.gl.useProgram(*program);
         gBuffer.depth->bind(0);
         program->setUniform(UniformDepthTexture, 0);
         gBuffer.normalSpecular->bind(1);
@@ -220,7 +233,7 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
 
         program->setUniform(UniformScreenWidth, screen.x);
         program->setUniform(UniformScreenHeight, screen.y);
-        program->setUniform(UniformCameraPosition, camera.getPosition());
+        program->setUniform(UniformCameraPosition, frame.camera.getPosition());
         program->setUniform(UniformInverseViewProjection, transforms.getInverseViewProjection());
 
         transforms.setTranslation(position);
@@ -233,11 +246,11 @@ void CLightPass::pointLights(IScene& scene, const ICamera& camera, ISceneQuery& 
         program->setUniform(UniformLightColor, color);
         program->setUniform(UniformLightIntensity, intensity);
         sphere->draw();
-        ++stats.pointLightsDrawn;
+        noteLightBuffer(pass, "point light", ++frame.stats.pointLightsDrawn);
     }
 }
 
-void CLightPass::copySceneDepthOnce(CGlState& gl, const CFrameBuffer& gBuffer, int width, int height)
+void CLightPass::copySceneDepthOnce(const FrameContext& frame, const CFrameBuffer& gBuffer)
 {
     if (m_sceneDepthCopied)
     {
@@ -245,10 +258,13 @@ void CLightPass::copySceneDepthOnce(CGlState& gl, const CFrameBuffer& gBuffer, i
     }
     m_sceneDepthCopied = true;
     // A blit obeys the scissor test: none while the whole depth is copied.
-    gl.setRaster(ScreenPassRaster);
+    const RasterState raster = frame.gl.getRaster();
+    frame.gl.setRaster(ScreenPassRaster);
     gBuffer.bind(GL_READ_FRAMEBUFFER);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
     CFrameBuffer::unbind(GL_READ_FRAMEBUFFER);
+    frame.gl.setRaster(raster);
 }
 
 RasterState CLightPass::volumeRaster(const ICamera& camera, const glm::vec3& position, float volumeRadius)
@@ -271,67 +287,61 @@ RasterState CLightPass::volumeRaster(const ICamera& camera, const glm::vec3& pos
         .withCull(backFaces ? ECullMode::Front : ECullMode::Back);
 }
 
-void CLightPass::directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width,
-                                   int height, IGraphicsResourceManager& resources,
-                                   const GBufferInputs& gBuffer, const CTransformCache& transforms,
-                                   CDeferredPassTimer& timer, DeferredFrameStats& stats)
+void CLightPass::directionalLights(const FrameContext& frame, const GBufferInputs& gBuffer)
 {
-    CGlState& gl = resources.getGlState();
-    CShaderProgram* program = resources.getShaderProgram(m_directionalLightProgram);
-    CMesh* quad = resources.getMesh(m_directionalLightQuad);
-    if (program != nullptr && quad != nullptr)
+    CShaderProgram* program = frame.resources.getShaderProgram(m_directionalLightProgram);
+    CMesh* quad = frame.resources.getMesh(m_directionalLightQuad);
+    if (program == nullptr || quad == nullptr)
     {
-        const glm::mat4 shadowProjection =
-            glm::ortho(-DirectionalShadowExtent, DirectionalShadowExtent, -DirectionalShadowExtent,
-                       DirectionalShadowExtent, -DirectionalShadowExtent, DirectionalShadowExtent);
-        while (query.hasNextDirectionalLight())
+        return;
+    }
+    const glm::mat4 shadowProjection =
+        glm::ortho(-DirectionalShadowExtent, DirectionalShadowExtent, -DirectionalShadowExtent,
+                   DirectionalShadowExtent, -DirectionalShadowExtent, DirectionalShadowExtent);
+    while (frame.query.hasNextDirectionalLight())
+    {
+        glm::vec3 direction(0.0f);
+        glm::vec3 color(0.0f);
+        float intensity = 0.0f;
+        bool castsShadow = false;
+        // Without a direction there is no light view and no surface it could face.
+        if (!frame.scene.getDirectionalLight(frame.query.nextDirectionalLight(), direction, color, intensity,
+                                             castsShadow) ||
+            !(glm::dot(direction, direction) > 0.0f))
         {
-            glm::vec3 direction(0.0f);
-            glm::vec3 color(0.0f);
-            float intensity = 0.0f;
-            bool castsShadow = false;
-            // Without a direction there is no light view and no surface it could face.
-            if (!scene.getDirectionalLight(query.nextDirectionalLight(), direction, color, intensity,
-                                           castsShadow) ||
-                !(glm::dot(direction, direction) > 0.0f))
-            {
-                continue;
-            }
-            const glm::mat4 shadowView = CShadowPass::directionalLightView(direction);
-            if (castsShadow)
-            {
-                CStaticCamera shadowCamera(shadowView, shadowProjection, camera.getPosition());
-                const CTimedPass pass(timer, gl, EDeferredPass::ShadowMap);
-                m_shadows.renderShadowMap(scene, shadowCamera, resources, stats.shadowMapsRendered == 0);
-                ++stats.shadowMapsRendered;
-            }
-
-            const CTimedPass pass(timer, gl, EDeferredPass::DirectionalLight);
-            bindLightBuffer(gl, width, height);
-            copySceneDepthOnce(gl, *gBuffer.buffer, width, height);
-            // The quad lies at depth 1: only pixels with a surface pass.
-            gl.setRaster(LightRaster.withDepth(GL_GREATER, false));
-
-            gl.useProgram(*program);
-            gBuffer.depth->bind(0);
-            program->setUniform(UniformDepthTexture, 0);
-            gBuffer.normalSpecular->bind(1);
-            program->setUniform(UniformNormalSpecularTexture, 1);
-            m_shadows.bindShadowMap(2, castsShadow);
-            program->setUniform(UniformShadowMap, 2);
-
-            program->setUniform(UniformScreenWidth, static_cast<float>(width));
-            program->setUniform(UniformScreenHeight, static_cast<float>(height));
-            program->setUniform(UniformCameraPosition, camera.getPosition());
-            program->setUniform(UniformInverseViewProjection, transforms.getInverseViewProjection());
-            program->setUniform(UniformShadowViewProjectionBias,
-                                CShadowPass::biasMatrix() * shadowProjection * shadowView);
-            program->setUniform(UniformLightDirection, direction);
-            program->setUniform(UniformLightColor, color);
-            program->setUniform(UniformLightIntensity, intensity);
-            quad->draw();
-            ++stats.directionalLightsDrawn;
+            continue;
         }
+        const glm::mat4 shadowView = CShadowPass::directionalLightView(direction);
+        if (castsShadow)
+        {
+            CStaticCamera shadowCamera(shadowView, shadowProjection, frame.camera.getPosition());
+            m_shadows.renderShadowMap(frame, shadowCamera);
+        }
+
+        // The quad lies at depth 1: only pixels with a surface pass.
+        CPassScope pass(frame, "directional light", LightRaster.withDepth(GL_GREATER, false));
+        bindLightBuffer(frame);
+        copySceneDepthOnce(frame, *gBuffer.buffer);
+
+        frame.gl.useProgram(*program);
+        gBuffer.depth->bind(0);
+        program->setUniform(UniformDepthTexture, 0);
+        gBuffer.normalSpecular->bind(1);
+        program->setUniform(UniformNormalSpecularTexture, 1);
+        m_shadows.bindShadowMap(2, castsShadow);
+        program->setUniform(UniformShadowMap, 2);
+
+        program->setUniform(UniformScreenWidth, static_cast<float>(frame.width));
+        program->setUniform(UniformScreenHeight, static_cast<float>(frame.height));
+        program->setUniform(UniformCameraPosition, frame.camera.getPosition());
+        program->setUniform(UniformInverseViewProjection, frame.transforms.getInverseViewProjection());
+        program->setUniform(UniformShadowViewProjectionBias,
+                            CShadowPass::biasMatrix() * shadowProjection * shadowView);
+        program->setUniform(UniformLightDirection, direction);
+        program->setUniform(UniformLightColor, color);
+        program->setUniform(UniformLightIntensity, intensity);
+        quad->draw();
+        noteLightBuffer(pass, "directional light", ++frame.stats.directionalLightsDrawn);
     }
 }
 

@@ -14,15 +14,11 @@ namespace halvorn
 {
 
 class CGlState;
-class CDeferredPassTimer;
+class CPassScope;
 class CTexture;
-class CTransformCache;
 class ICamera;
-class IGraphicsResourceManager;
 class IResourceManager;
-class IScene;
-class ISceneQuery;
-struct DeferredFrameStats;
+struct FrameContext;
 
 // The format of the G-buffer depth, and so of the light buffer's depth: a depth blit
 // copies only between equal formats.
@@ -53,11 +49,9 @@ public:
     // directional-light program and quad; false at the first step that fails.
     bool init(IResourceManager& resources);
 
-    // Fills the light buffer for the lights of the query. `transforms` holds the camera's
-    // view and projection.
-    void draw(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-              IGraphicsResourceManager& resources, const GBufferInputs& gBuffer, CTransformCache& transforms,
-              CDeferredPassTimer& timer, DeferredFrameStats& stats);
+    // Fills the light buffer for the lights of the frame's query: the ambient term, then a
+    // pass per point light and per directional light, each after its shadow pass.
+    void draw(const FrameContext& frame, const GBufferInputs& gBuffer);
 
     const std::shared_ptr<CTexture>& getLightTexture() const { return m_lightTexture; }
     // The light texture with the copy of the scene depth; for tests and debug views.
@@ -68,17 +62,16 @@ private:
     bool initPointLights(IResourceManager& resources);
     bool initDirectionalLights(IResourceManager& resources);
 
-    void pointLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                     IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
-                     CTransformCache& transforms, CDeferredPassTimer& timer, DeferredFrameStats& stats);
-    void directionalLights(IScene& scene, const ICamera& camera, ISceneQuery& query, int width, int height,
-                           IGraphicsResourceManager& resources, const GBufferInputs& gBuffer,
-                           const CTransformCache& transforms, CDeferredPassTimer& timer,
-                           DeferredFrameStats& stats);
-    void bindLightBuffer(CGlState& gl, int width, int height);
+    void ambient(const FrameContext& frame);
+    void pointLights(const FrameContext& frame, const GBufferInputs& gBuffer);
+    void directionalLights(const FrameContext& frame, const GBufferInputs& gBuffer);
+    void bindLightBuffer(const FrameContext& frame);
     // The G-buffer depth into the light buffer's depth, against which light volumes and
     // the directional lights' quads test; once a frame, when the first of them is drawn.
-    void copySceneDepthOnce(CGlState& gl, const CFrameBuffer& gBuffer, int width, int height);
+    // The raster state stays as it was.
+    void copySceneDepthOnce(const FrameContext& frame, const CFrameBuffer& gBuffer);
+    // The light buffer as a light pass left it, for the frame's listeners.
+    void noteLightBuffer(CPassScope& pass, const char* after, int number) const;
     // Additive blending with the depth test and face culling that let a light volume
     // shade only scene points inside it.
     static RasterState volumeRaster(const ICamera& camera, const glm::vec3& position, float volumeRadius);

@@ -5,34 +5,9 @@
 namespace halvorn
 {
 
-CPassTimeline::CPassTimeline(ProgramNamer namer) : m_namer(std::move(namer))
+CPassTimeline::CPassTimeline()
 {
     m_spans.reserve(64);
-}
-
-const char* CPassTimeline::passName(EDeferredPass pass)
-{
-    switch (pass)
-    {
-    case EDeferredPass::Geometry:
-        return "geometry";
-    case EDeferredPass::ShadowMap:
-        return "shadow map";
-    case EDeferredPass::ShadowCube:
-        return "shadow cubes";
-    case EDeferredPass::PointLight:
-        return "point lights";
-    case EDeferredPass::DirectionalLight:
-        return "directional lights";
-    case EDeferredPass::Illumination:
-        return "illumination";
-    case EDeferredPass::PostProcess:
-        return "post-processing";
-    case EDeferredPass::Display:
-        return "display";
-    default:
-        return "other";
-    }
 }
 
 void CPassTimeline::startFrame()
@@ -78,71 +53,27 @@ void CPassTimeline::forget()
     m_open = false;
 }
 
-void CPassTimeline::begin(std::string name)
+void CPassTimeline::onPassBegin(const char* pass)
 {
     // Passes never nest; a begin without an end closes the open one first.
     if (m_open)
     {
-        end();
+        onPassEnd(pass, {});
     }
     Span span;
-    span.name = std::move(name);
+    span.name = pass;
     span.begin = m_marks.mark();
-    m_spans.push_back(std::move(span));
+    m_spans.push_back(span);
     m_open = true;
 }
 
-void CPassTimeline::end()
+void CPassTimeline::onPassEnd(const char* /*pass*/, const std::vector<PassImage>& /*images*/)
 {
     if (m_open && !m_spans.empty())
     {
         m_spans.back().end = m_marks.mark();
     }
     m_open = false;
-}
-
-void CPassTimeline::onPassBegin(EDeferredPass pass)
-{
-    // The post chain's own passes are timed one by one instead of as a whole.
-    if (pass != EDeferredPass::PostProcess)
-    {
-        begin(passName(pass));
-    }
-}
-
-void CPassTimeline::onPassEnd(EDeferredPass pass)
-{
-    if (pass != EDeferredPass::PostProcess)
-    {
-        end();
-    }
-}
-
-void CPassTimeline::onPostPassBegin(ResourceId program)
-{
-    // The display's copy is part of the display pass, already open.
-    if (!m_open)
-    {
-        begin(programName(program));
-    }
-}
-
-void CPassTimeline::onPostPassEnd(ResourceId /*program*/, const CTexture* output)
-{
-    if (output != nullptr)
-    {
-        end();
-    }
-}
-
-const std::string& CPassTimeline::programName(ResourceId program)
-{
-    auto found = m_programNames.find(program);
-    if (found == m_programNames.end())
-    {
-        found = m_programNames.emplace(program, m_namer ? m_namer(program) : std::to_string(program)).first;
-    }
-    return found->second;
 }
 
 FramePassTimes CPassTimeline::averageOfLast(std::size_t frames) const

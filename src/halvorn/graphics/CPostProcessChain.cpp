@@ -1,8 +1,10 @@
 #include "halvorn/graphics/CPostProcessChain.h"
 
 #include "halvorn/base/Log.h"
+#include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/CTransformCache.h"
-#include "halvorn/graphics/IFramePassObserver.h"
+#include "halvorn/graphics/FrameContext.h"
+#include "halvorn/graphics/PostChainPlan.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CMesh.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
@@ -26,6 +28,7 @@ namespace
 // The chain is the deferred renderer's last stage and logs as part of it.
 constexpr const char* LogSource = "deferred renderer";
 constexpr const char* DisplayProgramFile = "data/shader/display_pass.ini";
+constexpr const char* ToneMappingFile = "data/shader/post/tonemap_pass.ini";
 constexpr int InitialWidth = 800;
 constexpr int InitialHeight = 600;
 constexpr int HalfSize = 2;
@@ -45,19 +48,38 @@ int divided(int size, int divisor)
 {
     return (size + divisor - 1) / divisor;
 }
+
+// For passes that take nothing beyond their inputs and the window size.
+void noUniforms(CShaderProgram&) {}
 } // namespace
 
-CPostProcessChain::CPostProcessChain()
-{
-    // Room for the longest chain and the display, so that logging never allocates.
-    m_passLog.reserve(32);
-}
+CPostProcessChain::CPostProcessChain() = default;
 
 CPostProcessChain::~CPostProcessChain() = default;
 
-int CPostProcessChain::fogTypeUniform(int fogType)
+const std::vector<const char*>& CPostProcessChain::getProgramFiles()
 {
-    return fogType >= 0 && fogType <= 3 ? fogType : 0;
+    static const std::vector<const char*> files = {
+        "data/shader/post/depth_of_field_downsample_pass.ini",
+        "data/shader/post/gauss_blur_horizontal_pass.ini",
+        "data/shader/post/gauss_blur_vertical_pass.ini",
+        "data/shader/post/fxaa_fog_dof_pass.ini",
+        "data/shader/post/fxaa_fog_pass.ini",
+        "data/shader/post/fog_dof_pass.ini",
+        "data/shader/post/fog_pass.ini",
+        "data/shader/post/god_ray_1_pass.ini",
+        "data/shader/post/god_ray_2_pass.ini",
+        "data/shader/post/vignette_blur_pass.ini",
+        "data/shader/post/bloom_1_pass.ini",
+        "data/shader/post/bloom_2_pass.ini",
+        "data/shader/post/lens_flare_source_pass.ini",
+        "data/shader/post/lens_flare_pass.ini",
+        "data/shader/post/lens_flare_pass2.ini",
+        "data/shader/post/compose_pass.ini",
+        "data/shader/post/cel_pass.ini",
+        ToneMappingFile,
+    };
+    return files;
 }
 
 std::vector<CPostProcessChain::Target*> CPostProcessChain::targets()
@@ -78,40 +100,24 @@ std::vector<const CTexture*> CPostProcessChain::getTargetTextures() const
 
 bool CPostProcessChain::init(IResourceManager& resources)
 {
-    struct Program
+    // In the order of getProgramFiles, every one required.
+    ResourceId* const required[] = {&m_blurDownsample,  &m_blurHorizontal,  &m_blurVertical,
+                                    &m_firstPass[1][1], &m_firstPass[1][0], &m_firstPass[0][1],
+                                    &m_firstPass[0][0], &m_godRayMask,      &m_godRayMarch,
+                                    &m_vignette,        &m_bloomBrightPass, &m_bloomGlowPass,
+                                    &m_lensFlareSource, &m_lensFlareGhosts, &m_lensFlareSoften,
+                                    &m_compose,         &m_celShading};
+    const std::vector<const char*>& files = getProgramFiles();
+    for (std::size_t i = 0; i < std::size(required); ++i)
     {
-        ResourceId* id;
-        const char* path;
-    };
-    const Program required[] = {
-        {&m_blurDownsample, "data/shader/post/depth_of_field_downsample_pass.ini"},
-        {&m_blurHorizontal, "data/shader/post/gauss_blur_horizontal_pass.ini"},
-        {&m_blurVertical, "data/shader/post/gauss_blur_vertical_pass.ini"},
-        {&m_firstPass[1][1], "data/shader/post/fxaa_fog_dof_pass.ini"},
-        {&m_firstPass[1][0], "data/shader/post/fxaa_fog_pass.ini"},
-        {&m_firstPass[0][1], "data/shader/post/fog_dof_pass.ini"},
-        {&m_firstPass[0][0], "data/shader/post/fog_pass.ini"},
-        {&m_godRayMask, "data/shader/post/god_ray_1_pass.ini"},
-        {&m_godRayMarch, "data/shader/post/god_ray_2_pass.ini"},
-        {&m_vignette, "data/shader/post/vignette_blur_pass.ini"},
-        {&m_bloomBrightPass, "data/shader/post/bloom_1_pass.ini"},
-        {&m_bloomGlowPass, "data/shader/post/bloom_2_pass.ini"},
-        {&m_lensFlareSource, "data/shader/post/lens_flare_source_pass.ini"},
-        {&m_lensFlareGhosts, "data/shader/post/lens_flare_pass.ini"},
-        {&m_lensFlareSoften, "data/shader/post/lens_flare_pass2.ini"},
-        {&m_compose, "data/shader/post/compose_pass.ini"},
-        {&m_celShading, "data/shader/post/cel_pass.ini"},
-    };
-    for (const Program& program : required)
-    {
-        *program.id = resources.loadShaderProgram(program.path);
-        if (*program.id == InvalidResourceId)
+        *required[i] = resources.loadShaderProgram(files[i]);
+        if (*required[i] == InvalidResourceId)
         {
             return false;
         }
     }
     // Optional: without it the image is composed without the curve.
-    m_toneMapping = resources.loadShaderProgram("data/shader/post/tonemap_pass.ini");
+    m_toneMapping = resources.loadShaderProgram(ToneMappingFile);
 
     m_screenQuad = resources.loadMesh("data/mesh/screen_quad.obj");
     if (m_screenQuad == InvalidResourceId)
@@ -177,30 +183,15 @@ void CPostProcessChain::resizeTargets(int width, int height)
     }
 }
 
-CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, const Target* target,
-                                             std::initializer_list<Input> inputs)
+CShaderProgram* CPostProcessChain::prepare(ResourceId programId, std::initializer_list<Input> inputs)
 {
-    CShaderProgram* program = m_resources->getShaderProgram(programId);
-    if (program == nullptr || m_resources->getMesh(m_screenQuad) == nullptr)
+    IGraphicsResourceManager& resources = m_frame->resources;
+    CShaderProgram* program = resources.getShaderProgram(programId);
+    if (program == nullptr || resources.getMesh(m_screenQuad) == nullptr)
     {
         return nullptr;
     }
-    CGlState& gl = m_resources->getGlState();
-    if (target != nullptr)
-    {
-        target->buffer.bind(GL_FRAMEBUFFER);
-        gl.setViewport(0, 0, target->texture->getWidth(), target->texture->getHeight());
-    }
-    m_passOutput = target != nullptr ? target->texture.get() : nullptr;
-    if (m_observer != nullptr)
-    {
-        m_observer->onPostPassBegin(programId);
-    }
-    if (target == nullptr)
-    {
-        gl.setViewport(0, 0, m_width, m_height);
-    }
-    gl.useProgram(*program);
+    m_frame->gl.useProgram(*program);
     int unit = 0;
     for (const Input& input : inputs)
     {
@@ -211,127 +202,124 @@ CShaderProgram* CPostProcessChain::beginPass(ResourceId programId, const Target*
         program->setUniform(input.name, unit);
         ++unit;
     }
-    program->setUniform(UniformScreenWidth, static_cast<float>(m_width));
-    program->setUniform(UniformScreenHeight, static_cast<float>(m_height));
+    program->setUniform(UniformScreenWidth, static_cast<float>(m_frame->width));
+    program->setUniform(UniformScreenHeight, static_cast<float>(m_frame->height));
     return program;
 }
 
-void CPostProcessChain::drawQuad(ResourceId program)
+template <typename Uniforms>
+void CPostProcessChain::runPass(const char* name, ResourceId programId, const Target& target,
+                                std::initializer_list<Input> inputs, const char* meaning, Uniforms uniforms,
+                                const char* title)
 {
-    m_resources->getMesh(m_screenQuad)->draw();
-    if (m_observer != nullptr)
+    // Every pass of the chain draws each pixel of its target once, as it is.
+    CPassScope pass(*m_frame, name, ScreenPassRaster);
+    target.buffer.bind(GL_FRAMEBUFFER);
+    m_frame->gl.setViewport(0, 0, target.texture->getWidth(), target.texture->getHeight());
+    if (CShaderProgram* program = prepare(programId, inputs))
     {
-        m_observer->onPostPassEnd(program, m_passOutput);
-    }
-    if (m_passLog.size() < m_passLog.capacity())
-    {
-        m_passLog.push_back(program);
+        uniforms(*program);
+        m_frame->resources.getMesh(m_screenQuad)->draw();
+        pass.wrote(*target.texture, title != nullptr ? title : name, meaning);
     }
 }
 
 glm::vec2 CPostProcessChain::lightPositionScreen() const
 {
-    return glm::vec2(m_frame.settings->godRayLightX, m_frame.settings->godRayLightY);
+    const CameraSettings& settings = m_frame->camera.getSettings();
+    return glm::vec2(settings.godRayLightX, settings.godRayLightY);
 }
 
 bool CPostProcessChain::copy(const CTexture& source)
 {
-    const ResourceId program =
-        source.getWidth() == m_width && source.getHeight() == m_height ? m_copy : m_magnify;
-    if (beginPass(program, nullptr, {{UniformSceneTexture, &source}}) == nullptr)
+    const bool sameSize = source.getWidth() == m_frame->width && source.getHeight() == m_frame->height;
+    if (prepare(sameSize ? m_copy : m_magnify, {{UniformSceneTexture, &source}}) == nullptr)
     {
         return false;
     }
-    drawQuad(program);
+    m_frame->resources.getMesh(m_screenQuad)->draw();
     return true;
 }
 
 const CTexture& CPostProcessChain::depthOfFieldBlur(const CTexture& input)
 {
-    if (!m_frame.settings->depthOfField)
+    if (!m_plan->depthOfFieldBlur)
     {
         return *m_black;
     }
-    const CGlPass named(m_resources->getGlState(), "depth of field blur");
-    if (CShaderProgram* program =
-            beginPass(m_blurDownsample, &m_blurA,
-                      {{UniformSceneTexture, &input}, {UniformDepthTexture, m_frame.depth}}))
-    {
-        program->setUniform(UniformFogType, fogTypeUniform(m_frame.settings->fogType));
-        drawQuad(m_blurDownsample);
-    }
-    if (CShaderProgram* program =
-            beginPass(m_blurHorizontal, &m_blurB, {{UniformSceneTexture, m_blurA.texture.get()}}))
-    {
-        program->setUniform(UniformBlurStrength, BlurStrength);
-        drawQuad(m_blurHorizontal);
-    }
-    if (CShaderProgram* program =
-            beginPass(m_blurVertical, &m_blurA, {{UniformSceneTexture, m_blurB.texture.get()}}))
-    {
-        program->setUniform(UniformBlurStrength, BlurStrength);
-        drawQuad(m_blurVertical);
-    }
+    const int fogModel = fogModelOf(m_frame->camera.getSettings().fogType);
+    runPass("depth of field downsample", m_blurDownsample, m_blurA,
+            {{UniformSceneTexture, &input}, {UniformDepthTexture, m_depth}},
+            "The illuminated scene fogged, at a quarter of the window's size.",
+            [fogModel](CShaderProgram& program) { program.setUniform(UniformFogType, fogModel); });
+    const auto strength = [](CShaderProgram& program) { program.setUniform(UniformBlurStrength, BlurStrength); };
+    runPass("depth of field horizontal blur", m_blurHorizontal, m_blurB,
+            {{UniformSceneTexture, m_blurA.texture.get()}}, "The quarter-size scene blurred across.", strength);
+    runPass("depth of field vertical blur", m_blurVertical, m_blurA, {{UniformSceneTexture, m_blurB.texture.get()}},
+            "The quarter-size scene blurred across and down: what the depth of field blends towards.", strength);
     return *m_blurA.texture;
 }
 
 const CTexture& CPostProcessChain::antiAliasingFogAndFocus(const CTexture& input, const CTexture& blurred)
 {
-    const CameraSettings& settings = *m_frame.settings;
-    if (!settings.fxaa && !settings.depthOfField && fogTypeUniform(settings.fogType) == 0)
+    if (m_plan->firstPass == nullptr)
     {
         return input;
     }
-    const CGlPass named(m_resources->getGlState(), "anti-aliasing, fog, depth of field");
-    const ResourceId pass = m_firstPass[settings.fxaa ? 1 : 0][settings.depthOfField ? 1 : 0];
-    if (CShaderProgram* program = beginPass(pass, &m_focused,
-                                            {{UniformSceneTexture, &input},
-                                             {UniformDepthTexture, m_frame.depth},
-                                             {UniformBlurTexture, &blurred}}))
-    {
-        program->setUniform(UniformFogType, fogTypeUniform(settings.fogType));
-        program->setUniform(UniformBlurNear, settings.blurNear);
-        program->setUniform(UniformFocusNear, settings.focusNear);
-        program->setUniform(UniformFocusFar, settings.focusFar);
-        program->setUniform(UniformBlurFar, settings.blurFar);
-        program->setUniform(UniformCameraPosition, m_frame.camera->getPosition());
-        program->setUniform(UniformInverseViewProjection, m_frame.transforms->getInverseViewProjection());
-        drawQuad(pass);
-    }
+    const FrameContext& frame = *m_frame;
+    const CameraSettings& settings = frame.camera.getSettings();
+    runPass(m_plan->firstPass, m_firstPass[settings.fxaa ? 1 : 0][settings.depthOfField ? 1 : 0], m_focused,
+            {{UniformSceneTexture, &input}, {UniformDepthTexture, m_depth}, {UniformBlurTexture, &blurred}},
+            "The illuminated scene with the first pass's effects: edges smoothed, fog, the depth of field's blend.",
+            [&frame, &settings](CShaderProgram& program)
+            {
+                program.setUniform(UniformFogType, fogModelOf(settings.fogType));
+                program.setUniform(UniformBlurNear, settings.blurNear);
+                program.setUniform(UniformFocusNear, settings.focusNear);
+                program.setUniform(UniformFocusFar, settings.focusFar);
+                program.setUniform(UniformBlurFar, settings.blurFar);
+                program.setUniform(UniformCameraPosition, frame.camera.getPosition());
+                program.setUniform(UniformInverseViewProjection, frame.transforms.getInverseViewProjection());
+            });
     return *m_focused.texture;
 }
 
 const CPostProcessChain::Target& CPostProcessChain::godRayMask(const CTexture& scene)
 {
-    const CGlPass named(m_resources->getGlState(), "god-ray mask");
-    if (CShaderProgram* program = beginPass(
-            m_godRayMask, &m_rayMask, {{UniformSceneTexture, &scene}, {UniformDepthTexture, m_frame.depth}}))
-    {
-        program->setUniform(UniformInverseProjection, m_frame.transforms->getInverseProjection());
-        program->setUniform(UniformLightPositionScreen, lightPositionScreen());
-        drawQuad(m_godRayMask);
-    }
+    const glm::vec2 light = lightPositionScreen();
+    const CTransformCache& transforms = m_frame->transforms;
+    runPass("god-ray mask", m_godRayMask, m_rayMask, {{UniformSceneTexture, &scene}, {UniformDepthTexture, m_depth}},
+            "What the sky lets through where the rays start, at half size.",
+            [&](CShaderProgram& program)
+            {
+                program.setUniform(UniformInverseProjection, transforms.getInverseProjection());
+                program.setUniform(UniformLightPositionScreen, light);
+            });
     return m_rayMask;
 }
 
 const CTexture& CPostProcessChain::godRays(const CTexture& mask)
 {
-    const CGlPass named(m_resources->getGlState(), "god rays");
+    static const char* const RoundTitles[RayRounds] = {"god rays, round 1 of 3", "god rays, round 2 of 3",
+                                                       "god rays, round 3 of 3"};
     // Round r gathers at the ratio g^(RayTaps^r); the last tap of the last round leaves
     // g^(RayTaps^RayRounds - 1) of the way, close to 1 - RayReach.
     const float points = std::pow(static_cast<float>(RayTaps), static_cast<float>(RayRounds));
     float ratio = std::pow(1.0f - RayReach, 1.0f / points);
+    const glm::vec2 light = lightPositionScreen();
     const CTexture* source = &mask;
-    Target* rounds[RayRounds] = {&m_raysA, &m_raysB, &m_raysA};
-    for (Target* target : rounds)
+    const Target* rounds[RayRounds] = {&m_raysA, &m_raysB, &m_raysA};
+    for (int round = 0; round < RayRounds; ++round)
     {
-        if (CShaderProgram* program = beginPass(m_godRayMarch, target, {{UniformGodrayTexture, source}}))
-        {
-            program->setUniform(UniformLightPositionScreen, lightPositionScreen());
-            program->setUniform(UniformRayRatio, ratio);
-            drawQuad(m_godRayMarch);
-        }
-        source = target->texture.get();
+        runPass("god rays", m_godRayMarch, *rounds[round], {{UniformGodrayTexture, source}},
+                "The mask smeared towards the light, each round over a longer reach.",
+                [&](CShaderProgram& program)
+                {
+                    program.setUniform(UniformLightPositionScreen, light);
+                    program.setUniform(UniformRayRatio, ratio);
+                },
+                RoundTitles[round]);
+        source = rounds[round]->texture.get();
         ratio = std::pow(ratio, static_cast<float>(RayTaps));
     }
     return *source;
@@ -339,104 +327,77 @@ const CTexture& CPostProcessChain::godRays(const CTexture& mask)
 
 const CPostProcessChain::Target& CPostProcessChain::vignette(const CTexture& scene, const CTexture& rays)
 {
-    const CGlPass named(m_resources->getGlState(), "vignette");
-    if (beginPass(m_vignette, &m_vignetted, {{UniformSceneTexture, &scene}, {UniformGodrayTexture, &rays}}))
-    {
-        drawQuad(m_vignette);
-    }
+    runPass("vignette", m_vignette, m_vignetted, {{UniformSceneTexture, &scene}, {UniformGodrayTexture, &rays}},
+            "The scene with its god rays, darkened and softened towards the edges.", noUniforms);
     return m_vignetted;
 }
 
 const CTexture& CPostProcessChain::bloom(const CTexture& scene)
 {
-    const CGlPass named(m_resources->getGlState(), "bloom");
-    if (beginPass(m_bloomBrightPass, &m_bloomBright, {{UniformSceneTexture, &scene}}))
-    {
-        drawQuad(m_bloomBrightPass);
-    }
-    if (beginPass(m_bloomGlowPass, &m_glow, {{UniformBloomTexture, m_bloomBright.texture.get()}}))
-    {
-        drawQuad(m_bloomGlowPass);
-    }
+    runPass("bloom bright parts", m_bloomBrightPass, m_bloomBright, {{UniformSceneTexture, &scene}},
+            "What is brighter than white, at half size.", noUniforms);
+    runPass("bloom glow", m_bloomGlowPass, m_glow, {{UniformBloomTexture, m_bloomBright.texture.get()}},
+            "The glow spread around the bright parts.", noUniforms);
     return *m_glow.texture;
 }
 
 const CTexture& CPostProcessChain::lensFlare(const CTexture& scene, const CTexture& glow)
 {
-    if (!m_frame.settings->lensFlare)
+    if (!m_plan->lensFlare)
     {
         return glow;
     }
-    const CGlPass named(m_resources->getGlState(), "lens flare");
-    if (beginPass(m_lensFlareSource, &m_flareSource,
-                  {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}}))
-    {
-        drawQuad(m_lensFlareSource);
-    }
-    if (beginPass(m_lensFlareGhosts, &m_flareGhosts, {{UniformSceneTexture, m_flareSource.texture.get()}}))
-    {
-        drawQuad(m_lensFlareGhosts);
-    }
-    if (beginPass(m_lensFlareSoften, &m_flare,
-                  {{UniformSceneTexture, m_flareGhosts.texture.get()}, {UniformBloomTexture, &glow}}))
-    {
-        drawQuad(m_lensFlareSoften);
-    }
+    runPass("lens flare source", m_lensFlareSource, m_flareSource,
+            {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}},
+            "The bright parts of the scene and its glow that the flare is made of.", noUniforms);
+    runPass("lens flare ghosts", m_lensFlareGhosts, m_flareGhosts,
+            {{UniformSceneTexture, m_flareSource.texture.get()}},
+            "Ghosts and halo mirrored through the centre of the frame.", noUniforms);
+    runPass("lens flare softening", m_lensFlareSoften, m_flare,
+            {{UniformSceneTexture, m_flareGhosts.texture.get()}, {UniformBloomTexture, &glow}},
+            "The flare softened, with the glow: what tone mapping adds to the scene.", noUniforms);
     return *m_flare.texture;
 }
 
 const CPostProcessChain::Target& CPostProcessChain::toneMapping(const CTexture& scene, const CTexture& glow)
 {
-    const CGlPass named(m_resources->getGlState(), "tone mapping");
     // Without its program the image is composed all the same, only without the curve.
-    const ResourceId program =
-        m_resources->getShaderProgram(m_toneMapping) != nullptr ? m_toneMapping : m_compose;
-    if (beginPass(program, &m_toneMapped, {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}}))
-    {
-        drawQuad(program);
-    }
+    const bool curve = m_plan->toneMappingCurve;
+    runPass(curve ? "tone mapping" : "composition", curve ? m_toneMapping : m_compose, m_toneMapped,
+            {{UniformSceneTexture, &scene}, {UniformBloomTexture, &glow}},
+            "The scene with its glow and flare, brought into the window's range.", noUniforms);
     return m_toneMapped;
 }
 
 const CPostProcessChain::Target& CPostProcessChain::celShading(const Target& image)
 {
-    if (!m_frame.settings->celShading)
+    if (!m_plan->celShading)
     {
         return image;
     }
-    const CGlPass named(m_resources->getGlState(), "cel shading");
-    if (beginPass(m_celShading, &m_celShaded, {{UniformSceneTexture, image.texture.get()}}))
-    {
-        drawQuad(m_celShading);
-    }
+    runPass("cel shading", m_celShading, m_celShaded, {{UniformSceneTexture, image.texture.get()}},
+            "The image in flat bands of colour with dark outlines.", noUniforms);
     return m_celShaded;
 }
 
-void CPostProcessChain::postProcess(const ICamera& camera, int width, int height,
-                                    IGraphicsResourceManager& resources, const CTexture& input,
-                                    const CTexture& depth, const CTransformCache& transforms)
+void CPostProcessChain::postProcess(const FrameContext& frame, const CTexture& input, const CTexture& depth)
 {
-    m_resources = &resources;
-    m_width = width;
-    m_height = height;
-    m_passLog.clear();
-    const CameraSettings& settings = camera.getSettings();
-    m_frame.camera = &camera;
-    m_frame.settings = &settings;
-    m_frame.depth = &depth;
-    m_frame.transforms = &transforms;
-    resizeTargets(width, height);
-    // Every pass of the chain draws each pixel of its target once, as it is.
-    resources.getGlState().setRaster(ScreenPassRaster);
+    const PostChainPlan plan =
+        planPostChain(frame.camera.getSettings(), frame.resources.getShaderProgram(m_toneMapping) != nullptr);
+    m_frame = &frame;
+    m_plan = &plan;
+    m_depth = &depth;
+    resizeTargets(frame.width, frame.height);
 
     const CTexture& focused = antiAliasingFogAndFocus(input, depthOfFieldBlur(input));
     const CTexture* rays = m_black.get();
-    if (settings.godRays || settings.displayMode == EDisplayMode::GodRayMask)
+    if (plan.godRayMask)
     {
         const Target& mask = godRayMask(focused);
-        if (settings.displayMode == EDisplayMode::GodRayMask)
+        if (plan.maskOnly)
         {
             m_finalImage = mask.texture;
+            m_plan = nullptr;
             return;
         }
         rays = &godRays(*mask.texture);
@@ -445,27 +406,24 @@ void CPostProcessChain::postProcess(const ICamera& camera, int width, int height
     const CTexture& glow = bloom(vignetted);
     const CTexture& glowAndFlare = lensFlare(vignetted, glow);
     m_finalImage = celShading(toneMapping(vignetted, glowAndFlare)).texture;
+    m_plan = nullptr;
 }
 
-bool CPostProcessChain::display(const ICamera& camera, int width, int height,
-                                IGraphicsResourceManager& resources, const DisplaySources& sources)
+bool CPostProcessChain::display(const FrameContext& frame, const DisplaySources& sources)
 {
-    m_resources = &resources;
-    m_width = width;
-    m_height = height;
-    resources.getGlState().setRaster(ScreenPassRaster);
+    m_frame = &frame;
     const CTexture* shown = m_finalImage.get();
-    switch (camera.getSettings().displayMode)
+    switch (frame.camera.getSettings().displayMode)
     {
     case EDisplayMode::GBufferColour:
         shown = sources.diffuseGlow;
         break;
     case EDisplayMode::Depth:
-        if (CShaderProgram* program = beginPass(m_depthView, nullptr, {{UniformDepthTexture, sources.depth}}))
+        if (CShaderProgram* program = prepare(m_depthView, {{UniformDepthTexture, sources.depth}}))
         {
             program->setUniform(UniformCameraZNear, DepthViewNear);
             program->setUniform(UniformCameraZFar, DepthViewFar);
-            drawQuad(m_depthView);
+            frame.resources.getMesh(m_screenQuad)->draw();
             return true;
         }
         return false;

@@ -14,12 +14,9 @@ namespace halvorn
 
 class CShaderProgram;
 class CTexture;
-class CTransformCache;
-class IFramePassObserver;
-class ICamera;
-class IGraphicsResourceManager;
 class IResourceManager;
-struct CameraSettings;
+struct FrameContext;
+struct PostChainPlan;
 
 // The G-buffer and light targets the display can show instead of the finished image.
 struct DisplaySources
@@ -32,8 +29,8 @@ struct DisplaySources
 
 // The post-processing chain of the deferred renderer: anti-aliasing, fog, depth of field,
 // god rays, vignette, bloom, lens flare, tone mapping and cel shading, in that order,
-// some switched by the camera's settings; then the display of the buffer the camera asks
-// for.
+// some switched by the camera's settings (PostChainPlan says which passes run); then the
+// display of the buffer the camera asks for.
 //
 // Each effect is one function that draws its passes and returns the target holding its
 // result; a switched-off effect draws nothing and hands on what it was given. What needs
@@ -50,33 +47,27 @@ public:
     CPostProcessChain(const CPostProcessChain&) = delete;
     CPostProcessChain& operator=(const CPostProcessChain&) = delete;
 
+    // Every program file of the chain's passes, in the order init loads them (tone mapping,
+    // which may be missing, last); for tools that time the passes one by one.
+    static const std::vector<const char*>& getProgramFiles();
+
     // Loads the pass programs and the screen quad and creates the targets.
     bool init(IResourceManager& resources);
     bool initDisplay(IResourceManager& resources);
     bool initDepthView(IResourceManager& resources);
 
-    // Runs the chain on the input; the result becomes the final image. `transforms` holds
-    // the camera's view and projection; `depth` is the G-buffer depth.
-    void postProcess(const ICamera& camera, int width, int height, IGraphicsResourceManager& resources,
-                     const CTexture& input, const CTexture& depth, const CTransformCache& transforms);
+    // Runs the chain on the input; the result becomes the final image. The frame's
+    // transforms hold the camera's view and projection; `depth` is the G-buffer depth.
+    void postProcess(const FrameContext& frame, const CTexture& input, const CTexture& depth);
     // Draws the buffer the camera's display mode selects into the bound framebuffer,
     // every pixel of it; false when there was nothing to draw it with (a missing program
     // or image), and nothing was drawn.
-    bool display(const ICamera& camera, int width, int height, IGraphicsResourceManager& resources,
-                 const DisplaySources& sources);
+    bool display(const FrameContext& frame, const DisplaySources& sources);
 
     const std::shared_ptr<CTexture>& getFinalImage() const { return m_finalImage; }
-    // The programs of the passes the last chain and display drew, in order; for tests
-    // and benchmarks.
-    const std::vector<ResourceId>& getPassLog() const { return m_passLog; }
-    // Every texture the chain draws into; for benchmarks that tell passes by their target.
+    // Every texture the chain draws into; for tests of their sizes.
     std::vector<const CTexture*> getTargetTextures() const;
     bool hasToneMapping() const { return m_toneMapping != InvalidResourceId; }
-    // Told of every pass the chain and the display draw, with the texture each wrote.
-    void setObserver(IFramePassObserver* observer) { m_observer = observer; }
-
-    // The fog model the fog pass receives: 0 to 3, anything else becomes 0.
-    static int fogTypeUniform(int fogType);
 
 private:
     // A framebuffer with one colour texture, kept at the window's size divided by `divisor`
@@ -91,14 +82,6 @@ private:
     {
         const char* name;
         const CTexture* texture;
-    };
-    // What every pass of one frame may need.
-    struct Frame
-    {
-        const ICamera* camera = nullptr;
-        const CameraSettings* settings = nullptr;
-        const CTexture* depth = nullptr;
-        const CTransformCache* transforms = nullptr;
     };
 
     bool createTarget(Target& target, int divisor, GLenum format);
@@ -126,22 +109,24 @@ private:
     const Target& toneMapping(const CTexture& scene, const CTexture& glow);
     const Target& celShading(const Target& image);
 
-    // Binds the target (when given) at its viewport, the program and its inputs, and sets
-    // the window size; null when the program or the quad has no GPU counterpart.
-    CShaderProgram* beginPass(ResourceId program, const Target* target, std::initializer_list<Input> inputs);
-    void drawQuad(ResourceId program);
+    // One pass into `target`: its scope, the target at its viewport, the program with its
+    // inputs, the window size and what `uniforms` sets, the quad; then the target as the
+    // image it wrote, titled as the pass unless `title` says otherwise. Nothing is drawn
+    // when the program or the quad has no GPU counterpart.
+    template <typename Uniforms>
+    void runPass(const char* name, ResourceId program, const Target& target, std::initializer_list<Input> inputs,
+                 const char* meaning, Uniforms uniforms, const char* title = nullptr);
+    // The program made current with its inputs and the window size; null when it or the
+    // quad has no GPU counterpart.
+    CShaderProgram* prepare(ResourceId program, std::initializer_list<Input> inputs);
     bool copy(const CTexture& source);
     // Where the god rays radiate from, as the camera's settings say.
     glm::vec2 lightPositionScreen() const;
 
-    IGraphicsResourceManager* m_resources = nullptr;
-    Frame m_frame;
-    int m_width = 0;
-    int m_height = 0;
-    IFramePassObserver* m_observer = nullptr;
-    // What the pass begun last draws into; null for the bound framebuffer.
-    const CTexture* m_passOutput = nullptr;
-    std::vector<ResourceId> m_passLog;
+    // The frame being drawn and what it runs; valid inside postProcess and display.
+    const FrameContext* m_frame = nullptr;
+    const PostChainPlan* m_plan = nullptr;
+    const CTexture* m_depth = nullptr;
 
     ResourceId m_screenQuad = InvalidResourceId;
     // Window size.

@@ -1,7 +1,10 @@
 #include "halvorn/graphics/CShadowPass.h"
 
 #include "halvorn/base/Log.h"
+#include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/CTransformCache.h"
+#include "halvorn/graphics/FrameContext.h"
+#include "halvorn/graphics/FrameStats.h"
 #include "halvorn/graphics/SceneObjectDrawing.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CMaterial.h"
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace halvorn
@@ -228,23 +232,24 @@ void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
     }
 }
 
-void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources,
-                                  bool first)
+void CShadowPass::renderShadowMap(const FrameContext& frame, ICamera& shadowCamera)
 {
+    CPassScope pass(frame, "shadow map", SolidGeometryRaster);
+    const int number = ++frame.stats.shadowMapsRendered;
+    IGraphicsResourceManager& resources = frame.resources;
     const SurfacePrograms programs = getSurfacePrograms(resources, m_mapPrograms);
     if (programs.cutOut == nullptr)
     {
         return;
     }
     const glm::mat4 viewProjection = shadowCamera.getProjection() * shadowCamera.getView();
-    collectCasters(scene, shadowCamera, resources, glm::vec3(0.0f), FLT_MAX);
+    collectCasters(frame.scene, shadowCamera, resources, glm::vec3(0.0f), FLT_MAX);
     // Nearest to the light first, so that the depth test rejects what lies behind.
     const glm::mat4& view = shadowCamera.getView();
     sortCasters([&view](const Caster& caster)
                 { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
 
-    CGlState& gl = resources.getGlState();
-    gl.setViewport(0, 0, MapSize, MapSize);
+    frame.gl.setViewport(0, 0, MapSize, MapSize);
     programs.each(
         [&shadowCamera](CShaderProgram& program)
         {
@@ -254,9 +259,9 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
         });
     // The still map needs an orthographic camera, as directional lights have: its texel
     // rectangles are what the moving casters are restored by.
-    if (first && isOrthographic(viewProjection))
+    if (number == 1 && isOrthographic(viewProjection))
     {
-        drawCachedMap(scene, programs, resources, viewProjection);
+        drawCachedMap(frame.scene, programs, resources, viewProjection);
     }
     else
     {
@@ -264,6 +269,12 @@ void CShadowPass::renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphic
     }
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
+    if (pass.isHeard())
+    {
+        const std::string light = std::to_string(number);
+        pass.wrote(PassImage{m_shadowMap.get(), -1, EImageValues::Depth, "shadow map " + light,
+                             "Depth seen by shadowed directional light " + light + ".", ""});
+    }
 }
 
 void CShadowPass::drawWholeMap(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
@@ -556,17 +567,40 @@ CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
     return shared;
 }
 
-void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamera,
-                                   IGraphicsResourceManager& resources)
+void CShadowPass::renderShadowCube(const FrameContext& frame, int light, ICamera& lightCamera)
 {
+    // Front faces culled: the distance stored is that of the back faces, which keeps a
+    // lit surface from shadowing itself.
+    CPassScope pass(frame, "shadow cube", SolidGeometryRaster.withCull(ECullMode::Front));
+    const int number = ++frame.stats.shadowCubesRendered;
+    IGraphicsResourceManager& resources = frame.resources;
     const SurfacePrograms programs = getSurfacePrograms(resources, m_cubePrograms);
-    CubeSlot& slot = cubeSlotFor(scene, light);
+    CubeSlot& slot = cubeSlotFor(frame.scene, light);
     slot.lastUsed = m_frame;
     m_currentCube = &slot;
     if (programs.cutOut == nullptr || !slot.cube)
     {
         return;
     }
+    drawCube(frame.scene, resources, programs, slot, lightCamera);
+    if (pass.isHeard())
+    {
+        static const char* const FaceNames[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
+        const std::string light = std::to_string(number);
+        for (int face = 0; face < 6; ++face)
+        {
+            pass.wrote(PassImage{slot.cube.get(), face, EImageValues::Depth,
+                                 "shadow cube " + light + " face " + FaceNames[face],
+                                 "Distance from shadowed point light " + light + " along its " + FaceNames[face] +
+                                     " face, over the light's reach.",
+                                 ""});
+        }
+    }
+}
+
+void CShadowPass::drawCube(IScene& scene, IGraphicsResourceManager& resources, const SurfacePrograms& programs,
+                           CubeSlot& slot, ICamera& lightCamera)
+{
     const glm::vec3 lightPosition = lightCamera.getPosition();
     const glm::mat4& projection = lightCamera.getProjection();
 
@@ -648,8 +682,6 @@ void CShadowPass::renderShadowCube(IScene& scene, int light, ICamera& lightCamer
 void CShadowPass::setCubeUniforms(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                                   const CubeDraw& draw)
 {
-    // Front faces culled: the distance stored is that of the back faces, which keeps a
-    // lit surface from shadowing itself.
     CGlState& gl = resources.getGlState();
     gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
     gl.setViewport(0, 0, CubeSize, CubeSize);

@@ -24,6 +24,7 @@ class ICamera;
 class IGraphicsResourceManager;
 class IResourceManager;
 class IScene;
+struct FrameContext;
 
 // What the light passes counted of the shadow targets in the last frame.
 struct ShadowWork
@@ -72,15 +73,13 @@ public:
     // Starts a frame: the light passes' counts begin at zero.
     void beginFrame();
 
-    // Depth of the scene seen by a directional light's orthographic camera. The first
-    // shadowed directional light of a frame passes `first`: its still casters are kept.
-    void renderShadowMap(IScene& scene, ICamera& shadowCamera, IGraphicsResourceManager& resources,
-                         bool first);
-    // Distances from point light `light` (the scene's index) into the six cube faces,
-    // which bindShadowCube binds from then on. Each face draws only the objects within the
-    // light's reach that meet that face's frustum.
-    void renderShadowCube(IScene& scene, int light, ICamera& lightCamera,
-                          IGraphicsResourceManager& resources);
+    // The "shadow map" pass: depth of the scene seen by a directional light's orthographic
+    // camera. The first shadowed directional light of a frame keeps its still casters.
+    void renderShadowMap(const FrameContext& frame, ICamera& shadowCamera);
+    // The "shadow cube" pass: distances from point light `light` (the scene's index) into
+    // the six cube faces, which bindShadowCube binds from then on. Each face draws only the
+    // objects within the light's reach that meet that face's frustum.
+    void renderShadowCube(const FrameContext& frame, int light, ICamera& lightCamera);
 
     // Texture unit binds for the light passes; `shadowed` false binds the stand-in.
     void bindShadowMap(unsigned unit, bool shadowed) const;
@@ -215,6 +214,9 @@ private:
     };
 
     CubeSlot& cubeSlotFor(const IScene& scene, int light);
+    // The faces of the light's cube that do not hold what they would be drawn with now.
+    void drawCube(IScene& scene, IGraphicsResourceManager& resources, const SurfacePrograms& programs,
+                  CubeSlot& slot, ICamera& lightCamera);
     void setCubeUniforms(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                          const CubeDraw& draw);
     // The faces to draw one framebuffer each, each cleared first.

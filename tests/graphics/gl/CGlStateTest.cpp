@@ -218,11 +218,9 @@ TEST_F(CGlStateTest, SwitchesProgramsOnlyWhenAnotherIsCurrent)
     EXPECT_EQ(switches.count(), 4);
 }
 
-TEST_F(CGlStateTest, PassesNestAndTheListenerHearsEachBeginning)
+TEST_F(CGlStateTest, PassesNestAndTheInnermostIsCurrent)
 {
     CGlState state;
-    std::vector<std::string> heard;
-    state.setPassListener([&heard](const char* pass) { heard.emplace_back(pass); });
     EXPECT_STREQ(state.getPass(), "no pass");
     {
         const CGlPass light(state, "point light");
@@ -233,7 +231,6 @@ TEST_F(CGlStateTest, PassesNestAndTheListenerHearsEachBeginning)
         EXPECT_STREQ(state.getPass(), "point light");
     }
     EXPECT_STREQ(state.getPass(), "no pass");
-    EXPECT_EQ(heard, (std::vector<std::string>{"point light", "shadow cube"}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "debug groups pushed and popped in pairs";
 }
 

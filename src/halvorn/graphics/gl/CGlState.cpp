@@ -217,8 +217,6 @@ RasterState CGlState::sceneRaster(const RasterState& state) const
 
 void CGlState::beginPass(const char* name)
 {
-    if (m_passListener)
-        m_passListener(name);
     m_passes.push_back(name);
 #ifndef NDEBUG
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, name);

@@ -6,8 +6,6 @@
 #include <glm/vec4.hpp>
 
 #include <array>
-#include <functional>
-#include <utility>
 #include <vector>
 
 namespace halvorn
@@ -21,9 +19,8 @@ class CShaderProgram;
 // value reaches GL. Code that changes these values behind the cache's back must call
 // invalidate() afterwards.
 //
-// It also names the pass that is drawing, for the driver's debug messages (in debug
-// builds a KHR_debug callback logs driver errors with that name) and for listeners such
-// as tests and inspectors that look at the frame pass by pass.
+// It also names the pass that is drawing, for the driver's debug messages: in debug builds
+// a KHR_debug callback logs driver errors with that name.
 class CGlState
 {
 public:
@@ -56,18 +53,13 @@ public:
     // `state` with the polygon mode the wireframe switch asks of scene geometry.
     RasterState sceneRaster(const RasterState& state) const;
 
-    // Marks the start and end of a pass: a debug group in debug builds, the name that
-    // driver errors are logged with, and a call of the pass listener at the start.
-    // `name` must stay valid until endPass (string literals do).
+    // Marks the start and end of a pass: a debug group in debug builds and the name that
+    // driver errors are logged with. `name` must stay valid until endPass (string
+    // literals do).
     void beginPass(const char* name);
     void endPass();
     // The innermost pass begun and not yet ended; "no pass" outside any.
     const char* getPass() const;
-    // Called at every beginPass with the pass name, before the pass sets anything.
-    void setPassListener(std::function<void(const char* pass)> listener)
-    {
-        m_passListener = std::move(listener);
-    }
 
     // What the cache believes GL holds; for tests.
     const RasterState& getRaster() const { return m_raster; }
@@ -103,7 +95,6 @@ private:
     bool m_wireframe = false;
     // Passes may nest (a light's shadow pass inside the light pass); the last is current.
     std::vector<const char*> m_passes;
-    std::function<void(const char* pass)> m_passListener;
     bool m_debugOutput = false;
 };
 

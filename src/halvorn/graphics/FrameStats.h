@@ -3,8 +3,8 @@
 namespace halvorn
 {
 
-// What the last deferred frame did, for tests and benchmarks.
-struct DeferredFrameStats
+// What the last frame of a renderer drew, for tests, benchmarks and the frame dossier.
+struct FrameStats
 {
     int objectsDrawn = 0;
     int pointLightsDrawn = 0;
