@@ -11,6 +11,8 @@
 #include "halvorn/window/IInputProvider.h"
 #include "halvorn/window/Keys.h"
 
+#include <cmath>
+
 namespace halvorn
 {
 
@@ -82,7 +84,20 @@ void CDemoState::placeCameraAtStart()
 {
     // The same calls the constructor makes, so that a world without a camera starts
     // exactly as the demo always has.
-    m_camera->lookAt(m_start.position, m_start.target, WorldUp);
+    const glm::vec3 view = m_start.target - m_start.position;
+    if (view.y == 0.0f)
+    {
+        m_camera->lookAt(m_start.position, m_start.target, WorldUp);
+    }
+    else
+    {
+        // The camera's lookAt tilts by asin(sin(angle) / sqrt 2), short of a target above or
+        // below the eye; turned level first and then tilted, it looks at the target itself
+        // (as far as its tilt of 45 degrees at most allows).
+        m_camera->lookAt(m_start.position, glm::vec3(m_start.target.x, m_start.position.y, m_start.target.z),
+                         WorldUp);
+        m_camera->pitch(-std::atan2(view.y, std::sqrt(view.x * view.x + view.z * view.z)));
+    }
     m_camera->setProjection(m_start.fieldOfView,
                             m_window != nullptr && m_window->getWidth() > 0 && m_window->getHeight() > 0
                                 ? static_cast<float>(m_window->getWidth()) /
