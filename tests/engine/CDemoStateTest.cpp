@@ -355,6 +355,19 @@ TEST_F(CDemoStateTest, WorldFilePlacesTheStartViewThatHomeReturnsTo)
     pressHome();
     EXPECT_EQ(camera->getView(), start);
 
+    // A target above or below the eye is looked at itself: it lies on the view's axis.
+    for (const char* aimed : {R"({"camera": {"position": [0, 0, 0], "target": [1, 1, 3]}})",
+                              R"({"camera": {"position": [0, 2, 0], "direction": [0, -1, 2]}})"})
+    {
+        std::ofstream(world) << aimed;
+        auto aimedDemo = startDemo(world);
+        const WorldCamera& startView = aimedDemo->getStartView();
+        const glm::vec4 seen = aimedDemo->getCamera()->getView() * glm::vec4(startView.target, 1.0f);
+        EXPECT_NEAR(seen.x, 0.0f, 1e-5f) << aimed;
+        EXPECT_NEAR(seen.y, 0.0f, 1e-5f) << aimed;
+        EXPECT_LT(seen.z, 0.0f) << aimed;
+    }
+
     std::ofstream(world) << R"({"camera": {"position": [4, 1, 0], "direction": [0, 0, -1]}})";
     m_input.m_held = {GLFW_KEY_W};
     demo->update(0.5f);
