@@ -73,6 +73,19 @@ TEST(CommandLine, EachOptionOverridesItsSettingAndLeavesTheOthers)
     }
 }
 
+TEST(CommandLine, ViewSelectsTheModelViewer)
+{
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--view=models/a b.gltf", "--renderer", "forward"}, commandLine, error)) << error;
+    StartupSettings settings;
+    settings.mode = "game";
+    applyCommandLine(commandLine, settings);
+    EXPECT_EQ(settings.mode, "view");
+    EXPECT_EQ(settings.viewFile, "models/a b.gltf");
+    EXPECT_EQ(settings.rendererName, "forward");
+}
+
 TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
 {
     CommandLine commandLine;
@@ -80,7 +93,7 @@ TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
     ASSERT_TRUE(parse({"--game", "--help"}, commandLine, error)) << error;
     EXPECT_TRUE(commandLine.help);
     EXPECT_NE(std::string(commandLineUsage())
-                  .find("usage: halvorn [--demo | --game] [--world FILE] "
+                  .find("usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
                         "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]"),
               std::string::npos);
 }
@@ -136,6 +149,13 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
         {{"--data"}, "--data needs a value"},
         {{"--data="}, "--data needs a folder"},
         {{"--data", "a", "--data=b"}, "--data is given twice"},
+        {{"--view"}, "--view needs a value"},
+        {{"--view="}, "--view needs a file name"},
+        {{"--view", "a.obj", "--view", "b.obj"}, "--view is given twice"},
+        {{"--view", "a.obj", "--game"}, "--view shows one model and cannot go with --demo, --game or --world"},
+        {{"--demo", "--view", "a.obj"}, "--view shows one model and cannot go with --demo, --game or --world"},
+        {{"--view", "a.obj", "--world", "w.json"},
+         "--view shows one model and cannot go with --demo, --game or --world"},
     };
     for (const auto& c : cases)
     {

@@ -6,6 +6,7 @@
 #include "halvorn/base/Log.h"
 #include "halvorn/base/StopSignals.h"
 #include "halvorn/engine/CDemoState.h"
+#include "halvorn/engine/CModelViewerState.h"
 #include "halvorn/engine/CInspector.h"
 #include "halvorn/engine/CKeyRepeatGuard.h"
 #include "halvorn/engine/CLiveReload.h"
@@ -121,6 +122,16 @@ bool CEngine::init(const char* configFile)
         }
         return !startStopped();
     }
+    if (settings.mode == "view" && !settings.viewFile.empty())
+    {
+        logMessage(LogSource, "model viewer with " + settings.viewFile, ELogLevel::Info);
+        if (!setupViewer(settings.viewFile))
+        {
+            logMessage(LogSource, "viewer setup failed: model file " + settings.viewFile);
+            return false;
+        }
+        return true;
+    }
     logMessage(LogSource, "game mode", ELogLevel::Info);
     if (!setupGame(settings.gameFile))
     {
@@ -161,6 +172,19 @@ bool CEngine::setupDemo(const std::string& sceneFile)
     return startGameSystem(DemoFirstState);
 }
 
+bool CEngine::setupViewer(const std::string& modelFile)
+{
+    m_gameSystem = std::make_shared<CGameSystem>();
+    auto viewer = std::make_unique<CModelViewerState>(modelFile, m_services.getWindow().get());
+    m_viewer = viewer.get();
+    if (!m_gameSystem->addState(DemoFirstState, std::move(viewer)))
+    {
+        return false;
+    }
+    m_services.getGraphicsSystem()->setHelpCard(viewerHelpCardLines());
+    return startGameSystem(DemoFirstState);
+}
+
 bool CEngine::setupGame(const std::string& /*gameFile*/)
 {
     // Game mode is built from fixed world files; the game file names no content yet.
@@ -196,6 +220,10 @@ void CEngine::run()
     if (m_demo != nullptr)
     {
         m_liveReload->setWorld(m_demo->getWorldFile(), [this] { return m_demo->reloadWorld(); });
+    }
+    if (m_viewer != nullptr)
+    {
+        m_liveReload->setWorld(m_viewer->getModelFile(), [this] { return m_viewer->reloadModel(); });
     }
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");

@@ -12,6 +12,7 @@ namespace halvorn
 
 class CGameSystem;
 class CDemoState;
+class CModelViewerState;
 class CInspector;
 class CLiveReload;
 class CKeyRepeatGuard;
@@ -38,6 +39,7 @@ public:
     bool createWindow(int width, int height, const std::string& title);
     // Fill a fresh game-state registry with the mode's states and start it.
     bool setupDemo(const std::string& sceneFile);
+    bool setupViewer(const std::string& modelFile);
     bool setupGame(const std::string& gameFile);
 
 private:
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<CLiveReload> m_liveReload;
     // The demo's state (owned by the game system), whose world live reload loads again.
     CDemoState* m_demo = nullptr;
+    CModelViewerState* m_viewer = nullptr;
     CEngineServices m_services;
     CommandLine m_commandLine;
     bool m_startStopped = false;

@@ -11,12 +11,13 @@ namespace halvorn
 namespace
 {
 const char* const Usage =
-    "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] [--size WIDTHxHEIGHT] "
-    "[--data DIR] [--help] [--version]\n"
+    "usage: halvorn [--demo | --game | --view FILE] [--world FILE] [--renderer deferred|forward] "
+    "[--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]\n"
     "Options override data/startup.ini:\n"
     "  --demo                       fly through a world (the default mode)\n"
     "  --game                       play the game, Last Pyramid\n"
     "  --world FILE                 the world the demo flies through (selects the demo)\n"
+    "  --view FILE                  look at one model (.obj) on a neutral stage\n"
     "  --renderer deferred|forward  the renderer to start with\n"
     "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
     "  --data DIR                   look for data/ files in DIR first (also: HALVORN_DATA=DIR)\n"
@@ -101,7 +102,8 @@ private:
             }
             return setOnce(m_commandLine.mode, mode, option);
         }
-        if (option != "--world" && option != "--renderer" && option != "--size" && option != "--data")
+        if (option != "--world" && option != "--view" && option != "--renderer" && option != "--size" &&
+            option != "--data")
         {
             return fail("unknown argument '" + argument + "'");
         }
@@ -133,6 +135,14 @@ private:
                 return fail("--data needs a folder");
             }
             return setOnce(m_commandLine.dataFolder, value, option);
+        }
+        if (option == "--view")
+        {
+            if (value.empty())
+            {
+                return fail("--view needs a file name");
+            }
+            return setOnce(m_commandLine.viewFile, value, option);
         }
         if (option == "--renderer")
         {
@@ -171,6 +181,10 @@ private:
         {
             return fail("--world names the demo's world and cannot go with --game");
         }
+        if (m_commandLine.viewFile && (m_commandLine.mode || m_commandLine.sceneFile))
+        {
+            return fail("--view shows one model and cannot go with --demo, --game or --world");
+        }
         return true;
     }
 
@@ -208,6 +222,11 @@ void applyCommandLine(const CommandLine& commandLine, StartupSettings& settings)
         settings.sceneFile = *commandLine.sceneFile;
     }
     settings.mode = commandLine.mode.value_or(settings.mode);
+    if (commandLine.viewFile)
+    {
+        settings.mode = "view";
+        settings.viewFile = *commandLine.viewFile;
+    }
     settings.rendererName = commandLine.rendererName.value_or(settings.rendererName);
     settings.windowWidth = commandLine.windowWidth.value_or(settings.windowWidth);
     settings.windowHeight = commandLine.windowHeight.value_or(settings.windowHeight);

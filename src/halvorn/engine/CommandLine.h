@@ -14,6 +14,8 @@ struct CommandLine
 {
     std::optional<std::string> mode;
     std::optional<std::string> sceneFile;
+    // --view FILE: the model viewer on that OBJ file.
+    std::optional<std::string> viewFile;
     std::optional<std::string> rendererName;
     std::optional<int> windowWidth;
     std::optional<int> windowHeight;

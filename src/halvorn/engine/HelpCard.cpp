@@ -29,6 +29,15 @@ const KeyHelp DemoKeys[] = {
     {"P", "god rays on or off"},
 };
 
+// As the viewer reads them (CModelViewerState), after the demo's flight keys.
+const KeyHelp ViewerKeys[] = {
+    {"O", "orbit the model on or off (a flight key ends it)"},
+    {"Home", "back to the start view"},
+    {"T", "fog: none, linear, exponential, exponential squared"},
+    {"I", "depth of field on or off"},
+    {"U", "anti-aliasing on or off"},
+};
+
 // As the game's states read them (game/).
 const KeyHelp GameKeys[] = {
     {"Enter", "start a game (title), play again (win and lose screens)"},
@@ -78,6 +87,22 @@ std::vector<std::string> helpCardLines(bool gameMode)
     {
         appendKeys(DemoKeys, lines);
     }
+    lines.push_back("");
+    appendKeys(EngineKeys, lines);
+    return lines;
+}
+
+std::vector<std::string> viewerHelpCardLines()
+{
+    std::vector<std::string> lines{"Keys of the model viewer", ""};
+    // The flight keys are the demo's first five lines.
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        std::string line = DemoKeys[i].keys;
+        line.resize(KeyColumn, ' ');
+        lines.push_back(line + DemoKeys[i].action);
+    }
+    appendKeys(ViewerKeys, lines);
     lines.push_back("");
     appendKeys(EngineKeys, lines);
     return lines;

@@ -11,6 +11,8 @@ struct StartupSettings
 {
     std::string mode = "demo";
     std::string sceneFile = "data/world/test_1.json";
+    // The model the viewer shows (mode "view", set by --view only).
+    std::string viewFile;
     int windowWidth = 800;
     int windowHeight = 600;
     std::string windowTitle = "Halvorn";
