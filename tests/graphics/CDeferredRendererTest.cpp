@@ -79,6 +79,41 @@ TEST_F(CDeferredRendererTest, OnlyTexelsCutOutByAlphaStayOutOfTheGBuffer)
     }
 }
 
+TEST_F(CDeferredRendererTest, FactorsMultiplyTheImagesInTheGBuffer)
+{
+    MaterialResource material;
+    material.base = m_resources->addImage({200, 100, 50}, 1, 1, 3);
+    material.specular = m_resources->addImage({200}, 1, 1, 1);
+    material.glow = m_resources->addImage({100}, 1, 1, 1);
+    auto camera = makeCamera(glm::vec3(0.0f, 0.0f, 3.0f), glm::vec3(0.0f));
+    const auto centreOf = [](const CTexture& texture)
+    {
+        return readTexture(texture)[static_cast<std::size_t>(texture.getHeight() / 2) * texture.getWidth() +
+                                    texture.getWidth() / 2];
+    };
+    for (const bool withFactors : {false, true})
+    {
+        if (withFactors)
+        {
+            material.factors.baseColor = glm::vec3(0.5f, 1.0f, 2.0f);
+            material.factors.specular = 0.25f;
+            material.factors.glow = 2.0f;
+        }
+        m_scene = std::make_unique<CScene>(m_gpu.get());
+        m_scene->addSceneObject(m_box, m_resources->addMaterial(material), glm::vec3(0.0f),
+                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f));
+        drawFrame(*camera);
+        const glm::vec4 diffuseGlow = centreOf(*m_renderer->getDiffuseGlowTexture());
+        const glm::vec4 normalSpecular = centreOf(*m_renderer->getNormalSpecularTexture());
+        const glm::vec3 factor = withFactors ? material.factors.baseColor : glm::vec3(1.0f);
+        EXPECT_NEAR(diffuseGlow.r, 200.0f / 255 * factor.r, 0.01f) << withFactors;
+        EXPECT_NEAR(diffuseGlow.g, 100.0f / 255 * factor.g, 0.01f) << withFactors;
+        EXPECT_NEAR(diffuseGlow.b, 50.0f / 255 * factor.b, 0.01f) << withFactors;
+        EXPECT_NEAR(diffuseGlow.a, 100.0f / 255 * (withFactors ? 2.0f : 1.0f), 0.01f) << withFactors;
+        EXPECT_NEAR(normalSpecular.a, 200.0f / 255 * (withFactors ? 0.25f : 1.0f), 0.01f) << withFactors;
+    }
+}
+
 TEST_F(CDeferredRendererTest, PointLightOutsideTheFrustumAddsNothingAndRendersNoCube)
 {
     addFloor();

@@ -2,6 +2,7 @@
 
 #include "support/CLogCapture.h"
 
+#include "halvorn/resource/MaterialResource.h"
 #include "halvorn/scene/CScene.h"
 #include "halvorn/scene/CStaticCamera.h"
 #include "halvorn/scene/FrustumCulling.h"
@@ -156,6 +157,56 @@ TEST_F(CForwardRendererTest, MaterialSlotsAndDefaultsShowInTheColour)
             EXPECT_TRUE(hasHueOf(p, c.expectedHue)) << c.name << ": " << p.r << "," << p.g << "," << p.b;
         }
         EXPECT_TRUE(isClearGrey(pixelAt(1, 1))) << c.name << ": the corner is outside the quad";
+    }
+}
+
+TEST_F(CForwardRendererTest, FactorsMultiplyTheImagesTheyGoWith)
+{
+    // A material whose images are halved draws as the material with the full images and
+    // factors of one half, on a quad tilted to catch the sun's highlight (it faces halfway
+    // between the camera and the sun).
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> halved[3]; // base, specular, glow
+        std::vector<std::uint8_t> full[3];
+        MaterialFactors factors;
+    };
+    MaterialFactors baseHalf, specularHalf, glowHalf;
+    baseHalf.baseColor = glm::vec3(0.5f, 0.25f, 1.0f);
+    specularHalf.specular = 0.5f;
+    glowHalf.glow = 0.5f;
+    const Case cases[] = {
+        {"base colour", {{100, 50, 200}, {0}, {0}}, {{200, 200, 200}, {0}, {0}}, baseHalf},
+        {"specular strength", {{120, 110, 100}, {100}, {0}}, {{120, 110, 100}, {200}, {0}}, specularHalf},
+        {"glow strength", {{120, 110, 100}, {0}, {100}}, {{120, 110, 100}, {0}, {200}}, glowHalf},
+    };
+    const glm::quat tilt(glm::vec3(-0.6f, 0.5f, 0.0f));
+    auto frameWith = [&](const std::vector<std::uint8_t>* images, const MaterialFactors& factors)
+    {
+        MaterialResource material;
+        material.base = addImage(images[0]);
+        material.specular = addImage(images[1]);
+        material.glow = addImage(images[2]);
+        material.factors = factors;
+        m_scene = std::make_unique<CScene>(m_gpu.get());
+        addObject(m_resources->addMaterial(material), glm::vec3(0.0f), glm::vec3(1.0f), tilt);
+        draw();
+        return readPixelsRgba(0, 0, WindowSize, WindowSize);
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::uint8_t> expected = frameWith(c.halved, MaterialFactors());
+        const std::vector<std::uint8_t> actual = frameWith(c.full, c.factors);
+        const std::vector<std::uint8_t> unchanged = frameWith(c.full, MaterialFactors());
+        int largest = 0, changed = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            largest = std::max(largest, std::abs(int(expected[i]) - int(actual[i])));
+            changed += expected[i] != unchanged[i] ? 1 : 0;
+        }
+        EXPECT_LE(largest, 2) << c.name;
+        EXPECT_GT(changed, 1000) << c.name << ": the factor must matter in this frame";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "halvorn/resource/CResourceManager.h"
 #include "halvorn/resource/MaterialFileReader.h"
+#include "halvorn/resource/MaterialResource.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,52 @@ TEST_F(MaterialFileTest, SecondLoadReusesMaterialAndImages)
     EXPECT_EQ(m_manager.loadMaterial("a.json"), first);
     EXPECT_EQ(listener.m_events.size(), 2u); // one image, one material
     m_manager.removeResourceListener(&listener);
+}
+
+TEST_F(MaterialFileTest, FactorsAreReadAndABadOneStaysOneWithAWarning)
+{
+    struct Case
+    {
+        const char* what;
+        const char* members;
+        glm::vec3 base;
+        float specular;
+        float glow;
+        const char* warning; // nullptr: none
+    };
+    const Case cases[] = {
+        {"none", "", glm::vec3(1.0f), 1.0f, 1.0f, nullptr},
+        {"all three", R"(, "base_color_factor": [0.5, 0.25, 2], "specular_factor": 0.3, "glow_factor": 4)",
+         glm::vec3(0.5f, 0.25f, 2.0f), 0.3f, 4.0f, nullptr},
+        {"colour of two numbers", R"(, "base_color_factor": [0.5, 0.25], "glow_factor": 0)", glm::vec3(1.0f), 1.0f,
+         0.0f, "base_color_factor"},
+        {"negative colour", R"(, "base_color_factor": [0.5, -1, 1])", glm::vec3(1.0f), 1.0f, 1.0f,
+         "base_color_factor"},
+        {"text", R"(, "specular_factor": "high")", glm::vec3(1.0f), 1.0f, 1.0f,
+         "specular_factor"},
+        {"beyond a float", R"(, "glow_factor": 1e300)", glm::vec3(1.0f), 1.0f, 1.0f, "glow_factor"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = std::string("m_") + std::to_string(&c - cases) + ".json";
+        writeFile(path, std::string(R"({"base": "img/colour.png")") + c.members + "}");
+        CLogCapture log;
+        load(path);
+        ASSERT_NE(m_loaded, InvalidResourceId) << c.what;
+        MaterialFactors factors;
+        ASSERT_TRUE(m_manager.getMaterialFactors(m_loaded, factors));
+        EXPECT_EQ(factors.baseColor, c.base) << c.what;
+        EXPECT_EQ(factors.specular, c.specular) << c.what;
+        EXPECT_EQ(factors.glow, c.glow) << c.what;
+        if (c.warning == nullptr)
+        {
+            EXPECT_TRUE(log.m_lines.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(log.m_lines.size(), 1u) << c.what;
+        EXPECT_NE(log.m_lines[0].find(path + ": " + c.warning), std::string::npos) << log.m_lines[0];
+        EXPECT_NE(log.m_lines[0].find("the default"), std::string::npos) << log.m_lines[0];
+    }
 }
 
 TEST(MaterialFileReader, ReadsPathsWithoutLoadingImages)

@@ -6,6 +6,7 @@
 
 #include "halvorn/graphics/CDeferredRenderer.h"
 #include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/resource/MaterialResource.h"
 #include "halvorn/scene/CScene.h"
 #include "halvorn/scene/CStaticCamera.h"
 #include "halvorn/scene/FrustumCulling.h"

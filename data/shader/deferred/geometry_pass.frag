@@ -12,6 +12,10 @@ uniform sampler2D normal_texture;
 uniform sampler2D specular_texture;
 uniform sampler2D glow_texture;
 uniform sampler2D alpha_texture;
+// The material's factors, multiplied with its images (1 when the material gives none).
+uniform vec3 base_color_factor = vec3(1.0);
+uniform float specular_factor = 1.0;
+uniform float glow_factor = 1.0;
 
 layout(location = 0) out vec4 diffuse_glow;
 layout(location = 1) out vec4 normal_specular;
@@ -75,6 +79,6 @@ void main()
         n = normalize(perturbed);
     }
 
-    diffuse_glow = vec4(base.rgb, texture(glow_texture, uv).r);
-    normal_specular = vec4(encodeNormal(n), texture(specular_texture, uv).r);
+    diffuse_glow = vec4(base.rgb * base_color_factor, texture(glow_texture, uv).r * glow_factor);
+    normal_specular = vec4(encodeNormal(n), texture(specular_texture, uv).r * specular_factor);
 }

@@ -18,6 +18,10 @@ in vec3 eye_position;
 uniform sampler2D diffuse_texture;
 uniform sampler2D normal_texture;
 uniform sampler2D specular_texture;
+// The material's factors, multiplied with its images (1 when the material gives none).
+uniform vec3 base_color_factor = vec3(1.0);
+uniform float specular_factor = 1.0;
+uniform float glow_factor = 1.0;
 uniform sampler2D glow_texture;
 uniform sampler2D alpha_texture;
 
@@ -54,7 +58,7 @@ void main()
         discard;
     }
 #endif
-    vec3 base = texture(diffuse_texture, uv).rgb;
+    vec3 base = texture(diffuse_texture, uv).rgb * base_color_factor;
     vec3 n = normalize(world_normal);
     if (!gl_FrontFacing)
     {
@@ -86,13 +90,13 @@ void main()
 #ifndef NO_SPECULAR_IMAGE
     vec3 toEye = normalize(eye_position - world_position);
     vec3 halfway = normalize(toEye + SunDirection);
-    float specular = texture(specular_texture, uv).r * pow(max(dot(n, halfway), 0.0), Shininess) *
+    float specular = texture(specular_texture, uv).r * specular_factor * pow(max(dot(n, halfway), 0.0), Shininess) *
                      step(0.0, dot(n, SunDirection));
     lit += specular * SunColor;
 #endif
 
 #ifndef NO_GLOW_IMAGE
-    float glow = texture(glow_texture, uv).r;
+    float glow = min(texture(glow_texture, uv).r * glow_factor, 1.0);
     lit = mix(lit, base * 1.6, glow);
 #endif
     out_color = vec4(lit, 1.0);

@@ -238,6 +238,7 @@ void CForwardRenderer::drawObject(const DrawItem& item, const FrameContext& fram
     program.setUniform(UniformRotation, transform.getRotationMatrix());
     program.setUniform(UniformScale, transform.getScaleMatrix());
     program.setUniform(UniformModel, transform.getModel());
+    setMaterialFactors(program, *item.material);
     bindMaterialTexturesOnChange(*item.material, frame.resources, m_lastMaterial);
     item.mesh->draw();
 }

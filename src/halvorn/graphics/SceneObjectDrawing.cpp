@@ -60,6 +60,14 @@ void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& r
     bindTextures(material.getBaseTexture(), material, resources);
 }
 
+void setMaterialFactors(CShaderProgram& program, const CMaterial& material)
+{
+    const MaterialFactors& factors = material.getFactors();
+    program.setUniform(UniformBaseColorFactor, factors.baseColor);
+    program.setUniform(UniformSpecularFactor, factors.specular);
+    program.setUniform(UniformGlowFactor, factors.glow);
+}
+
 void bindMaterialTexturesOnChange(const CMaterial& material, IGraphicsResourceManager& resources,
                                   const CMaterial*& lastMaterial)
 {
@@ -140,6 +148,7 @@ bool drawSceneObject(const IScene& scene, int index, const SurfacePrograms& prog
     resources.getGlState().useProgram(program);
     program.setUniform(UniformRotation, transforms.getRotationMatrix());
     program.setUniform(UniformModel, transforms.getModel());
+    setMaterialFactors(program, *material);
     bindMaterialTexturesOnChange(*material, resources, lastMaterial);
     mesh->draw();
     return true;

@@ -21,6 +21,10 @@ class IScene;
 // Sets the five material sampler uniforms to units 0 to 4; once per pass is enough.
 void setMaterialSamplers(CShaderProgram& program);
 
+// Sets the material's factors (base_color_factor, specular_factor, glow_factor) in the
+// program; at every draw, as the program may change from one object to the next.
+void setMaterialFactors(CShaderProgram& program, const CMaterial& material);
+
 // Binds the material's textures, or the defaults for its empty slots, to units 0 to 4.
 void bindMaterialTextures(const CMaterial& material, IGraphicsResourceManager& resources);
 

@@ -248,10 +248,26 @@ ResourceId CResourceManager::addMaterial(ResourceId base, ResourceId normal, Res
                  nullptr);
 }
 
+ResourceId CResourceManager::addMaterial(const MaterialResource& material)
+{
+    return store(m_materials, EResourceType::Material, material, nullptr);
+}
+
+bool CResourceManager::getMaterialFactors(ResourceId id, MaterialFactors& factors) const
+{
+    const MaterialResource* material = m_materials.find(id);
+    if (material == nullptr)
+    {
+        return false;
+    }
+    factors = material->factors;
+    return true;
+}
+
 bool CResourceManager::readMaterial(const std::string& path, MaterialResource& material)
 {
     std::string basePath, normalPath, specularPath, glowPath, alphaPath;
-    if (!readMaterialFile(path, basePath, normalPath, specularPath, glowPath, alphaPath))
+    if (!readMaterialFile(path, basePath, normalPath, specularPath, glowPath, alphaPath, &material.factors))
     {
         return false;
     }

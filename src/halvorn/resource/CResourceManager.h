@@ -47,6 +47,8 @@ public:
 
     ResourceId addMaterial(ResourceId base, ResourceId normal, ResourceId specular, ResourceId glow,
                            ResourceId alpha) override;
+    ResourceId addMaterial(const MaterialResource& material) override;
+    bool getMaterialFactors(ResourceId id, MaterialFactors& factors) const override;
     ResourceId loadMaterial(const std::string& path) override;
     bool getMaterial(ResourceId id, ResourceId& base, ResourceId& normal, ResourceId& specular,
                      ResourceId& glow, ResourceId& alpha) const override;

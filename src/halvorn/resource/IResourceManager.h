@@ -12,6 +12,8 @@ namespace halvorn
 {
 
 class IResourceListener;
+struct MaterialFactors;
+struct MaterialResource;
 
 // The CPU-side store of loaded resources. Ids are per kind; load operations cache by
 // the path string exactly as given; getters copy the record out and return false
@@ -44,6 +46,10 @@ public:
                                    ResourceId alpha) = 0;
     // A ".ini" or ".json" material file; loads the images it names.
     virtual ResourceId loadMaterial(const std::string& path) = 0;
+    // A material with factors (see MaterialFactors.h).
+    virtual ResourceId addMaterial(const MaterialResource& material) = 0;
+    // The factors of a material; false (nothing written) for an unknown id.
+    virtual bool getMaterialFactors(ResourceId id, MaterialFactors& factors) const = 0;
     virtual bool getMaterial(ResourceId id, ResourceId& base, ResourceId& normal, ResourceId& specular,
                              ResourceId& glow, ResourceId& alpha) const = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "halvorn/resource/MaterialFactors.h"
 #include "halvorn/resource/ResourceId.h"
 
 namespace halvorn
@@ -13,6 +14,7 @@ struct MaterialResource
     ResourceId specular = InvalidResourceId;
     ResourceId glow = InvalidResourceId;
     ResourceId alpha = InvalidResourceId;
+    MaterialFactors factors;
 };
 
 } // namespace halvorn

@@ -17,7 +17,14 @@ const MemberTable& materialMembers()
          {"glow", EMemberType::Path, false, "", "none (0)", "\"data/image/demo_lava_glow.png\"",
           "light of its own, unaffected by the lights (grey; white glows the colour at full strength)"},
          {"alpha", EMemberType::Path, false, "", "opaque (255)", "\"data/image/demo_grate_alpha.png\"",
-          "cut-outs: points darker than half grey are not drawn (grey)"}}};
+          "cut-outs: points darker than half grey are not drawn (grey)"},
+         {"base_color_factor", EMemberType::Vec3, false, "", "[1, 1, 1]", "[1, 0.4, 0.2]",
+          "multiplies the base image's red, green and blue (each 0 or more)"},
+         {"specular_factor", EMemberType::Number, false, "", "1", "0.5",
+          "multiplies the specular image: the highlight's strength (0 or more)"},
+         {"glow_factor", EMemberType::Number, false, "", "1", "2",
+          "multiplies the glow image: the glow's strength (0 or more; glow lights the surface in its own "
+          "colour, so it is one number)"}}};
     return table;
 }
 
@@ -39,6 +46,11 @@ const MemberTable& materialIniMembers()
         MemberTable ini{"material.ini", {}};
         for (const MemberInfo& slot : materialMembers().members)
         {
+            // The INI form has the image slots only; factors are JSON members.
+            if (slot.type != EMemberType::Path)
+            {
+                continue;
+            }
             // A section has no value of its own to give as an example; its key has.
             ini.members.push_back({slot.name,
                                    EMemberType::Object,

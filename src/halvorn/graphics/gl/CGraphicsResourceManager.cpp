@@ -1,5 +1,7 @@
 #include "halvorn/graphics/gl/CGraphicsResourceManager.h"
 
+#include "halvorn/resource/MaterialFactors.h"
+
 #include "halvorn/base/Log.h"
 #include "halvorn/graphics/gl/CMaterial.h"
 #include "halvorn/graphics/gl/CMesh.h"
@@ -239,15 +241,19 @@ void CGraphicsResourceManager::onMaterial(ResourceId id, EResourceEventType even
     ResourceId glow = InvalidResourceId, alpha = InvalidResourceId;
     if (!manager->getMaterial(id, base, normal, specular, glow, alpha))
         return;
+    MaterialFactors factors;
+    manager->getMaterialFactors(id, factors);
     if (event == EResourceEventType::Created)
     {
         auto material = std::make_unique<CMaterial>();
         assignTextures(*material, base, normal, specular, glow, alpha); // failure leaves all slots empty
+        material->setFactors(factors);
         m_materials[id] = std::move(material);
     }
     else if (CMaterial* material = getMaterial(id))
     {
         assignTextures(*material, base, normal, specular, glow, alpha);
+        material->setFactors(factors);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halvorn/resource/MaterialFactors.h"
+
 namespace halvorn
 {
 
@@ -19,12 +21,17 @@ public:
     CTexture* getGlowTexture() const { return m_glow; }
     CTexture* getAlphaTexture() const { return m_alpha; }
 
+    // What the images are multiplied with; all 1 unless set.
+    void setFactors(const MaterialFactors& factors) { m_factors = factors; }
+    const MaterialFactors& getFactors() const { return m_factors; }
+
 private:
     CTexture* m_base = nullptr;
     CTexture* m_normal = nullptr;
     CTexture* m_specular = nullptr;
     CTexture* m_glow = nullptr;
     CTexture* m_alpha = nullptr;
+    MaterialFactors m_factors;
 };
 
 } // namespace halvorn

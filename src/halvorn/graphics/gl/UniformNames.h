@@ -8,6 +8,7 @@ namespace halvorn
 
 constexpr const char* UniformAlphaTexture = "alpha_texture";
 constexpr const char* UniformBloomTexture = "bloom_texture";
+constexpr const char* UniformBaseColorFactor = "base_color_factor";
 constexpr const char* UniformBlurFar = "blur_far";
 constexpr const char* UniformBlurNear = "blur_near";
 constexpr const char* UniformBlurStrength = "blur_strength";
@@ -23,6 +24,7 @@ constexpr const char* UniformFaceList = "face_list";
 constexpr const char* UniformFocusFar = "focus_far";
 constexpr const char* UniformFocusNear = "focus_near";
 constexpr const char* UniformFogType = "fog_type";
+constexpr const char* UniformGlowFactor = "glow_factor";
 constexpr const char* UniformGlowTexture = "glow_texture";
 constexpr const char* UniformGodrayTexture = "godray_texture";
 constexpr const char* UniformInverseProjection = "inverse_projection";
@@ -50,6 +52,7 @@ constexpr const char* UniformScreenWidth = "screen_width";
 constexpr const char* UniformShadowCube = "shadow_cube";
 constexpr const char* UniformShadowMap = "shadow_map";
 constexpr const char* UniformShadowViewProjectionBias = "shadow_view_projection_bias";
+constexpr const char* UniformSpecularFactor = "specular_factor";
 constexpr const char* UniformSpecularTexture = "specular_texture";
 constexpr const char* UniformTexture0 = "texture0";
 constexpr const char* UniformTexture1 = "texture1";
