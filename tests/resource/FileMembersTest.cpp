@@ -70,7 +70,7 @@ TEST_F(FileMembersTest, MembersThatDoNothingAreWarnedAbout)
         {EKind::Material,
          "colour.json",
          R"({"base": "img/c.png", "color": [1, 0, 0]})",
-         {"color: unknown member, ignored (known here: base, normal, specular, glow, alpha)"}},
+         {"color: unknown member, ignored (known here: base, normal, specular, glow, alpha, base_color_factor, specular_factor, glow_factor)"}},
         {EKind::Material,
          "misspelt.json",
          R"({"base": "img/c.png", "specualr": "img/c.png"})",
