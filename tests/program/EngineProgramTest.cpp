@@ -317,8 +317,8 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
 
 TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
 {
-    const std::string usage = "usage: halvorn [--demo | --game] [--world FILE] [--renderer deferred|forward] "
-                              "[--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]\n";
+    const std::string usage = "usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
+                              "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;

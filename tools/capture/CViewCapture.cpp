@@ -1,5 +1,6 @@
 #include "tools/capture/CViewCapture.h"
 
+#include "halvorn/engine/CModelViewerState.h"
 #include "halvorn/engine/GameModes.h"
 #include "halvorn/engine/HelpCard.h"
 #include "halvorn/engine/HotKeys.h"
@@ -115,20 +116,28 @@ bool CViewCapture::startStates(std::string& error)
 {
     m_states = std::make_shared<CGameSystem>();
     const bool demo = m_view.mode == ECaptureMode::Demo;
+    const bool viewer = m_view.mode == ECaptureMode::View;
     if (demo)
     {
         addDemoStates(*m_states, m_view.world, m_services.getWindow().get());
+    }
+    else if (viewer)
+    {
+        m_states->addState(DemoFirstState,
+                           std::make_unique<CModelViewerState>(m_view.model, m_services.getWindow().get()));
     }
     else
     {
         addGameStates(*m_states);
     }
     // As the engine sets it, for views that press H.
-    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(!demo));
-    if (!m_states->start(demo ? DemoFirstState : GameFirstState, m_services.getGraphicsSystem().get(),
+    m_services.getGraphicsSystem()->setHelpCard(viewer ? viewerHelpCardLines() : helpCardLines(!demo));
+    if (!m_states->start(demo || viewer ? DemoFirstState : GameFirstState, m_services.getGraphicsSystem().get(),
                          m_input.get(), m_services.getResourceManager().get()))
     {
-        error = demo ? "the demo did not start on " + m_view.world : std::string("the game did not start");
+        error = demo     ? "the demo did not start on " + m_view.world
+                : viewer ? "the viewer did not start on " + m_view.model
+                         : std::string("the game did not start");
         return false;
     }
     return true;

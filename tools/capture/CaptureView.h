@@ -32,7 +32,9 @@ struct SettingsChanges
 enum class ECaptureMode
 {
     Demo,
-    Game
+    Game,
+    // The model viewer on `model`.
+    View
 };
 
 // One named set-up of the program whose frame is captured: the mode and world it starts
@@ -44,6 +46,8 @@ struct CaptureView
     ECaptureMode mode = ECaptureMode::Demo;
     // The demo's world; the game's worlds are fixed.
     std::string world = "data/world/test_1.json";
+    // The model file the viewer shows.
+    std::string model;
     // The renderer chosen at start, as the startup file chooses it.
     std::string renderer = "deferred";
     int width = 800;

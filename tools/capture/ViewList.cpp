@@ -237,9 +237,13 @@ std::string readMember(const std::string& key, const Json::Value& value, const J
     if (key == "mode")
     {
         std::string mode;
-        const std::string problem = readChoice(value, {"demo", "game"}, mode);
-        view.mode = mode == "game" ? ECaptureMode::Game : ECaptureMode::Demo;
+        const std::string problem = readChoice(value, {"demo", "game", "view"}, mode);
+        view.mode = mode == "game" ? ECaptureMode::Game : mode == "view" ? ECaptureMode::View : ECaptureMode::Demo;
         return problem;
+    }
+    if (key == "model")
+    {
+        return readString(value, view.model) && !view.model.empty() ? "" : "must name a model file";
     }
     if (key == "world")
     {
@@ -327,6 +331,10 @@ std::string readView(const Json::Value& entry, CaptureView& view)
             return "\"" + key + "\" " + problem;
         }
     }
+    if (view.mode == ECaptureMode::View && view.model.empty())
+    {
+        return "\"mode\" view needs a \"model\" to show";
+    }
     if (view.mode == ECaptureMode::Game && entry.isMember("world"))
     {
         return "\"world\" is for the demo: the game's worlds are fixed";
@@ -351,7 +359,9 @@ const MemberTable& viewFileMembers()
         {{"name", EMemberType::String, true, "", "", "\"fog_linear\"",
           "the PNG's name: lower case, digits and _, at most 64"},
          {"comment", EMemberType::String, false, "", "none", "\"Fog type 1 (T): linear.\"", "what it shows"},
-         {"mode", EMemberType::Choice, false, "", "\"demo\"", "\"demo\"", "demo or game"},
+         {"mode", EMemberType::Choice, false, "", "\"demo\"", "\"demo\"", "demo, game or view (the model viewer)"},
+         {"model", EMemberType::Path, false, "", "none", "\"tests/program/models/box.glb\"",
+          "the model the viewer shows (for view, which needs it)"},
          {"world", EMemberType::Path, false, "", "\"data/world/test_1.json\"",
           "\"data/world/examples/lit_cube.json\"", "the demo's world (not for the game)"},
          {"renderer", EMemberType::Choice, false, "", "\"deferred\"", "\"forward\"",
