@@ -117,17 +117,7 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
     m_shadowMap->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
     m_shadowMap->setDepthCompare(GL_LEQUAL);
     m_mapBuffer.attachTexture(m_shadowMap, GL_DEPTH_ATTACHMENT);
-    // The depth of the first light's still casters, copied into the map where moving
-    // casters were.
-    m_stillMap = std::make_shared<CTexture>();
-    if (!m_stillMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24))
-    {
-        logMessage(LogSource,
-                   "still casters' shadow map 4096x4096 GL_DEPTH_COMPONENT24 could not be created");
-        return false;
-    }
-    m_stillMapBuffer.attachTexture(m_stillMap, GL_DEPTH_ATTACHMENT);
-    return noGlError(LogSource, "shadow map setup");
+    return m_mapCache.init(MapSize) && noGlError(LogSource, "shadow map setup");
 }
 
 bool CShadowPass::initShadowCube(IResourceManager& resources)
@@ -145,27 +135,12 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     }
     // The first light's cube is made now, so that a driver that cannot make one fails the
     // start; the others when a light first needs them.
-    if (!makeCube(m_cubes[0]))
+    if (!m_cubes.init())
     {
         logMessage(LogSource, "shadow cube 1024x1024 GL_DEPTH_COMPONENT24 could not be created");
         return false;
     }
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
-}
-
-bool CShadowPass::makeCube(CubeSlot& slot)
-{
-    auto cube = std::make_shared<CTexture>();
-    auto layers = std::make_shared<CTexture>();
-    if (!cube->createCubeStorage(CubeSize, GL_DEPTH_COMPONENT24) || !layers->createFaceLayers(*cube))
-    {
-        return false;
-    }
-    // Both come filtered linearly and clamped to their edges. Distances are filtered and
-    // then compared in the shader: no compare mode.
-    slot.cube = std::move(cube);
-    slot.layers = std::move(layers);
-    return true;
 }
 
 bool CShadowPass::createStandIns()
@@ -192,25 +167,7 @@ bool CShadowPass::createStandIns()
 void CShadowPass::beginFrame()
 {
     m_work = ShadowWork();
-    ++m_frame;
-}
-
-const std::shared_ptr<CTexture>& CShadowPass::getShadowCube() const
-{
-    return m_currentCube != nullptr ? m_currentCube->cube : m_cubes[0].cube;
-}
-
-std::vector<const CTexture*> CShadowPass::getShadowCubes() const
-{
-    std::vector<const CTexture*> cubes;
-    for (const CubeSlot& slot : m_cubes)
-    {
-        if (slot.cube)
-        {
-            cubes.push_back(slot.cube.get());
-        }
-    }
-    return cubes;
+    m_cubes.beginFrame();
 }
 
 void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
@@ -224,8 +181,8 @@ void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
 
 void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
 {
-    const CTexture* cube =
-        shadowed && m_currentCube != nullptr && m_currentCube->layers ? m_currentCube->layers.get() : m_litLayers.get();
+    const CShadowCubeCache::Slot* current = m_cubes.getCurrentSlot();
+    const CTexture* cube = shadowed && current != nullptr && current->layers ? current->layers.get() : m_litLayers.get();
     if (cube != nullptr)
     {
         cube->bind(unit);
@@ -246,7 +203,7 @@ void CShadowPass::renderShadowMap(const FrameContext& frame, ICamera& shadowCame
     collectCasters(frame.scene, shadowCamera, resources, glm::vec3(0.0f), FLT_MAX);
     // Nearest to the light first, so that the depth test rejects what lies behind.
     const glm::mat4& view = shadowCamera.getView();
-    sortCasters([&view](const Caster& caster)
+    sortCasters([&view](const ShadowCaster& caster)
                 { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
 
     frame.gl.setViewport(0, 0, MapSize, MapSize);
@@ -280,193 +237,72 @@ void CShadowPass::renderShadowMap(const FrameContext& frame, ICamera& shadowCame
 void CShadowPass::drawWholeMap(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                                const glm::mat4& viewProjection)
 {
-    TexelRect drawn;
-    for (const Caster& caster : m_casters)
-    {
-        drawn = unite(drawn, casterRect(viewProjection, caster));
-    }
     CGlState& gl = resources.getGlState();
     m_mapBuffer.bind(GL_FRAMEBUFFER);
-    const TexelRect cleared = unite(drawn, m_mapDrawn);
+    const CShadowMapCache::TexelRect cleared = m_mapCache.beginWholeMap(viewProjection, m_casters);
     gl.setRaster(SolidGeometryRaster.withScissor(true));
     gl.setScissor(cleared.x0, cleared.y0, cleared.x1 - cleared.x0, cleared.y1 - cleared.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    m_mapDrawn = drawn;
-    // The map no longer holds what the first light's cache knows of.
-    m_mapCache.mapHoldsIt = false;
 
     gl.setRaster(SolidGeometryRaster);
     const CMaterial* lastMaterial = nullptr;
-    for (const Caster& caster : m_casters)
+    for (const ShadowCaster& caster : m_casters)
     {
         drawCaster(programs, resources, caster, lastMaterial);
     }
     m_work.mapCastersDrawn += static_cast<int>(m_casters.size());
 }
 
-bool CShadowPass::updateStillCasters(const IScene& scene, const glm::mat4& viewProjection)
-{
-    MapCache& cache = m_mapCache;
-    if (cache.scene != &scene || cache.viewProjection != viewProjection)
-    {
-        cache = MapCache();
-        cache.scene = &scene;
-        cache.viewProjection = viewProjection;
-    }
-    bool rebuild = !cache.built;
-    std::size_t stillPresent = 0;
-    std::unordered_map<int, CasterState> seen;
-    seen.reserve(m_casters.size());
-    for (const Caster& caster : m_casters)
-    {
-        const auto last = cache.lastSeen.find(caster.object);
-        int& frames = cache.stillFor[caster.object];
-        frames = last != cache.lastSeen.end() && last->second == caster.state ? frames + 1 : 0;
-        const auto kept = cache.still.find(caster.object);
-        if (kept != cache.still.end())
-        {
-            rebuild = rebuild || kept->second != caster.state;
-            stillPresent += kept->second == caster.state ? 1 : 0;
-        }
-        else
-        {
-            rebuild = rebuild || frames >= StillFrames;
-        }
-        seen[caster.object] = caster.state;
-    }
-    // A still caster that is gone must leave the still map too.
-    rebuild = rebuild || stillPresent != cache.still.size();
-    for (auto it = cache.stillFor.begin(); it != cache.stillFor.end();)
-    {
-        it = seen.count(it->first) != 0 ? std::next(it) : cache.stillFor.erase(it);
-    }
-    cache.lastSeen = std::move(seen);
-    if (rebuild)
-    {
-        cache.still.clear();
-        for (const Caster& caster : m_casters)
-        {
-            if (cache.stillFor[caster.object] >= StillFrames)
-            {
-                cache.still[caster.object] = caster.state;
-            }
-        }
-    }
-    return rebuild;
-}
-
 void CShadowPass::drawCachedMap(const IScene& scene, const SurfacePrograms& programs,
                                 IGraphicsResourceManager& resources, const glm::mat4& viewProjection)
 {
-    MapCache& cache = m_mapCache;
     CGlState& gl = resources.getGlState();
     const CMaterial* lastMaterial = nullptr;
-    if (updateStillCasters(scene, viewProjection))
+    if (m_mapCache.sortStillCasters(scene, viewProjection, m_casters))
     {
-        m_stillMapBuffer.bind(GL_FRAMEBUFFER);
+        m_mapCache.getStillMapBuffer().bind(GL_FRAMEBUFFER);
         gl.setRaster(SolidGeometryRaster);
         glClear(GL_DEPTH_BUFFER_BIT);
-        for (const Caster& caster : m_casters)
+        for (const ShadowCaster& caster : m_casters)
         {
-            if (cache.still.count(caster.object) != 0)
+            if (m_mapCache.isStill(caster.object))
             {
                 drawCaster(programs, resources, caster, lastMaterial);
                 ++m_work.mapCastersDrawn;
             }
         }
         ++m_work.mapRebuilds;
-        cache.built = true;
-        cache.mapHoldsIt = false;
+        m_mapCache.stillMapDrawn();
     }
 
     // A blit obeys the scissor test: none while the still depth comes back.
     gl.setRaster(SolidGeometryRaster);
-    if (!cache.mapHoldsIt)
-    {
-        restoreFromStillMap(TexelRect{0, 0, MapSize, MapSize});
-    }
-    else
-    {
-        for (const TexelRect& rect : cache.movingDrawn)
-        {
-            restoreFromStillMap(rect);
-        }
-    }
-    cache.movingDrawn.clear();
+    m_mapCache.restoreStillDepth(m_mapBuffer);
     m_mapBuffer.bind(GL_FRAMEBUFFER);
-    for (const Caster& caster : m_casters)
+    for (const ShadowCaster& caster : m_casters)
     {
-        if (cache.still.count(caster.object) == 0)
+        if (!m_mapCache.isStill(caster.object))
         {
             drawCaster(programs, resources, caster, lastMaterial);
             ++m_work.mapCastersDrawn;
-            const TexelRect rect = casterRect(viewProjection, caster);
-            if (!isEmpty(rect))
-            {
-                cache.movingDrawn.push_back(rect);
-            }
+            m_mapCache.movingCasterDrawn(caster);
         }
     }
-    cache.mapHoldsIt = true;
-    // Anything may be in the map now, for a light that draws it whole after this one.
-    m_mapDrawn = TexelRect{0, 0, MapSize, MapSize};
-}
-
-void CShadowPass::restoreFromStillMap(const TexelRect& rect)
-{
-    m_stillMapBuffer.copyDepthTo(m_mapBuffer, rect.x0, rect.y0, rect.x1, rect.y1);
-}
-
-CShadowPass::TexelRect CShadowPass::unite(const TexelRect& a, const TexelRect& b)
-{
-    if (isEmpty(a))
-    {
-        return b;
-    }
-    if (isEmpty(b))
-    {
-        return a;
-    }
-    return TexelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-CShadowPass::TexelRect CShadowPass::casterRect(const glm::mat4& viewProjection, const Caster& caster)
-{
-    if (!isOrthographic(viewProjection))
-    {
-        return TexelRect{0, 0, MapSize, MapSize};
-    }
-    // An affine map takes a sphere of radius r to a box whose half-width along each
-    // window axis is r times the length of that row of the matrix.
-    const glm::mat4 rows = glm::transpose(viewProjection);
-    const glm::vec2 stretch(glm::length(glm::vec3(rows[0])), glm::length(glm::vec3(rows[1])));
-    const float texelsPerUnit = 0.5f * static_cast<float>(MapSize);
-    const glm::vec2 centre(viewProjection * glm::vec4(caster.centre, 1.0f));
-    const glm::vec2 low = centre - caster.radius * stretch;
-    const glm::vec2 high = centre + caster.radius * stretch;
-    // One texel of margin around the covered texel centres.
-    const auto toTexel = [texelsPerUnit](float ndc, float margin)
-    {
-        const float texel = std::floor((ndc + 1.0f) * texelsPerUnit + margin);
-        return static_cast<int>(std::min(std::max(texel, 0.0f), static_cast<float>(MapSize)));
-    };
-    const TexelRect rect{toTexel(low.x, -1.0f), toTexel(low.y, -1.0f), toTexel(high.x, 2.0f),
-                         toTexel(high.y, 2.0f)};
-    return isEmpty(rect) ? TexelRect{} : rect;
+    m_mapCache.cachedMapDrawn();
 }
 
 template <typename NearestDistance> void CShadowPass::sortCasters(NearestDistance nearestDistance)
 {
-    for (Caster& caster : m_casters)
+    for (ShadowCaster& caster : m_casters)
     {
         caster.order = nearestDistance(caster);
     }
-    std::sort(m_casters.begin(), m_casters.end(), [](const Caster& a, const Caster& b)
+    std::sort(m_casters.begin(), m_casters.end(), [](const ShadowCaster& a, const ShadowCaster& b)
               { return a.cutOut != b.cutOut ? b.cutOut : a.order < b.order; });
 }
 
 void CShadowPass::drawCaster(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
-                             const Caster& caster, const CMaterial*& lastMaterial, int instances)
+                             const ShadowCaster& caster, const CMaterial*& lastMaterial, int instances)
 {
     CShaderProgram& program = programs.forCutOuts(caster.cutOut);
     resources.getGlState().useProgram(program);
@@ -534,39 +370,6 @@ void CShadowPass::collectCasters(IScene& scene, ICamera& camera, IGraphicsResour
     }
 }
 
-CShadowPass::CubeSlot& CShadowPass::cubeSlotFor(const IScene& scene, int light)
-{
-    for (int i = 0; i < CachedCubes; ++i)
-    {
-        if (m_cubes[i].scene == &scene && m_cubes[i].light == light)
-        {
-            return m_cubes[i];
-        }
-    }
-    // A slot no light used in this frame or the last one is free for this light.
-    for (int i = 0; i < CachedCubes; ++i)
-    {
-        CubeSlot& slot = m_cubes[i];
-        if (slot.lastUsed < m_frame - 1)
-        {
-            if (!slot.cube && !makeCube(slot))
-            {
-                break;
-            }
-            slot.scene = &scene;
-            slot.light = light;
-            slot.faces = {};
-            return slot;
-        }
-    }
-    CubeSlot& shared = m_cubes[CachedCubes];
-    if (!shared.cube)
-    {
-        makeCube(shared);
-    }
-    return shared;
-}
-
 void CShadowPass::renderShadowCube(const FrameContext& frame, int light, ICamera& lightCamera)
 {
     // Front faces culled: the distance stored is that of the back faces, which keeps a
@@ -575,21 +378,19 @@ void CShadowPass::renderShadowCube(const FrameContext& frame, int light, ICamera
     const int number = ++frame.stats.shadowCubesRendered;
     IGraphicsResourceManager& resources = frame.resources;
     const SurfacePrograms programs = getSurfacePrograms(resources, m_cubePrograms);
-    CubeSlot& slot = cubeSlotFor(frame.scene, light);
-    slot.lastUsed = m_frame;
-    m_currentCube = &slot;
-    if (programs.cutOut == nullptr || !slot.cube)
+    CShadowCubeCache::Slot* slot = m_cubes.slotFor(frame.scene, light);
+    if (programs.cutOut == nullptr || slot == nullptr)
     {
         return;
     }
-    drawCube(frame.scene, resources, programs, slot, lightCamera);
+    drawCube(frame.scene, resources, programs, *slot, lightCamera);
     if (pass.isHeard())
     {
         static const char* const FaceNames[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
         const std::string light = std::to_string(number);
         for (int face = 0; face < 6; ++face)
         {
-            pass.wrote(PassImage{slot.cube.get(), face, EImageValues::Depth,
+            pass.wrote(PassImage{slot->cube.get(), face, EImageValues::Depth,
                                  "shadow cube " + light + " face " + FaceNames[face],
                                  "Distance from shadowed point light " + light + " along its " + FaceNames[face] +
                                      " face, over the light's reach.",
@@ -599,7 +400,7 @@ void CShadowPass::renderShadowCube(const FrameContext& frame, int light, ICamera
 }
 
 void CShadowPass::drawCube(IScene& scene, IGraphicsResourceManager& resources, const SurfacePrograms& programs,
-                           CubeSlot& slot, ICamera& lightCamera)
+                           CShadowCubeCache::Slot& slot, ICamera& lightCamera)
 {
     const glm::vec3 lightPosition = lightCamera.getPosition();
     const glm::mat4& projection = lightCamera.getProjection();
@@ -613,48 +414,37 @@ void CShadowPass::drawCube(IScene& scene, IGraphicsResourceManager& resources, c
         glm::translate(glm::mat4(1.0f), -lightPosition),
         glm::ortho(-lightReach, lightReach, -lightReach, lightReach, -lightReach, lightReach), lightPosition);
     collectCasters(scene, reachCamera, resources, lightPosition, lightReach);
-    sortCasters([&lightPosition](const Caster& caster)
+    sortCasters([&lightPosition](const ShadowCaster& caster)
                 { return glm::length(caster.centre - lightPosition) - caster.radius; });
 
     CubeDraw draw;
     draw.lightPosition = lightPosition;
     draw.lightReach = lightReach;
     draw.projection = projection;
-    bool wholeCube = true;
     for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
         const CubeFace& face = CubeFaces[faceIndex];
         draw.views[faceIndex] = glm::lookAt(lightPosition, lightPosition + face.direction, face.up);
         draw.frustums[faceIndex] = makeFrustum(projection * draw.views[faceIndex]);
-        std::vector<std::pair<int, CasterState>>& seen = m_faceCasters[faceIndex];
+        CShadowCubeCache::FaceCasters& seen = m_faceCasters[faceIndex];
         seen.clear();
         // The exact test, not the scene's conservative one: a face takes only the casters
         // that can reach its texels.
-        for (const Caster& caster : m_casters)
+        for (const ShadowCaster& caster : m_casters)
         {
             if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
             {
                 seen.emplace_back(caster.object, caster.state);
             }
         }
-        // A face keeps what it holds while it would be drawn from the same light and
-        // casters, and an empty face stays empty wherever its light moves.
-        const FaceState& held = slot.faces[faceIndex];
-        const bool same =
-            held.drawn && (seen.empty() ? held.empty
-                                        : held.light == lightPosition && held.projection == projection &&
-                                              held.casters == seen);
-        draw.redraw[faceIndex] = !same;
-        // Clearing all six faces at once loses nothing when every face kept is empty.
-        wholeCube = wholeCube && (!same || held.empty);
     }
-    const bool anyRedraw = std::find(draw.redraw.begin(), draw.redraw.end(), true) != draw.redraw.end();
-    if (!anyRedraw)
+    draw.redraw = m_cubes.decide(slot, lightPosition, projection, m_faceCasters);
+    if (!draw.redraw.any())
     {
         return;
     }
     const SurfacePrograms layeredPrograms = getSurfacePrograms(resources, m_layeredCubePrograms);
-    if (wholeCube && layeredPrograms.cutOut != nullptr)
+    if (draw.redraw.wholeCube && layeredPrograms.cutOut != nullptr)
     {
         drawCubeLayered(layeredPrograms, resources, slot, draw);
     }
@@ -662,19 +452,8 @@ void CShadowPass::drawCube(IScene& scene, IGraphicsResourceManager& resources, c
     {
         drawCubeFaces(programs, resources, slot, draw);
     }
-    for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
-    {
-        if (draw.redraw[faceIndex])
-        {
-            ++m_work.cubeFacesDrawn;
-            FaceState& held = slot.faces[faceIndex];
-            held.drawn = true;
-            held.empty = m_faceCasters[faceIndex].empty();
-            held.light = lightPosition;
-            held.projection = projection;
-            held.casters = m_faceCasters[faceIndex];
-        }
-    }
+    m_cubes.remember(slot, draw.redraw, lightPosition, projection, m_faceCasters);
+    m_work.cubeFacesDrawn += static_cast<int>(std::count(draw.redraw.faces.begin(), draw.redraw.faces.end(), true));
     drainGlErrors();
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
 }
@@ -696,13 +475,13 @@ void CShadowPass::setCubeUniforms(const SurfacePrograms& programs, IGraphicsReso
 }
 
 void CShadowPass::drawCubeFaces(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
-                                CubeSlot& slot, const CubeDraw& draw)
+                                CShadowCubeCache::Slot& slot, const CubeDraw& draw)
 {
     setCubeUniforms(programs, resources, draw);
     const CMaterial* lastMaterial = nullptr;
     for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
-        if (!draw.redraw[faceIndex])
+        if (!draw.redraw.faces[faceIndex])
         {
             continue;
         }
@@ -711,7 +490,7 @@ void CShadowPass::drawCubeFaces(const SurfacePrograms& programs, IGraphicsResour
         glClear(GL_DEPTH_BUFFER_BIT);
         programs.each([&draw, faceIndex](CShaderProgram& program)
                       { program.setUniform(UniformView, draw.views[faceIndex]); });
-        for (const Caster& caster : m_casters)
+        for (const ShadowCaster& caster : m_casters)
         {
             if (sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
             {
@@ -722,7 +501,7 @@ void CShadowPass::drawCubeFaces(const SurfacePrograms& programs, IGraphicsResour
 }
 
 void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
-                                  CubeSlot& slot, const CubeDraw& draw)
+                                  CShadowCubeCache::Slot& slot, const CubeDraw& draw)
 {
     // Six faces in one framebuffer make one batch of work for the rasteriser instead of
     // six, each of which costs it a fixed start-up however little it draws.
@@ -741,7 +520,7 @@ void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsReso
     m_layeredCubeBuffer.bind(GL_FRAMEBUFFER);
     glClear(GL_DEPTH_BUFFER_BIT);
     const CMaterial* lastMaterial = nullptr;
-    for (const Caster& caster : m_casters)
+    for (const ShadowCaster& caster : m_casters)
     {
         // The faces to draw that this caster meets, three bits each, in face order: the
         // same faces and order the face-by-face path draws it in.
@@ -749,7 +528,7 @@ void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsReso
         int faces = 0;
         for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
         {
-            if (draw.redraw[faceIndex] &&
+            if (draw.redraw.faces[faceIndex] &&
                 sphereMeetsFrustum(draw.frustums[faceIndex], caster.centre, caster.radius))
             {
                 faceList |= faceIndex << (3 * faces);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "halvorn/graphics/CShadowCubeCache.h"
+#include "halvorn/graphics/CShadowMapCache.h"
 #include "halvorn/graphics/SceneObjectDrawing.h"
+#include "halvorn/graphics/ShadowCaster.h"
 #include "halvorn/graphics/gl/CFrameBuffer.h"
-#include "halvorn/resource/ResourceId.h"
 #include "halvorn/scene/Frustum.h"
 
 #include <glm/mat4x4.hpp>
@@ -10,14 +12,12 @@
 
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace halvorn
 {
 
 class CMaterial;
-class CMesh;
 class CShaderProgram;
 class CTexture;
 class ICamera;
@@ -38,29 +38,19 @@ struct ShadowWork
 
 // Shadow targets of the deferred renderer: a 4096x4096 depth map for directional lights
 // and 1024x1024 depth cubes of light distances for point lights (the distance over the
-// light's reach is the depth). Lights that cast no shadow
-// read stand-in targets that compare as fully lit.
+// light's reach is the depth). Lights that cast no shadow read stand-in targets that
+// compare as fully lit.
 //
-// Nothing is drawn that the target holds already:
-// - The first shadowed directional light keeps a second map with the depth of the casters
-//   that have stood still for a while. Each frame its map is that depth, restored where
-//   the moving casters were drawn the frame before, with the moving casters drawn over it;
-//   the still map is drawn anew only when one of its casters moves or goes, or more of the
-//   moving ones come to rest. The depth of each texel is the nearest caster's either way,
-//   so the map equals one drawn from scratch.
-// - The first few shadowed point lights keep a cube each. A face is drawn again only when
-//   its light moved or what it sees changed (a caster moved, came or went); a face that
-//   sees no caster is cleared once and then left alone. Further lights share one cube,
-//   drawn for each of them.
+// Each light's pass collects the casters within its reach, nearest first, and draws what
+// its target does not hold already: CShadowMapCache keeps the sun's still casters and the
+// map's drawn texels, CShadowCubeCache the point lights' cubes and what each face shows.
 class CShadowPass
 {
 public:
     static constexpr int MapSize = 4096;
-    static constexpr int CubeSize = 1024;
-    // Point lights with a cube of their own.
-    static constexpr int CachedCubes = 4;
-    // Frames a caster must stand still before it joins the still casters' map.
-    static constexpr int StillFrames = 8;
+    static constexpr int CubeSize = CShadowCubeCache::CubeSize;
+    static constexpr int CachedCubes = CShadowCubeCache::CachedCubes;
+    static constexpr int StillFrames = CShadowMapCache::StillFrames;
 
     CShadowPass();
     ~CShadowPass();
@@ -93,114 +83,12 @@ public:
 
     const std::shared_ptr<CTexture>& getShadowMap() const { return m_shadowMap; }
     // The cube of the point light rendered last.
-    const std::shared_ptr<CTexture>& getShadowCube() const;
-    // Every cube made so far; for benchmarks that tell passes by their target.
-    std::vector<const CTexture*> getShadowCubes() const;
+    const std::shared_ptr<CTexture>& getShadowCube() const { return m_cubes.getCurrentCube(); }
+    // Every cube made so far.
+    std::vector<const CTexture*> getShadowCubes() const { return m_cubes.getCubes(); }
     const ShadowWork& getWork() const { return m_work; }
 
 private:
-    // A rectangle of shadow-map texels, [x0, x1) x [y0, y1); empty when x0 >= x1.
-    struct TexelRect
-    {
-        int x0 = 0;
-        int y0 = 0;
-        int x1 = 0;
-        int y1 = 0;
-    };
-
-    // A scene object as a caster draws it; equal states draw equal depth.
-    struct CasterState
-    {
-        const CMesh* mesh = nullptr;
-        const CMaterial* material = nullptr;
-        glm::mat4 model{1.0f};
-
-        bool operator==(const CasterState& other) const
-        {
-            return mesh == other.mesh && material == other.material && model == other.model;
-        }
-        bool operator!=(const CasterState& other) const { return !(*this == other); }
-    };
-
-    struct Caster
-    {
-        int object;
-        CasterState state;
-        // The material cuts texels out by their alpha (drawn by the cut-out variant).
-        bool cutOut;
-        glm::mat4 rotation;
-        glm::vec3 centre;
-        float radius;
-        // Distance from the light to the nearest point of the bounding sphere.
-        float order;
-    };
-
-    // The first shadowed directional light's still casters and what its map holds.
-    struct MapCache
-    {
-        const IScene* scene = nullptr;
-        glm::mat4 viewProjection{0.0f};
-        // The still map holds the depth of these casters.
-        bool built = false;
-        std::unordered_map<int, CasterState> still;
-        // Every caster of the last frame and how many frames it has stood still since.
-        std::unordered_map<int, CasterState> lastSeen;
-        std::unordered_map<int, int> stillFor;
-        // The map holds the still casters and, in these texels, the moving ones of the
-        // last frame.
-        bool mapHoldsIt = false;
-        std::vector<TexelRect> movingDrawn;
-    };
-
-    // What a cube face was drawn from.
-    struct FaceState
-    {
-        bool drawn = false;
-        bool empty = false;
-        glm::vec3 light{0.0f};
-        glm::mat4 projection{0.0f};
-        std::vector<std::pair<int, CasterState>> casters;
-    };
-
-    struct CubeSlot
-    {
-        std::shared_ptr<CTexture> cube;
-        // The cube's six faces as the layers of a 2D array, for the light pass.
-        std::shared_ptr<CTexture> layers;
-        const IScene* scene = nullptr;
-        int light = -1;
-        long long lastUsed = -1;
-        std::array<FaceState, 6> faces;
-    };
-
-    bool createStandIns();
-    // A depth cube for a point light and the view of its faces that the light pass samples;
-    // false when the driver cannot make them.
-    static bool makeCube(CubeSlot& slot);
-    // The texels a caster can cover under an orthographic view-projection matrix.
-    static TexelRect casterRect(const glm::mat4& viewProjection, const Caster& caster);
-    static TexelRect unite(const TexelRect& a, const TexelRect& b);
-    static bool isEmpty(const TexelRect& rect) { return rect.x0 >= rect.x1 || rect.y0 >= rect.y1; }
-    // Orders the collected casters by the distance the function gives, nearest first,
-    // those without alpha before the others, so that each pass changes programs once.
-    template <typename NearestDistance> void sortCasters(NearestDistance nearestDistance);
-    void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
-                        const glm::vec3& reachCentre, float reach);
-    // Makes the caster's variant current and draws it.
-    void drawCaster(const SurfacePrograms& programs, IGraphicsResourceManager& resources, const Caster& caster,
-                    const CMaterial*& lastMaterial, int instances = 1);
-
-    // The map drawn whole, every collected caster; for lights after the first.
-    void drawWholeMap(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
-                      const glm::mat4& viewProjection);
-    // The first light's map from its still casters and the moving ones.
-    void drawCachedMap(const IScene& scene, const SurfacePrograms& programs, IGraphicsResourceManager& resources,
-                       const glm::mat4& viewProjection);
-    // Sorts the collected casters into still and moving for the cache; true when the
-    // still map must be drawn anew.
-    bool updateStillCasters(const IScene& scene, const glm::mat4& viewProjection);
-    void restoreFromStillMap(const TexelRect& rect);
-
     // One light's cube as this frame draws it: the faces' views and frustums, and which
     // faces are drawn anew.
     struct CubeDraw
@@ -210,33 +98,43 @@ private:
         glm::mat4 projection{1.0f};
         std::array<glm::mat4, 6> views{};
         std::array<Frustum, 6> frustums{};
-        std::array<bool, 6> redraw{};
+        CShadowCubeCache::Redraw redraw;
     };
 
-    CubeSlot& cubeSlotFor(const IScene& scene, int light);
+    bool createStandIns();
+    // Orders the collected casters by the distance the function gives, nearest first,
+    // those without alpha before the others, so that each pass changes programs once.
+    template <typename NearestDistance> void sortCasters(NearestDistance nearestDistance);
+    void collectCasters(IScene& scene, ICamera& camera, IGraphicsResourceManager& resources,
+                        const glm::vec3& reachCentre, float reach);
+    // Makes the caster's variant current and draws it.
+    void drawCaster(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                    const ShadowCaster& caster, const CMaterial*& lastMaterial, int instances = 1);
+
+    // The map drawn whole, every collected caster; for lights after the first.
+    void drawWholeMap(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                      const glm::mat4& viewProjection);
+    // The first light's map from its still casters and the moving ones.
+    void drawCachedMap(const IScene& scene, const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                       const glm::mat4& viewProjection);
+
     // The faces of the light's cube that do not hold what they would be drawn with now.
     void drawCube(IScene& scene, IGraphicsResourceManager& resources, const SurfacePrograms& programs,
-                  CubeSlot& slot, ICamera& lightCamera);
+                  CShadowCubeCache::Slot& slot, ICamera& lightCamera);
     void setCubeUniforms(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
                          const CubeDraw& draw);
     // The faces to draw one framebuffer each, each cleared first.
-    void drawCubeFaces(const SurfacePrograms& programs, IGraphicsResourceManager& resources, CubeSlot& slot,
-                       const CubeDraw& draw);
+    void drawCubeFaces(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                       CShadowCubeCache::Slot& slot, const CubeDraw& draw);
     // The whole cube as one layered framebuffer, cleared whole: for when every face not
     // drawn anew is empty.
-    void drawCubeLayered(const SurfacePrograms& programs, IGraphicsResourceManager& resources, CubeSlot& slot,
-                         const CubeDraw& draw);
+    void drawCubeLayered(const SurfacePrograms& programs, IGraphicsResourceManager& resources,
+                         CShadowCubeCache::Slot& slot, const CubeDraw& draw);
 
     SurfaceProgramIds m_mapPrograms;
     CFrameBuffer m_mapBuffer;
     std::shared_ptr<CTexture> m_shadowMap;
-    // The texels that may hold something other than the cleared depth: clearing only
-    // these and the ones about to be drawn leaves the same map as a full clear, without
-    // writing sixteen million texels every frame. Unknown, so all of it, at first.
-    TexelRect m_mapDrawn{0, 0, MapSize, MapSize};
-    CFrameBuffer m_stillMapBuffer;
-    std::shared_ptr<CTexture> m_stillMap;
-    MapCache m_mapCache;
+    CShadowMapCache m_mapCache;
 
     SurfaceProgramIds m_cubePrograms;
     // The programs that draw all faces in one pass; invalid when the driver cannot.
@@ -246,18 +144,15 @@ private:
     // Depth only: a whole cube, layered.
     CFrameBuffer m_layeredCubeBuffer;
     // The casters each face sees this frame; reused so that no light allocates.
-    std::array<std::vector<std::pair<int, CasterState>>, 6> m_faceCasters;
-    // CachedCubes slots kept per light, and one more shared by the others.
-    std::array<CubeSlot, CachedCubes + 1> m_cubes;
-    const CubeSlot* m_currentCube = nullptr;
-    long long m_frame = 0;
+    std::array<CShadowCubeCache::FaceCasters, 6> m_faceCasters;
+    CShadowCubeCache m_cubes;
 
     // 1x1 targets for unshadowed lights: depth 1, nothing within reach.
     std::unique_ptr<CTexture> m_litMap;
     std::unique_ptr<CTexture> m_litLayers;
 
     // Reused every light so that collecting casters does not allocate per frame.
-    std::vector<Caster> m_casters;
+    std::vector<ShadowCaster> m_casters;
     ShadowWork m_work;
 };
 
