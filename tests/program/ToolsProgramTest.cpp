@@ -316,6 +316,13 @@ protected:
         return colour[0] > 70.0 && colour[0] > 2.0 * colour[1] && colour[0] > 2.0 * colour[2];
     }
 
+    // Whether the yellow box of warnings covers the bottom left.
+    static bool showsWarnings(const Capture& shot)
+    {
+        const std::array<double, 3> colour = meanColour(shot, 20, H - 40, 120, H - 15);
+        return colour[0] > 70.0 && colour[1] > 0.6 * colour[0] && colour[2] < 0.5 * colour[1];
+    }
+
     static constexpr const char* Composed = "return texelHere(scene) + upsampled(glow);";
     std::string m_compose;
 };
@@ -328,10 +335,8 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
 
     // A shader's included file: the frame turns red.
     const std::string include = "data/shader/include/compose.glsl";
-    ASSERT_TRUE(edit(
-        run, include,
-        composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow);"),
-        true));
+    ASSERT_TRUE(edit(run, include,
+                     composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow);"), true));
     const Capture red = capture(run, "reload_red");
     const std::array<double, 3> redCentre = centreColour(red);
     EXPECT_GT(redCentre[0], 3.0 * redCentre[1]) << "the included file's change did not show";
@@ -346,10 +351,8 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
         << run.logText();
 
     // Fixed: blue, and the error is gone.
-    ASSERT_TRUE(edit(
-        run, include,
-        composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow);"),
-        true));
+    ASSERT_TRUE(edit(run, include,
+                     composeWith("return texelHere(scene) * vec3(0.2, 0.2, 1.0) + upsampled(glow);"), true));
     const Capture blue = capture(run, "reload_blue");
     const std::array<double, 3> blueCentre = centreColour(blue);
     EXPECT_GT(blueCentre[2], 3.0 * blueCentre[0]) << "the fixed include did not show";
@@ -385,6 +388,55 @@ TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesA
     const Capture back = capture(run, "reload_back");
     EXPECT_LT(frameChange(light, back), 1.0) << "the crate is not back where it was";
     EXPECT_FALSE(showsMessages(back));
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+}
+
+// A box ends when its file is fixed, when nothing loaded uses the file any more, or with F7;
+// a change taken with members that do nothing shows them in yellow until the file is clean.
+TEST_F(LiveReloadProgramTest, MessagesEndWhenTheFileIsFixedOrUnusedOrOnF7)
+{
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/probe.json", "--size", "320x240"});
+    ASSERT_TRUE(run.waitUntilRunning());
+
+    std::string misspelt = probeWorld(0.0f);
+    misspelt.replace(misspelt.find("\"scale\""), 7, "\"scael\"");
+    misspelt.insert(misspelt.find("\"rotation\""), "\"scale\": [1.5, 1.5, 1.5], ");
+    ASSERT_TRUE(edit(run, "data/world/probe.json", misspelt, true));
+    const Capture warned = capture(run, "messages_warned");
+    EXPECT_TRUE(showsWarnings(warned)) << "no yellow box for the misspelt member";
+    EXPECT_FALSE(showsMessages(warned)) << "a warning drawn as an error";
+    EXPECT_NE(
+        run.logText().find("data/world/probe.json: scene_objects[0].scael: unknown member, ignored; did "
+                           "you mean \"scale\"?"),
+        std::string::npos)
+        << run.logText();
+    ASSERT_TRUE(edit(run, "data/world/probe.json", probeWorld(0.0f), true));
+    EXPECT_FALSE(showsWarnings(capture(run, "messages_clean"))) << "the warnings stayed after the fix";
+
+    // The material moves to another image; the first, now used by nothing, is broken and
+    // deleted without a word on screen.
+    m_box.writeFile("data/image/other.png", asText(plainPng(90, 90, 90)));
+    ASSERT_TRUE(edit(run, "data/material/probe.json", R"({ "base": "data/image/other.png" })", true));
+    const std::string unused = "data/image/probe.png changed; nothing loaded uses it now";
+    m_box.writeFile("data/image/probe.png", "not a png");
+    for (int i = 0; i < 300 && run.logText().find(unused) == std::string::npos; ++i)
+    {
+        sleepSeconds(0.05);
+    }
+    EXPECT_NE(run.logText().find(unused), std::string::npos) << run.logText();
+    fs::remove(fs::path(m_box.path()) / "data/image/probe.png");
+    const Capture unusedBroken = capture(run, "messages_unused");
+    EXPECT_FALSE(showsMessages(unusedBroken)) << "a box for an image nothing uses";
+
+    // The image in use breaks: one line in the log for the failure, a red box until F7.
+    ASSERT_TRUE(edit(run, "data/image/other.png", "not a png either", false));
+    EXPECT_TRUE(showsMessages(capture(run, "messages_failed")));
+    EXPECT_EQ(count(run.logText(), "data/image/other.png: "), 1u) << run.logText();
+    ASSERT_TRUE(run.pressHotKey("F7", "F7: messages of changed files hidden"));
+    EXPECT_FALSE(showsMessages(capture(run, "messages_hidden"))) << "F7 left the box on screen";
+    // A later change of the file speaks again.
+    ASSERT_TRUE(edit(run, "data/image/other.png", "still not a png", false));
+    EXPECT_TRUE(showsMessages(capture(run, "messages_again")));
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
 }
 
@@ -529,9 +581,9 @@ TEST_F(ToolsProgramTest, F11WritesEveryImageOfTheFrameAndAPageABrowserShowsWhole
     EXPECT_LE(largest, 1);
 
     const std::string report = readFile(folder + "/report.txt");
-    for (const char* part : {"GPU time per pass", "geometry", "tone mapping", "Camera", "position", "fog none (type 0)",
-                             "display final image (mode 0)", "depth of field", "Counts", "objects drawn",
-                             "shadow cubes rendered 1", "Last log lines", "hot key F11"})
+    for (const char* part : {"GPU time per pass", "geometry", "tone mapping", "Camera", "position",
+                             "fog none (type 0)", "display final image (mode 0)", "depth of field", "Counts",
+                             "objects drawn", "shadow cubes rendered 1", "Last log lines", "hot key F11"})
     {
         EXPECT_NE(report.find(part), std::string::npos) << part << " is missing from\n" << report;
     }

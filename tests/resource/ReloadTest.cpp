@@ -215,3 +215,46 @@ TEST_F(ReloadTest, AFileNoRecordCameFromChangesNothing)
 } // namespace
 
 } // namespace halvorn
+
+namespace halvorn
+{
+
+// Live reload asks which files still matter: a shader's files always do; a mesh or a
+// material while a scene's object uses it; an image while a used material names it.
+TEST_F(ReloadTest, FilesAreInUseWhileSomethingUsedNamesThem)
+{
+    writePng("a.png", 1, 1, 3);
+    writePng("b.png", 1, 1, 3);
+    writeFile("m.json", R"({"base": "a.png"})");
+    writeFile("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const ResourceId material = m_manager.loadMaterial("m.json");
+    const ResourceId mesh = m_manager.loadMesh("tri.obj");
+    ASSERT_NE(material, InvalidResourceId);
+    ASSERT_NE(mesh, InvalidResourceId);
+    CResourceManager::UsedResources used;
+    used.meshes.insert(mesh);
+    used.materials.insert(material);
+
+    const std::pair<const char*, bool> whileUsed[] = {
+        {"p.ini", true},  {"p.vert", true},          {"data/shader/include/shared.glsl", true},
+        {"m.json", true}, {"a.png", true},           {"tri.obj", true},
+        {"b.png", false}, {"never_read.json", false}};
+    for (const auto& [file, inUse] : whileUsed)
+    {
+        EXPECT_EQ(m_manager.isFileInUse(file, used), inUse) << file;
+    }
+    // The material names another image: the first one is used by nothing.
+    writeFile("m.json", R"({"base": "b.png"})");
+    ASSERT_TRUE(m_manager.reloadFile("m.json"));
+    EXPECT_FALSE(m_manager.isFileInUse("a.png", used));
+    EXPECT_TRUE(m_manager.isFileInUse("b.png", used));
+    // No scene draws the mesh or the material any more.
+    const CResourceManager::UsedResources none;
+    for (const char* file : {"m.json", "b.png", "tri.obj"})
+    {
+        EXPECT_FALSE(m_manager.isFileInUse(file, none)) << file;
+    }
+    EXPECT_TRUE(m_manager.isFileInUse("p.vert", none));
+}
+
+} // namespace halvorn

@@ -18,6 +18,7 @@
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/resource/CResourceManager.h"
+#include "halvorn/scene/IScene.h"
 #include "halvorn/window/CGlfwInputProvider.h"
 #include "halvorn/window/CGlfwWindow.h"
 #include "halvorn/window/Keys.h"
@@ -37,8 +38,8 @@ const char* const LogSource = "engine";
 
 // Polled in this order every frame. A key acts once per press, however long it is held
 // and even when pressed and released between two frames; F12, which saves a screenshot
-// of the frame about to be presented, repeats while held. F1 (the inspector) and F11 (the
-// frame dossier) are the engine's own tools.
+// of the frame about to be presented, repeats while held. F1 (the inspector), F7 (hide the
+// messages of changed files) and F11 (the frame dossier) are the engine's own tools.
 struct HotKey
 {
     int key;
@@ -47,7 +48,7 @@ struct HotKey
 constexpr HotKey HotKeys[] = {{Key::F2, false},     {Key::F3, false},     {Key::F8, false},
                               {Key::F9, false},     {Key::Digit1, false}, {Key::Digit2, false},
                               {Key::Digit3, false}, {Key::H, false},      {Key::F12, true},
-                              {Key::F1, false},     {Key::F11, false}};
+                              {Key::F1, false},     {Key::F7, false},     {Key::F11, false}};
 constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
 
 // The longest step the game states (their cameras, controllers and animations) are
@@ -225,6 +226,7 @@ void CEngine::run()
     {
         m_liveReload->setWorld(m_viewer->getModelFile(), [this] { return m_viewer->reloadModel(); });
     }
+    m_liveReload->setUseTest([this](const std::string& path) { return isFileInUse(path); });
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");
     std::fflush(stdout);
@@ -263,7 +265,7 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
         const bool fires = HotKeys[i].repeats ? guards[i].fire(input.isKeyPressed(key), newPress) : newPress;
         if (fires)
         {
-            if (key == Key::F1 || key == Key::F11)
+            if (key == Key::F1 || key == Key::F7 || key == Key::F11)
             {
                 runToolKey(key);
                 continue;
@@ -280,12 +282,37 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
     return screenshot;
 }
 
+bool CEngine::isFileInUse(const std::string& path) const
+{
+    CResourceManager::UsedResources used;
+    m_services.getGraphicsSystem()->forEachScene(
+        [&used](const IScene& scene)
+        {
+            ResourceId mesh, material;
+            glm::vec3 position, scale;
+            glm::quat rotation;
+            bool visible;
+            for (int i = 0; scene.getSceneObject(i, mesh, material, position, rotation, scale, visible); ++i)
+            {
+                used.meshes.insert(mesh);
+                used.materials.insert(material);
+            }
+        });
+    return m_services.getResourceManager()->isFileInUse(path, used);
+}
+
 void CEngine::runToolKey(int key)
 {
     if (key == Key::F11)
     {
         m_services.getGraphicsSystem()->requestFrameDossier();
         logMessage(LogSource, "hot key F11: frame dossier", ELogLevel::Info);
+    }
+    else if (key == Key::F7)
+    {
+        m_liveReload->dismissMessages();
+        m_inspector->setMessages(m_liveReload->getMessages());
+        logMessage(LogSource, "hot key F7: messages of changed files hidden", ELogLevel::Info);
     }
     else if (m_inspector)
     {

@@ -51,8 +51,11 @@ private:
     // counted down by dt); true when F12 fired.
     bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
     void drawFrame(bool screenshot);
-    // F1 and F11: the inspector panel and the frame dossier.
+    // F1, F7 and F11: the inspector panel, hiding the messages of changed files, and the
+    // frame dossier.
     void runToolKey(int key);
+    // Whether a scene still draws what was read from the file (live reload asks).
+    bool isFileInUse(const std::string& path) const;
 
     // The destructor releases the game system first, then the services.
     std::shared_ptr<CGameSystem> m_gameSystem;

@@ -123,7 +123,7 @@ bool CInspector::toggle()
     return m_open;
 }
 
-void CInspector::setMessages(std::vector<std::string> lines)
+void CInspector::setMessages(std::vector<FileMessage> lines)
 {
     m_messages = std::move(lines);
 }
@@ -381,26 +381,45 @@ void CInspector::drawMessages()
         return;
     }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(
-        ImVec2(viewport->WorkPos.x + 10.0f, viewport->WorkPos.y + viewport->WorkSize.y - 10.0f),
-        ImGuiCond_Always, ImVec2(0.0f, 1.0f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f),
-                                        ImVec2(viewport->WorkSize.x - 20.0f, viewport->WorkSize.y * 0.5f));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.45f, 0.0f, 0.0f, 0.92f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
-    if (ImGui::Begin("##messages", nullptr, flags))
+    // The red box of failures sits at the bottom, the yellow one of warnings above it.
+    float bottom = viewport->WorkPos.y + viewport->WorkSize.y - 10.0f;
+    for (const bool errors : {true, false})
     {
-        ImGui::PushTextWrapPos(viewport->WorkSize.x - 40.0f);
-        for (const std::string& line : m_messages)
+        std::vector<const std::string*> lines;
+        for (const FileMessage& message : m_messages)
         {
-            ImGui::TextUnformatted(line.c_str());
+            if (message.error == errors)
+            {
+                lines.push_back(&message.text);
+            }
         }
-        ImGui::PopTextWrapPos();
+        if (lines.empty())
+        {
+            continue;
+        }
+        ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + 10.0f, bottom), ImGuiCond_Always,
+                                ImVec2(0.0f, 1.0f));
+        ImGui::SetNextWindowSizeConstraints(
+            ImVec2(0.0f, 0.0f), ImVec2(viewport->WorkSize.x - 20.0f, viewport->WorkSize.y * 0.4f));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg,
+                              errors ? ImVec4(0.45f, 0.0f, 0.0f, 0.92f) : ImVec4(0.55f, 0.45f, 0.0f, 0.92f));
+        if (ImGui::Begin(errors ? "##failures" : "##warnings", nullptr, flags))
+        {
+            ImGui::PushTextWrapPos(viewport->WorkSize.x - 40.0f);
+            for (const std::string* line : lines)
+            {
+                ImGui::TextUnformatted(line->c_str());
+            }
+            ImGui::TextColored(ImVec4(1.0f, 1.0f, 1.0f, 0.75f), "F7 hides these messages");
+            ImGui::PopTextWrapPos();
+            bottom = ImGui::GetWindowPos().y - 6.0f;
+        }
+        ImGui::End();
+        ImGui::PopStyleColor();
     }
-    ImGui::End();
-    ImGui::PopStyleColor();
 }
 
 } // namespace halvorn

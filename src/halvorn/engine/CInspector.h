@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halvorn/engine/CLiveReload.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -33,9 +35,10 @@ public:
     // Opens or closes the panel; returns whether it is open now.
     bool toggle();
     bool isOpen() const { return m_open; }
-    // Lines shown in a red box at the bottom of the screen until replaced; empty clears it.
-    void setMessages(std::vector<std::string> lines);
-    const std::vector<std::string>& getMessages() const { return m_messages; }
+    // Lines shown at the bottom of the screen until replaced, the errors in a red box and
+    // the warnings in a yellow one above it; empty clears them.
+    void setMessages(std::vector<FileMessage> lines);
+    const std::vector<FileMessage>& getMessages() const { return m_messages; }
 
     // Draws the panel and the messages over the back buffer; after the frame is drawn and
     // before the swap. Then gives the keyboard to the panel when it has the focus.
@@ -62,7 +65,7 @@ private:
     bool m_panelHasKeyboard = false;
     // The mouse was captured when the panel opened, and is captured again when it closes.
     bool m_recaptureMouse = false;
-    std::vector<std::string> m_messages;
+    std::vector<FileMessage> m_messages;
     std::array<float, FrameHistory> m_frameMilliseconds{};
     std::size_t m_frameCount = 0;
 };

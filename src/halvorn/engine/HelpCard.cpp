@@ -22,8 +22,7 @@ const KeyHelp DemoKeys[] = {
     {"Home", "back to the start view"},
     {"F", "freeze or resume the world's animations"},
     {"T", "fog: none, linear, exponential, exponential squared"},
-    {"R", "display: final image, G-buffer colour, depth,"},
-    {"", "light buffer, normals, god-ray mask"},
+    {"R", "display: image, colour, depth, light, normals, rays"},
     {"I", "depth of field on or off"},
     {"U", "anti-aliasing on or off"},
     {"P", "god rays on or off"},
@@ -59,6 +58,7 @@ const KeyHelp EngineKeys[] = {
     {"F12", "save the frame in screenshots/"},
     {"F1", "inspector panel: pass times, settings, lights"},
     {"F11", "frame dossier: every image of the frame"},
+    {"F7", "hide the messages of changed files"},
     {"H", "this card on or off"},
     {"Escape", "quit"},
 };

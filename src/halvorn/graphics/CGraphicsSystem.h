@@ -61,6 +61,14 @@ public:
     const CDeferredRenderer* getDeferredRenderer() const { return m_deferredRenderer.get(); }
     const CForwardRenderer* getForwardRenderer() const { return m_forwardRenderer.get(); }
     IScene* getActiveScene() const { return m_activeScene; }
+    // Every scene made with createScene, for a look at what they hold.
+    template <typename Visit> void forEachScene(Visit visit) const
+    {
+        for (const std::unique_ptr<IScene>& scene : m_scenes)
+        {
+            visit(static_cast<const IScene&>(*scene));
+        }
+    }
     // The notice drawn over the current frames, or empty when none is.
     const std::string& getNotice() const { return m_notice; }
     bool isHelpCardShown() const { return m_helpCardShown; }

@@ -77,6 +77,64 @@ std::vector<ResourceId> CResourceManager::RecordTable<Record>::loadedFrom(Predic
     return ids;
 }
 
+bool CResourceManager::isFileInUse(const std::string& path, const UsedResources& used) const
+{
+    const auto readFrom = [&path](ResourceId, const Origin& origin) { return origin.path == path; };
+    const auto anyUsed = [](const std::vector<ResourceId>& ids, const std::unordered_set<ResourceId>& inUse)
+    { return std::any_of(ids.begin(), ids.end(), [&inUse](ResourceId id) { return inUse.count(id) != 0; }); };
+    if (!m_shaderPrograms.loadedFrom(readFrom).empty())
+    {
+        return true;
+    }
+    for (const auto& [id, text] : m_texts.records)
+    {
+        if (std::find(text.sources.begin(), text.sources.end(), path) != text.sources.end())
+        {
+            return true;
+        }
+    }
+    std::unordered_set<ResourceId> meshes = used.meshes;
+    for (const ResourceId model : used.models)
+    {
+        if (const ModelResource* record = m_models.find(model))
+        {
+            meshes.insert(record->mesh);
+        }
+    }
+    if (anyUsed(m_meshes.loadedFrom(readFrom), meshes) ||
+        anyUsed(m_materials.loadedFrom(readFrom), used.materials) ||
+        anyUsed(m_models.loadedFrom(readFrom), used.models))
+    {
+        return true;
+    }
+    const std::vector<ResourceId> images = m_images.loadedFrom(readFrom);
+    std::unordered_set<ResourceId> materials = used.materials;
+    for (const ResourceId model : used.models)
+    {
+        if (const ModelResource* record = m_models.find(model))
+        {
+            materials.insert(record->material);
+        }
+    }
+    for (const ResourceId id : materials)
+    {
+        const MaterialResource* material = m_materials.find(id);
+        if (material == nullptr)
+        {
+            continue;
+        }
+        for (const ResourceId slot :
+             {material->base, material->normal, material->specular, material->glow, material->alpha})
+        {
+            if (std::find(images.begin(), images.end(), slot) != images.end())
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 CResourceManager::~CResourceManager()
 {
     // A listener may unregister itself from onDetach; walk a list it cannot change.
@@ -103,7 +161,8 @@ ResourceId CResourceManager::store(RecordTable<Record>& table, EResourceType typ
 }
 
 template <typename Record, typename Read>
-ResourceId CResourceManager::cachedLoad(RecordTable<Record>& table, EResourceType type, Origin origin, Read read)
+ResourceId CResourceManager::cachedLoad(RecordTable<Record>& table, EResourceType type, Origin origin,
+                                        Read read)
 {
     // An alpha slot's image is cached apart from the plain one of the same file.
     const std::string key = cacheKey(origin.path, origin.defines) +
@@ -222,7 +281,8 @@ ResourceId CResourceManager::loadAlphaImage(const std::string& path)
 {
     Origin origin{path, {}};
     origin.single = ESingleChannel::Alpha;
-    return cachedLoad(m_images, EResourceType::Image, origin, [&](ImageResource& image)
+    return cachedLoad(m_images, EResourceType::Image, origin,
+                      [&](ImageResource& image)
                       { return readPngImage(path, 1, image, ESingleChannel::Alpha); });
 }
 
@@ -619,10 +679,11 @@ bool CResourceManager::reloadFile(const std::string& path)
         ok = reloadText(text) && ok;
     }
     // A source named for the first time is loaded; one loaded before keeps its record.
-    ok = reloadRecords(m_shaderPrograms, EResourceType::ShaderProgram, m_shaderPrograms.loadedFrom(readFrom),
-                       [this](const Origin& origin, const ShaderProgramResource&, ShaderProgramResource& fresh)
-                       { return readProgram(origin.path, origin.defines, fresh); }) &&
-         ok;
+    ok =
+        reloadRecords(m_shaderPrograms, EResourceType::ShaderProgram, m_shaderPrograms.loadedFrom(readFrom),
+                      [this](const Origin& origin, const ShaderProgramResource&, ShaderProgramResource& fresh)
+                      { return readProgram(origin.path, origin.defines, fresh); }) &&
+        ok;
     return ok;
 }
 
@@ -639,8 +700,9 @@ bool CResourceManager::reloadText(ResourceId id)
     record = std::move(fresh);
     notify(EResourceType::Text, id, EResourceEventType::Changed);
     std::vector<ResourceId> changed{id};
-    for (const ResourceId variant : m_texts.loadedFrom([&origin](ResourceId, const Origin& other)
-                                                       { return !other.defines.empty() && other.path == origin.path; }))
+    for (const ResourceId variant :
+         m_texts.loadedFrom([&origin](ResourceId, const Origin& other)
+                            { return !other.defines.empty() && other.path == origin.path; }))
     {
         const TextResource& plain = m_texts.records.at(id);
         m_texts.records[variant] =

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace halvorn
@@ -85,6 +86,19 @@ public:
     // held, and the failure is logged as at the first load. False when anything failed;
     // true also when no record comes from the file.
     bool reloadFile(const std::string& path);
+
+    // The meshes, materials and models something still draws (the objects of the scenes).
+    struct UsedResources
+    {
+        std::unordered_set<ResourceId> meshes;
+        std::unordered_set<ResourceId> materials;
+        std::unordered_set<ResourceId> models;
+    };
+    // Whether a record read from the file is still in use: shader programs, their sources
+    // and the files those include are kept for the whole run; a mesh or material is in
+    // use when `used` holds it, an image when a used material names it. False for a file no
+    // record came from.
+    bool isFileInUse(const std::string& path, const UsedResources& used) const;
 
     void addResourceListener(IResourceListener* listener) override;
     void removeResourceListener(IResourceListener* listener) override;

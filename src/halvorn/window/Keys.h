@@ -40,6 +40,7 @@ constexpr int Home = 268;
 constexpr int F1 = 290;
 constexpr int F2 = 291;
 constexpr int F3 = 292;
+constexpr int F7 = 296;
 constexpr int F8 = 297;
 constexpr int F9 = 298;
 constexpr int F11 = 300;
