@@ -94,7 +94,8 @@ TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
     EXPECT_TRUE(commandLine.help);
     EXPECT_NE(std::string(commandLineUsage())
                   .find("usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
-                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]"),
+                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] "
+                        "[--frames N [--save-frame FILE]] [--help] [--version]"),
               std::string::npos);
 }
 
@@ -112,6 +113,18 @@ TEST(CommandLine, DataNamesAFolderAsWrittenAndChangesNoSetting)
         EXPECT_EQ(settings.mode, "game");
         EXPECT_EQ(settings.sceneFile, "data/world/test_1.json");
     }
+}
+
+TEST(CommandLine, FramesAndTheFrameToSaveAreTakenAsWritten)
+{
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--frames", "1000000", "--save-frame=out/last frame.png"}, commandLine, error)) << error;
+    EXPECT_EQ(commandLine.frames, std::optional<int>(1000000));
+    EXPECT_EQ(commandLine.saveFrame, std::optional<std::string>("out/last frame.png"));
+    ASSERT_TRUE(parse({"--frames=1"}, commandLine, error)) << error;
+    EXPECT_EQ(commandLine.frames, std::optional<int>(1));
+    EXPECT_FALSE(commandLine.saveFrame);
 }
 
 TEST(CommandLine, VersionIsAskedForAnywhereOnTheLineAndChangesNoSetting)
@@ -146,6 +159,13 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
         {{"--renderer", "vulkan"}, "--renderer takes deferred or forward, not 'vulkan'"},
         {{"--renderer", "Forward"}, "--renderer takes deferred or forward, not 'Forward'"},
         {{"--size", "1280x720", "--size", "1x1"}, "--size is given twice"},
+        {{"--frames", "0"}, "--frames takes a whole number from 1 to 1000000, not '0'"},
+        {{"--frames", "1000001"}, "--frames takes a whole number from 1 to 1000000, not '1000001'"},
+        {{"--frames=-3"}, "--frames takes a whole number from 1 to 1000000, not '-3'"},
+        {{"--frames", "ten"}, "--frames takes a whole number from 1 to 1000000, not 'ten'"},
+        {{"--frames", "2", "--frames", "3"}, "--frames is given twice"},
+        {{"--save-frame", "a.png"}, "--save-frame needs --frames N: the frame saved is the last of them"},
+        {{"--frames", "2", "--save-frame="}, "--save-frame needs a file name"},
         {{"--data"}, "--data needs a value"},
         {{"--data="}, "--data needs a folder"},
         {{"--data", "a", "--data=b"}, "--data is given twice"},

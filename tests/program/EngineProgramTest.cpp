@@ -318,7 +318,8 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
 TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
 {
     const std::string usage = "usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
-                              "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]\n";
+                              "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] "
+                              "[--frames N [--save-frame FILE]] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;
@@ -344,6 +345,46 @@ TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
         EXPECT_EQ(silent, "") << c.arguments[0];
         EXPECT_TRUE(m_box.listFolder("log").empty()) << c.arguments[0];
     }
+}
+
+// --frames runs in fixed steps, so the same count gives the same frame whatever the
+// machine's speed; the last frame is saved before it is shown, and a frame that cannot be
+// saved ends the run with code 1.
+TEST_F(EngineProgramTest, FramesRunInFixedStepsAndTheLastFrameIsSavedAsDrawn)
+{
+    std::vector<unsigned char> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        removeLogs();
+        const std::string name = "frame_" + std::to_string(run) + ".png";
+        ProgramRun program(m_box.path(), {}, {"--frames", "12", "--save-frame", name, "--size", "320x200"});
+        EXPECT_EQ(program.waitForExit(120.0), 0) << program.stderrText();
+        EXPECT_NE(m_box.logText().find("[engine] frame 12 saved as " + name), std::string::npos) << m_box.logText();
+        EXPECT_NE(m_box.logText().find("[engine] main loop ended: 12 frames drawn"), std::string::npos);
+        std::vector<unsigned char> pixels;
+        unsigned width = 0;
+        unsigned height = 0;
+        ASSERT_EQ(lodepng::decode(pixels, width, height, m_box.path() + "/" + name), 0u);
+        EXPECT_EQ(width, 320u);
+        EXPECT_EQ(height, 200u);
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](unsigned char c) { return c > 40; }), 1000)
+            << "the frame is black";
+        if (run == 0)
+        {
+            first = pixels;
+        }
+        else
+        {
+            EXPECT_TRUE(pixels == first) << "two runs of 12 frames drew different frames";
+        }
+    }
+
+    removeLogs();
+    ProgramRun unsaved(m_box.path(), {}, {"--frames", "2", "--save-frame", "no/such/folder/frame.png"});
+    EXPECT_EQ(unsaved.waitForExit(120.0), 1);
+    EXPECT_NE(unsaved.stderrText().find("[engine] frame 2 could not be saved as no/such/folder/frame.png: "),
+              std::string::npos)
+        << unsaved.stderrText();
 }
 
 // The version is the project's, three numbers, alone on standard output; nothing is opened.

@@ -1,5 +1,6 @@
 #include "tools/bench/CBenchSuite.h"
 
+#include "halvorn/base/DataFolders.h"
 #include "tools/bench/CChildProcess.h"
 #include "tools/bench/CStartupProbe.h"
 #include "tools/bench/Statistics.h"
@@ -528,7 +529,11 @@ void CBenchSuite::printStartup()
 {
     std::printf("\nStart-up of the game executable, process start to first frame presented (%d runs each)\n",
                 m_options.startupRepeats);
-    const CStartupProbe probe(m_options.gameExecutable, m_options.probeLibrary, "data");
+    // The program's data as this run finds it: the working directory's data/ from the
+    // repository root, the installed data elsewhere.
+    const std::vector<std::string>& folders = getDataFolders();
+    const CStartupProbe probe(m_options.gameExecutable, m_options.probeLibrary,
+                              folders.empty() ? std::string("data") : folders.front());
     for (const char* mode : {"demo", "game"})
     {
         std::vector<double> times;

@@ -1,8 +1,9 @@
 // halvorn_bench: frame cost of the engine's renderers by scene size, light count and
 // pass and window size, the engine's CPU share against a raw-GL floor, memory by part,
 // and the game's start-up time.
-// Prints figures; it never passes or fails on a time. Run it from the repository root
-// (it reads data/) in a real window, e.g. under xvfb-run.
+// Prints figures; it never passes or fails on a time. Run it in a real window, e.g. under
+// xvfb-run; it reads data/ from the data folders as the program does.
+#include "halvorn/base/DataFolders.h"
 #include "tools/bench/CBenchRun.h"
 #include "tools/bench/CBenchSuite.h"
 
@@ -75,6 +76,27 @@ std::string selfPath()
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+// Installed, the program lies beside the benchmark and the probe in ../lib/halvorn/; in the
+// build tree they are where the build put them.
+std::string besideOrBuilt(const std::string& self, const std::string& relative, const char* built)
+{
+    const std::string folder = self.substr(0, self.find_last_of('/') + 1);
+    const std::string beside = folder + relative;
+    return !folder.empty() && access(beside.c_str(), F_OK) == 0 ? beside : std::string(built);
+}
+
+// Scenes and worlds are read as the program reads them, from the data folders.
+bool findData()
+{
+    std::string error;
+    if (!setUpDataFolders(std::nullopt, error))
+    {
+        std::fprintf(stderr, "halvorn_bench: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 int runChild(int argc, char** argv)
 {
     RunConfig config;
@@ -134,13 +156,16 @@ using namespace halvorn;
 
 int main(int argc, char** argv)
 {
+    if (!findData())
+        return 1;
     if (argc >= 2 && std::strcmp(argv[1], "--run") == 0)
         return runChild(argc, argv);
 
     CBenchSuite::Options options;
     options.self = selfPath();
-    options.gameExecutable = HALVORN_GAME_EXECUTABLE;
-    options.probeLibrary = HALVORN_FIRST_FRAME_PROBE;
+    options.gameExecutable = besideOrBuilt(options.self, "halvorn", HALVORN_GAME_EXECUTABLE);
+    options.probeLibrary =
+        besideOrBuilt(options.self, "../lib/halvorn/libhalvorn_first_frame_probe.so", HALVORN_FIRST_FRAME_PROBE);
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];

@@ -5,9 +5,10 @@
 //
 // Every view given (all of the file's when none is) is drawn in a process of its own, so
 // that no view sees what another left behind; up to N of them run side by side. The views
-// file defaults to tests/golden/views.json, the folder to the working directory. Run from
-// the repository root (the data/ paths are relative), under an X server.
+// file defaults to tests/golden/views.json, the folder to the working directory. Run under
+// an X server; the views' data/ files are found as the program finds them.
 
+#include "halvorn/base/DataFolders.h"
 #include "tools/capture/CViewCapture.h"
 #include "tools/capture/ViewList.h"
 
@@ -202,8 +203,19 @@ int main(int argc, char** argv)
     {
         return usage();
     }
-    std::vector<CaptureView> views;
+    // The views' data/ files come from the data folders, as the program finds them. Not
+    // logged: a view's debug display shows the run's log lines, which must not name the
+    // folders of one machine.
+    std::vector<std::string> folders;
+    std::vector<std::string> warnings;
     std::string error;
+    if (!findDataFolders(dataFolderCandidates(std::nullopt), folders, error, warnings))
+    {
+        std::fprintf(stderr, "halvorn_capture: %s\n", error.c_str());
+        return 1;
+    }
+    setDataFolders(folders);
+    std::vector<CaptureView> views;
     if (!readViewList(options.viewsFile, views, error))
     {
         std::fprintf(stderr, "halvorn_capture: %s\n", error.c_str());

@@ -34,6 +34,12 @@ std::vector<std::string>& dataFolders()
     return folders;
 }
 
+std::vector<std::string>& registeredFolders()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
 bool isDataPath(const std::string& path)
 {
     return !dataFolders().empty() && path.compare(0, DataPrefixLength, DataPrefix) == 0;
@@ -103,6 +109,10 @@ std::vector<DataFolderCandidate> dataFolderCandidates(const std::optional<std::s
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     candidates.push_back({error ? std::string("data") : (here / "data").string(), "working directory"});
+    for (const std::string& folder : registeredFolders())
+    {
+        candidates.push_back({folder, "installed"});
+    }
     const std::filesystem::path programs = programFolder();
     if (!programs.empty() && *HALVORN_INSTALLED_DATA_FROM_PROGRAMS != '\0')
     {
@@ -118,6 +128,14 @@ std::vector<DataFolderCandidate> dataFolderCandidates(const std::optional<std::s
         candidates.push_back({HALVORN_SOURCE_DATA, "source tree"});
     }
     return candidates;
+}
+
+void registerInstalledDataFolder(const char* folder)
+{
+    if (folder != nullptr && *folder != '\0')
+    {
+        registeredFolders().push_back(folder);
+    }
 }
 
 bool findDataFolders(const std::vector<DataFolderCandidate>& candidates, std::vector<std::string>& folders,

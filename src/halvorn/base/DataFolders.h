@@ -31,10 +31,17 @@ struct DataFolderCandidate
 };
 
 /// The places data is looked for, in order: the folder given with `--data` (when given),
-/// the folder in HALVORN_DATA (when set), data/ in the working directory, the installed
-/// data beside the running program (<prefix>/share/halvorn/data for <prefix>/bin), the
-/// installed data of the prefix the engine was built for, and the source tree's data/.
+/// the folder in HALVORN_DATA (when set), data/ in the working directory, the data of the
+/// installed package the program was built against (registerInstalledDataFolder), the
+/// installed data beside the running program (<prefix>/share/halvorn/data for
+/// <prefix>/bin), the installed data of the prefix the engine was built for, and the
+/// source tree's data/.
 std::vector<DataFolderCandidate> dataFolderCandidates(const std::optional<std::string>& commandLineFolder);
+
+/// Adds an installed data folder to the candidates, ahead of the built-in places. The
+/// installed CMake package does it for every program built on it (before main), naming
+/// its own data folder, so that a package installed or moved anywhere is found.
+void registerInstalledDataFolder(const char* folder);
 
 /// The candidates that are folders, as absolute paths, each once, in order. False with
 /// `error` naming every place looked when there is none, or when the folder given with

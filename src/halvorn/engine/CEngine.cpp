@@ -5,6 +5,7 @@
 #include "halvorn/base/FileUtils.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/base/StopSignals.h"
+#include "halvorn/base/Version.h"
 #include "halvorn/engine/CDemoState.h"
 #include "halvorn/engine/CModelViewerState.h"
 #include "halvorn/engine/CInspector.h"
@@ -15,6 +16,7 @@
 #include "halvorn/engine/HotKeys.h"
 #include "halvorn/engine/StartupSettings.h"
 #include "halvorn/game/CGameSystem.h"
+#include "halvorn/game/IGameState.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/resource/CResourceManager.h"
@@ -27,7 +29,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <new>
 
 namespace halvorn
 {
@@ -57,6 +61,36 @@ constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
 // keeps its own clock and still shows the stall.
 constexpr double MaxStateStep = 0.25;
 
+// The startup file runProgram starts with: the program's own data/startup.ini, else the
+// engine's (DataFolders.h).
+constexpr const char* StartupFile = "data/startup.ini";
+
+// Each frame's step with --frames: the golden frames' step, 30 frames a second.
+constexpr double FixedFrameStep = 1.0 / 30.0;
+
+// The name a program's messages begin with: the last part of argv[0].
+std::string programName(const char* argument)
+{
+    const std::string path = argument != nullptr && *argument != '\0' ? argument : "halvorn";
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// The engine's own modes are no choice for a program that runs states of its own.
+bool refuseModeOptions(const CommandLine& commandLine, std::string& error)
+{
+    const char* option = commandLine.viewFile    ? "--view"
+                         : commandLine.sceneFile ? "--world"
+                         : !commandLine.mode     ? nullptr
+                         : *commandLine.mode == "game" ? "--game"
+                                                       : "--demo";
+    if (option != nullptr)
+    {
+        error = std::string(option) + " chooses one of halvorn's own modes; this program runs states of its own";
+        return false;
+    }
+    return true;
+}
+
 // Why the loop should end after this frame, or null to go on.
 const char* stopReason(IInputProvider& input, GLFWwindow* window, bool keepRunning)
 {
@@ -83,9 +117,62 @@ CEngine::~CEngine()
 {
     // States first, while every service they point to still exists.
     m_gameSystem.reset();
+    m_ownStates.clear();
     m_liveReload.reset();
     m_inspector.reset();
     m_services.shutdown();
+}
+
+void CEngine::addState(const std::string& name, std::unique_ptr<IGameState> state)
+{
+    m_ownStates.emplace_back(name, std::move(state));
+}
+
+int CEngine::runProgram(int argc, const char* const argv[])
+{
+    const std::string program = programName(argc > 0 ? argv[0] : nullptr);
+    watchStopSignals();
+    CommandLine commandLine;
+    std::string error;
+    if (!parseCommandLine(argc, argv, commandLine, error) ||
+        (!m_ownStates.empty() && !refuseModeOptions(commandLine, error)))
+    {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), commandLineUsage());
+        return 2;
+    }
+    if (commandLine.help)
+    {
+        std::fputs(commandLineUsage(), stdout);
+        return 0;
+    }
+    if (commandLine.version)
+    {
+        std::printf("%s %s\n", program.c_str(), VersionString);
+        return 0;
+    }
+    // Nothing is meant to throw through the engine; should memory run out anyway (a
+    // library allocating beyond what the readers' limits foresee), the run ends with a
+    // line saying so instead of an abort without a word.
+    try
+    {
+        setCommandLine(commandLine);
+        if (!init(StartupFile))
+        {
+            // A start ended by a stop signal ends as a run ended by one does.
+            return wasStartStopped() ? 0 : 1;
+        }
+        run();
+        return m_runFailed ? 1 : 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        logMessage(LogSource, "out of memory; ending");
+    }
+    catch (const std::exception& e)
+    {
+        logMessage(LogSource, std::string("unexpected failure: ") + e.what() + "; ending");
+    }
+    return 1;
 }
 
 bool CEngine::init(const char* configFile)
@@ -98,6 +185,10 @@ bool CEngine::init(const char* configFile)
         return false;
     }
     StartupSettings settings = readStartupSettings(configFile != nullptr ? configFile : "");
+    if (!m_windowTitle.empty())
+    {
+        settings.windowTitle = m_windowTitle;
+    }
     applyCommandLine(m_commandLine, settings);
     checkStartupSettings(settings);
     logMessage(LogSource,
@@ -109,6 +200,18 @@ bool CEngine::init(const char* configFile)
         startStopped() || !m_services.createServices(settings.rendererName) || startStopped())
     {
         return false;
+    }
+    if (!m_ownStates.empty())
+    {
+        if (!setupOwnStates())
+        {
+            if (!startStopped())
+            {
+                logMessage(LogSource, "the program's states did not start");
+            }
+            return false;
+        }
+        return !startStopped();
     }
     if (settings.mode == "demo")
     {
@@ -197,6 +300,19 @@ bool CEngine::setupGame(const std::string& /*gameFile*/)
     return startGameSystem(GameFirstState);
 }
 
+bool CEngine::setupOwnStates()
+{
+    m_gameSystem = std::make_shared<CGameSystem>();
+    const std::string first = m_firstState.empty() ? m_ownStates.front().first : m_firstState;
+    for (auto& [name, state] : m_ownStates)
+    {
+        m_gameSystem->addState(name, std::move(state));
+    }
+    m_ownStates.clear();
+    logMessage(LogSource, "the program's own states, starting with " + first, ELogLevel::Info);
+    return startGameSystem(first);
+}
+
 bool CEngine::startGameSystem(const std::string& firstState)
 {
     return m_gameSystem->start(firstState, m_services.getGraphicsSystem().get(),
@@ -211,7 +327,11 @@ void CEngine::run()
     }
     GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
     CKeyRepeatGuard guards[HotKeyCount];
-    double dt = 0.0;
+    // With --frames, every frame is one fixed step, so that the run (and the frame saved)
+    // depends on nothing but the frame count.
+    const int frameLimit = m_commandLine.frames.value_or(0);
+    double dt = frameLimit > 0 ? FixedFrameStep : 0.0;
+    int framesDrawn = 0;
     bool keepRunning = true;
     CGlfwInputProvider& input = *m_services.getInputProvider();
     m_services.getWindow()->toggleMouseCapture();
@@ -239,10 +359,21 @@ void CEngine::run()
             m_inspector->setMessages(m_liveReload->getMessages());
         }
         keepRunning = m_gameSystem->update(static_cast<float>(std::min(dt, MaxStateStep))) && keepRunning;
+        const bool lastFrame = frameLimit > 0 && ++framesDrawn == frameLimit;
         drawFrame(screenshotRequested);
+        if (lastFrame && m_commandLine.saveFrame)
+        {
+            saveLastFrame(*m_commandLine.saveFrame, framesDrawn);
+        }
         m_services.getWindow()->swapBuffers();
         input.pollEvents();
-        dt = glfwGetTime() - t0;
+        dt = frameLimit > 0 ? FixedFrameStep : glfwGetTime() - t0;
+        if (lastFrame)
+        {
+            logMessage(LogSource, "main loop ended: " + std::to_string(framesDrawn) + " frames drawn",
+                       ELogLevel::Info);
+            break;
+        }
         if (const char* reason = stopReason(input, window, keepRunning))
         {
             logMessage(LogSource, std::string("main loop ended: ") + reason, ELogLevel::Info);
@@ -319,6 +450,21 @@ void CEngine::runToolKey(int key)
         logMessage(LogSource, std::string("hot key F1: inspector ") + (m_inspector->toggle() ? "on" : "off"),
                    ELogLevel::Info);
     }
+}
+
+void CEngine::saveLastFrame(const std::string& path, int frame)
+{
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(m_services.getWindow()->getGlfwWindow(), &width, &height);
+    std::string reason;
+    if (!saveBackBuffer(path, width, height, &reason))
+    {
+        logMessage(LogSource, "frame " + std::to_string(frame) + " could not be saved as " + path + ": " + reason);
+        m_runFailed = true;
+        return;
+    }
+    logMessage(LogSource, "frame " + std::to_string(frame) + " saved as " + path, ELogLevel::Info);
 }
 
 void CEngine::drawFrame(bool screenshot)

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace halvorn
 {
@@ -16,8 +18,26 @@ class CModelViewerState;
 class CInspector;
 class CLiveReload;
 class CKeyRepeatGuard;
+class IGameState;
 
-// Owns the top-level services and runs the frame loop with the hot keys.
+/// The engine: owns the top-level services (window, input, resources, graphics, audio)
+/// and runs the frame loop with the hot keys.
+///
+/// The `halvorn` program runs it with its own two modes, the demo and the game. A program
+/// of one's own adds its game states and lets the engine run them:
+///
+/// @code
+/// int main(int argc, char* argv[])
+/// {
+///     halvorn::CEngine engine;
+///     engine.addState("cube", std::make_unique<CCubeState>(engine));
+///     return engine.runProgram(argc, argv);
+/// }
+/// @endcode
+///
+/// Each frame the loop polls the hot keys, updates the active state with the time the last
+/// frame took, lets the graphics system draw the state's scene through its camera, swaps
+/// the buffers and polls the window's events.
 class CEngine : public IEngine
 {
 public:
@@ -26,7 +46,29 @@ public:
     CEngine(const CEngine&) = delete;
     CEngine& operator=(const CEngine&) = delete;
 
-    // Options that override the startup file's settings; call before init.
+    /// The whole program: reads the engine's command line (`--help` for the options),
+    /// starts with data/startup.ini under it, runs until Escape, the window's close button,
+    /// `--frames` or the states end it, and returns the exit code for main: 0 after a run
+    /// (or --help, --version, a start ended by a stop signal), 1 when the start or a
+    /// `--save-frame` fails, 2 for a command line that cannot be followed. Errors are said
+    /// on standard error and in the log, prefixed with the program's name.
+    int runProgram(int argc, const char* const argv[]);
+
+    /// Registers a game state of the program's own under `name`; call before init (or
+    /// runProgram). With states of its own, init starts them, entering the first one added
+    /// (or the one setFirstState names), instead of the demo or the game; the command
+    /// line's --demo, --game and --world are then refused. A state that finishes names the
+    /// state entered next; "exit" (or any name no state has) ends the run.
+    void addState(const std::string& name, std::unique_ptr<IGameState> state);
+    void setFirstState(const std::string& name) { m_firstState = name; }
+    /// The window's title, over the startup file's; call before init.
+    void setWindowTitle(const std::string& title) { m_windowTitle = title; }
+    /// The window, for states whose camera follows its shape or that capture the mouse;
+    /// null until init has opened it.
+    CGlfwWindow* getWindow() const { return m_services.getWindow().get(); }
+
+    /// Options that override the startup file's settings; call before init (runProgram
+    /// reads them from its arguments).
     void setCommandLine(const CommandLine& commandLine) { m_commandLine = commandLine; }
     // A stop signal (watchStopSignals) that arrives during init ends it at its next step:
     // false, with the line "start stopped: SIGTERM received" logged.
@@ -45,6 +87,11 @@ public:
 private:
     // True (once logged) when a stop signal has arrived during the start.
     bool startStopped();
+    // A fresh registry with the program's own states, started at the first.
+    bool setupOwnStates();
+    // --save-frame: the frame drawn, before the swap; a failure is logged and ends the
+    // program with 1.
+    void saveLastFrame(const std::string& path, int frame);
     // Starts the registry filled by setupDemo or setupGame with the built services.
     bool startGameSystem(const std::string& firstState);
     // Runs the keys pressed since the last frame (and F12 again while held, its guard
@@ -68,6 +115,12 @@ private:
     CEngineServices m_services;
     CommandLine m_commandLine;
     bool m_startStopped = false;
+    // The program's own states, until init hands them to the registry.
+    std::vector<std::pair<std::string, std::unique_ptr<IGameState>>> m_ownStates;
+    std::string m_firstState;
+    std::string m_windowTitle;
+    // Set by run when a frame asked for could not be saved: runProgram then ends with 1.
+    bool m_runFailed = false;
 };
 
 } // namespace halvorn

@@ -12,7 +12,7 @@ namespace
 {
 const char* const Usage =
     "usage: halvorn [--demo | --game | --view FILE] [--world FILE] [--renderer deferred|forward] "
-    "[--size WIDTHxHEIGHT] [--data DIR] [--help] [--version]\n"
+    "[--size WIDTHxHEIGHT] [--data DIR] [--frames N [--save-frame FILE]] [--help] [--version]\n"
     "Options override data/startup.ini:\n"
     "  --demo                       fly through a world (the default mode)\n"
     "  --game                       play the game, Last Pyramid\n"
@@ -21,21 +21,31 @@ const char* const Usage =
     "  --renderer deferred|forward  the renderer to start with\n"
     "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
     "  --data DIR                   look for data/ files in DIR first (also: HALVORN_DATA=DIR)\n"
+    "  --frames N                   draw N frames in fixed steps of 1/30 s, then exit\n"
+    "  --save-frame FILE            with --frames: save the last frame as a PNG\n"
     "  --help                       show this text and exit\n"
     "  --version                    print the version and exit\n"
     "Files named data/... are read from the first of these folders that has them: DIR, HALVORN_DATA,\n"
     "data/ in the working directory, the installed data, the source tree's data/.\n";
 
-// A whole number from 1 to MaxWindowSize, digits only.
-bool parseSide(const std::string& text, int& side)
+// The most frames --frames draws: nine hours at 30 frames a second.
+constexpr int MaxFrames = 1000000;
+
+// A whole number from 1 to `largest`, digits only.
+bool parseWholeNumber(const std::string& text, int largest, int& number)
 {
-    const std::size_t maxDigits = std::to_string(MaxWindowSize).size();
+    const std::size_t maxDigits = std::to_string(largest).size();
     if (text.empty() || text.size() > maxDigits || text.find_first_not_of("0123456789") != std::string::npos)
     {
         return false;
     }
-    side = std::stoi(text);
-    return side >= 1 && side <= MaxWindowSize;
+    number = std::stoi(text);
+    return number >= 1 && number <= largest;
+}
+
+bool parseSide(const std::string& text, int& side)
+{
+    return parseWholeNumber(text, MaxWindowSize, side);
 }
 
 bool parseSize(const std::string& text, CommandLine& commandLine)
@@ -103,7 +113,7 @@ private:
             return setOnce(m_commandLine.mode, mode, option);
         }
         if (option != "--world" && option != "--view" && option != "--renderer" && option != "--size" &&
-            option != "--data")
+            option != "--data" && option != "--frames" && option != "--save-frame")
         {
             return fail("unknown argument '" + argument + "'");
         }
@@ -127,6 +137,24 @@ private:
                 return fail("--world needs a file name");
             }
             return setOnce(m_commandLine.sceneFile, value, option);
+        }
+        if (option == "--frames")
+        {
+            int frames = 0;
+            if (!parseWholeNumber(value, MaxFrames, frames))
+            {
+                return fail("--frames takes a whole number from 1 to " + std::to_string(MaxFrames) + ", not '" +
+                            value + "'");
+            }
+            return setOnce(m_commandLine.frames, frames, option);
+        }
+        if (option == "--save-frame")
+        {
+            if (value.empty())
+            {
+                return fail("--save-frame needs a file name");
+            }
+            return setOnce(m_commandLine.saveFrame, value, option);
         }
         if (option == "--data")
         {
@@ -184,6 +212,11 @@ private:
         if (m_commandLine.viewFile && (m_commandLine.mode || m_commandLine.sceneFile))
         {
             return fail("--view shows one model and cannot go with --demo, --game or --world");
+        }
+        // Only a run that knows its last frame before drawing it can keep it.
+        if (m_commandLine.saveFrame && !m_commandLine.frames)
+        {
+            return fail("--save-frame needs --frames N: the frame saved is the last of them");
         }
         return true;
     }

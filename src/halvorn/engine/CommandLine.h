@@ -21,6 +21,10 @@ struct CommandLine
     std::optional<int> windowHeight;
     // --data DIR: the folder looked in first for files named "data/..." (DataFolders.h).
     std::optional<std::string> dataFolder;
+    // --frames N: draw N frames, each advancing the states one fixed step of 1/30 s, then end.
+    std::optional<int> frames;
+    // --save-frame FILE (with --frames): the last frame as a PNG.
+    std::optional<std::string> saveFrame;
     bool help = false;
     // --version: print the engine's version and exit.
     bool version = false;
