@@ -105,11 +105,18 @@ TEST_F(CShadowPassGlTest, DirectionalMapOfStillAndMovingCastersEqualsAFreshOneAf
     const int moving = addBox(glm::vec3(2.0f, 1.0f, 0.0f), glm::vec3(1.0f));
     m_scene->addDirectionalLight(glm::vec3(0.3f, -1.0f, 0.2f), glm::vec3(1.0f), 1.0f, true);
 
-    // Long enough for the floor and the still box to join the still map.
+    // Long enough for the floor and the still box to join the still map. Until they do, the
+    // map is drawn whole and no still map is built: the first frames pay for nothing.
     for (int frame = 0; frame <= CShadowPass::StillFrames; ++frame)
     {
         place(moving, glm::vec3(2.0f + 0.1f * static_cast<float>(frame), 1.0f, 0.0f));
         drawFrame(*m_camera);
+        const bool join = frame == CShadowPass::StillFrames;
+        EXPECT_EQ(work().mapRebuilds, join ? 1 : 0) << "frame " << frame;
+        if (!join)
+        {
+            EXPECT_EQ(work().mapCastersDrawn, 3) << "frame " << frame;
+        }
     }
     place(moving, glm::vec3(6.0f, 1.0f, 3.0f));
     drawFrame(*m_camera);

@@ -27,16 +27,45 @@ bool CShadowMapCache::init(int mapSize)
 {
     m_mapSize = mapSize;
     m_mapDrawn = wholeMap();
-    // The depth of the first light's still casters, copied into the map where moving
-    // casters were.
-    m_stillMap = std::make_shared<CTexture>();
-    if (!m_stillMap->createEmpty(mapSize, mapSize, GL_DEPTH_COMPONENT24))
+    // The still casters' map is made when casters first stood still (useStillMap), not
+    // here: until then it would only be cleared and copied over the map.
+    return true;
+}
+
+bool CShadowMapCache::useStillMap()
+{
+    if (m_still.empty() || !ensureStillMap())
     {
-        const std::string size = std::to_string(mapSize);
-        logMessage(LogSource,
-                   "still casters' shadow map " + size + "x" + size + " GL_DEPTH_COMPONENT24 could not be created");
+        // Drawn when casters first stand still, and drawn anew if they all moved.
+        m_built = false;
         return false;
     }
+    return true;
+}
+
+bool CShadowMapCache::ensureStillMap()
+{
+    if (m_stillMap)
+    {
+        return true;
+    }
+    if (m_stillMapRefused)
+    {
+        return false;
+    }
+    // The depth of the first light's still casters, copied into the map where moving
+    // casters were.
+    auto map = std::make_shared<CTexture>();
+    if (!map->createEmpty(m_mapSize, m_mapSize, GL_DEPTH_COMPONENT24))
+    {
+        const std::string size = std::to_string(m_mapSize);
+        logMessage(LogSource, "still casters' shadow map " + size + "x" + size +
+                                  " GL_DEPTH_COMPONENT24 could not be created; the sun's shadow map is drawn "
+                                  "whole every frame");
+        m_stillMapRefused = true;
+        return false;
+    }
+    m_stillMap = std::move(map);
     m_stillMapBuffer.attachTexture(m_stillMap, GL_DEPTH_ATTACHMENT);
     return true;
 }

@@ -25,7 +25,8 @@ class IScene;
 //   the moving casters were drawn the frame before, with the moving casters drawn over it;
 //   the still map is drawn anew only when one of its casters moves or goes, or more of the
 //   moving ones come to rest. The depth of each texel is the nearest caster's either way,
-//   so the map equals one drawn from scratch.
+//   so the map equals one drawn from scratch. The still map is made only once casters
+//   have stood still: until then the map is drawn whole.
 class CShadowMapCache
 {
 public:
@@ -41,7 +42,7 @@ public:
         int y1 = 0;
     };
 
-    // Creates the still casters' map, of the shadow map's size; false when it cannot be.
+    // For a shadow map of that size. The still casters' map is made when first needed.
     bool init(int mapSize);
 
     // A map drawn whole from `casters`: the texels to clear before it (what the map held
@@ -54,8 +55,15 @@ public:
     // getStillMapBuffer(), from the casters isStill names; then call stillMapDrawn().
     bool sortStillCasters(const IScene& scene, const glm::mat4& viewProjection,
                           const std::vector<ShadowCaster>& casters);
+    // After sortStillCasters: whether this frame's map is made from the still map. Not
+    // until some caster has stood still: till then the map is drawn whole, and the still
+    // map is neither made nor drawn. Makes the still map when first needed (false, said
+    // once, when the driver cannot).
+    bool useStillMap();
     bool isStill(int object) const { return m_still.count(object) != 0; }
     const CFrameBuffer& getStillMapBuffer() const { return m_stillMapBuffer; }
+    // Empty until casters first stood still.
+    const std::shared_ptr<CTexture>& getStillMap() const { return m_stillMap; }
     void stillMapDrawn();
     // The still casters' depth copied into `map` wherever it may not be there: all of it
     // after the still map was drawn or the map drawn whole, else where the moving casters
@@ -71,6 +79,7 @@ public:
     TexelRect casterRect(const glm::mat4& viewProjection, const ShadowCaster& caster) const;
 
 private:
+    bool ensureStillMap();
     static TexelRect unite(const TexelRect& a, const TexelRect& b);
     static bool isEmpty(const TexelRect& rect) { return rect.x0 >= rect.x1 || rect.y0 >= rect.y1; }
     TexelRect wholeMap() const { return TexelRect{0, 0, m_mapSize, m_mapSize}; }
@@ -81,6 +90,7 @@ private:
 
     CFrameBuffer m_stillMapBuffer;
     std::shared_ptr<CTexture> m_stillMap;
+    bool m_stillMapRefused = false;
     // The first light's scene and view-projection the still casters are kept for.
     const IScene* m_scene = nullptr;
     glm::mat4 m_viewProjection{0.0f};

@@ -258,7 +258,13 @@ void CShadowPass::drawCachedMap(const IScene& scene, const SurfacePrograms& prog
 {
     CGlState& gl = resources.getGlState();
     const CMaterial* lastMaterial = nullptr;
-    if (m_mapCache.sortStillCasters(scene, viewProjection, m_casters))
+    const bool rebuild = m_mapCache.sortStillCasters(scene, viewProjection, m_casters);
+    if (!m_mapCache.useStillMap())
+    {
+        drawWholeMap(programs, resources, viewProjection);
+        return;
+    }
+    if (rebuild)
     {
         m_mapCache.getStillMapBuffer().bind(GL_FRAMEBUFFER);
         gl.setRaster(SolidGeometryRaster);

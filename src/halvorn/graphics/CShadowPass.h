@@ -82,6 +82,8 @@ public:
     static glm::mat4 directionalLightView(const glm::vec3& direction);
 
     const std::shared_ptr<CTexture>& getShadowMap() const { return m_shadowMap; }
+    // The first light's still casters' map; empty until casters first stood still.
+    const std::shared_ptr<CTexture>& getStillMap() const { return m_mapCache.getStillMap(); }
     // The cube of the point light rendered last.
     const std::shared_ptr<CTexture>& getShadowCube() const { return m_cubes.getCurrentCube(); }
     // Every cube made so far.
