@@ -244,6 +244,7 @@ void CBenchRun::nameRenderTargets()
     name(renderer.getDiffuseGlowTexture().get(), "g-buffer");
     name(renderer.getNormalSpecularTexture().get(), "g-buffer");
     name(renderer.getShadowPass().getShadowMap().get(), "shadow map");
+    name(renderer.getShadowPass().getStillMap().get(), "still map");
     for (const CTexture* cube : renderer.getShadowPass().getShadowCubes())
         name(cube, "shadow cubes");
     name(renderer.getLightTexture().get(), "light buffer");
@@ -435,6 +436,8 @@ void CBenchRun::measureRawFloor()
 
 void CBenchRun::measureMemory()
 {
+    // Targets made during the measured frames (the still map, a cube) get their names too.
+    nameRenderTargets();
     CGlfwWindow& window = m_host.getWindow();
     const std::vector<CGpuMemoryCensus::Item> items = m_census.take(window.getWidth(), window.getHeight());
     double total = 0.0;

@@ -24,7 +24,7 @@ constexpr ERendererSetup Setups[] = {ERendererSetup::DeferredAllOn, ERendererSet
                                      ERendererSetup::Forward};
 // The kinds of GPU memory the census reports, in the order the memory table shows them.
 constexpr const char* MemoryKinds[] = {"g-buffer",   "light_buffer",   "illumination",   "post_targets",
-                                       "shadow_map", "shadow_cubes",   "unnamed_target", "images",
+                                       "shadow_map", "still_map", "shadow_cubes",   "unnamed_target", "images",
                                        "buffers",    "render_buffers", "window"};
 constexpr double Megabyte = 1024.0;
 
@@ -250,9 +250,9 @@ int CBenchSuite::run()
     printCpuTable();
     printPassBreakdown();
     printMemoryTable();
-    printGrowth();
     if (m_options.startup)
         printStartup();
+    printGrowth();
     std::printf("\nload average at the end: %s\n", loadAverage().c_str());
     return m_allOk ? 0 : 1;
 }
