@@ -1,5 +1,6 @@
 #include "halvorn/base/CFileWatcher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,106 @@ TEST_F(CFileWatcherTest, ABurstOfWritesIsOneChangeAndEachFileIsReportedAsItWasAd
     }
     EXPECT_EQ(m_watcher.poll(5.0), std::vector<std::string>());
     EXPECT_EQ(m_watcher.poll(5.5), (std::vector<std::string>{a, b}));
+}
+
+// How a folder comes to be replaced: its watch ends, and the folder that takes its place
+// must be watched in its turn.
+struct ReplaceCase
+{
+    const char* name;
+    std::function<void(const std::string& folder)> replace;
+    // The folder above went too: its watched file is checked again as well.
+    bool parentReplaced;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ReplaceCase ReplaceCases[] = {
+    {"DeletedAndMadeAgain",
+     [](const std::string& folder)
+     {
+         fs::remove_all(folder);
+         fs::create_directories(folder);
+         write(folder + "/a.glsl", "back");
+         write(folder + "/b.glsl", "back");
+     },
+     false},
+    {"MovedAwayAndACopyPutInItsPlace",
+     [](const std::string& folder)
+     {
+         fs::rename(folder, folder + ".old");
+         fs::copy(folder + ".old", folder, fs::copy_options::recursive);
+     },
+     false},
+    {"ParentDeletedAndMadeAgain",
+     [](const std::string& folder)
+     {
+         fs::remove_all(fs::path(folder).parent_path());
+         fs::create_directories(folder);
+         write(folder + "/a.glsl", "back");
+         write(folder + "/b.glsl", "back");
+     },
+     true},
+};
+
+class CFileWatcherReplaceTest : public CFileWatcherTest, public ::testing::WithParamInterface<ReplaceCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Replaced, CFileWatcherReplaceTest, ::testing::ValuesIn(ReplaceCases),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
+
+TEST_P(CFileWatcherReplaceTest, AReplacedFolderIsWatchedAgainAndItsFilesCheckedAgain)
+{
+    // Deleted and made again, a folder used to be deaf for the rest of the run.
+    const std::string folder = file("shader/include");
+    fs::create_directories(folder);
+    const std::string a = folder + "/a.glsl";
+    const std::string b = folder + "/b.glsl";
+    write(a, "a");
+    write(b, "b");
+    ASSERT_TRUE(m_watcher.watch(a));
+    ASSERT_TRUE(m_watcher.watch(b));
+    ASSERT_TRUE(m_watcher.watch(file("shader/p.ini")));
+
+    GetParam().replace(folder);
+    double now = 1.0;
+    std::vector<std::string> reported;
+    // Found again within the retry time, then its files are reported once settled.
+    std::vector<std::string> expected{a, b};
+    if (GetParam().parentReplaced)
+    {
+        expected.push_back(file("shader/p.ini"));
+    }
+    for (; now < 2.0 && reported.size() < expected.size(); now += 0.05)
+    {
+        for (const std::string& path : m_watcher.poll(now))
+        {
+            reported.push_back(path);
+        }
+    }
+    std::sort(reported.begin(), reported.end());
+    reported.erase(std::unique(reported.begin(), reported.end()), reported.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reported, expected);
+    EXPECT_LT(now, 1.6);
+    for (int i = 0; i < 10; ++i)
+    {
+        m_watcher.poll(now += 0.1);
+    }
+
+    // Edits in the new folder are heard, and the old one's are not.
+    write(a, "edited");
+    if (fs::exists(folder + ".old"))
+    {
+        write(folder + ".old/b.glsl", "edited in the old folder");
+    }
+    m_watcher.poll(now += 0.05);
+    EXPECT_EQ(m_watcher.poll(now += 0.2), std::vector<std::string>{a});
+    fs::remove_all(folder + ".old");
 }
 
 TEST_F(CFileWatcherTest, AFileInAFolderThatDoesNotExistCannotBeWatched)

@@ -77,10 +77,10 @@ TEST(StartupSettings, IniFiles)
         {"case.ini",
          "[mode]\ntype=Demo\n",
          {"Demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
-        // Read as written; checkStartupSettings refuses such a size.
+        // A side that is no number or out of range keeps the default, said at its line.
         {"numbers.ini",
          "[window]\nwidth=abc\nheight=-5\n",
-         {"demo", DefaultScene, 800, -5, "Halvorn", "deferred", DefaultGame}},
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"huge.ini",
          "[window]\nwidth=99999999999\nheight=768px\n",
          {"demo", DefaultScene, 800, 768, "Halvorn", "deferred", DefaultGame}},
@@ -154,7 +154,7 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
     const struct
     {
         const char* name;
-        const char* text;
+        std::string text;
         std::vector<std::string> warnings; // after "[settings] <path>"
     } cases[] = {
         {"lines_known.ini",
@@ -166,8 +166,21 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
          {" line 2: 'type = game' is ignored: keys take no blanks around '='; expected 'type=game'"}},
         {"lines_value_blank.ini",
          "[mode]\ntype= demo\n[window]\ntitle=Halvorn \n",
-         {" line 2: 'type= demo' keeps the blanks around its value; expected 'type=demo'",
+         {" line 2: 'type= demo' keeps the blanks around its value, so it is not demo or game: taken as game "
+          "mode (only 'demo' selects the demo); expected 'type=demo'",
           " line 4: 'title=Halvorn ' keeps the blanks around its value; expected 'title=Halvorn'"}},
+        // A mode or renderer that is not exactly one of its words still selects as before,
+        // and says so: another case, nothing, a NUL.
+        {"lines_words.ini",
+         std::string("[mode]\ntype=GAME\ntype=\ntype=demo\0\n[renderer]\ntype=Forward\n", 58),
+         {" line 2: 'type=GAME' is not demo or game: taken as game mode (only 'demo' selects the demo); "
+          "expected 'type=demo' or 'type=game'",
+          " line 3: 'type=' is not demo or game: taken as game mode (only 'demo' selects the demo); expected "
+          "'type=demo' or 'type=game'",
+          " line 4: 'type=demo\\x00' is not demo or game: taken as game mode (only 'demo' selects the demo); "
+          "expected 'type=demo' or 'type=game'",
+          " line 6: 'type=Forward' is not deferred or forward: the deferred renderer is used; expected "
+          "'type=deferred' or 'type=forward'"}},
         {"lines_unknown_key.ini",
          "[window]\nwidht=1024\n",
          {" line 2: 'widht=1024' is ignored: unknown key in [window]; expected width, height or title"}},
@@ -183,17 +196,29 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
          "type=game\n[mode]\n",
          {" line 1: 'type=game' is ignored: it comes before any section; expected a line such as "
           "[mode] above it"}},
-        // A side that reads as no number keeps the default: said at its line. A number out of
-        // range is refused later, naming the number; a number with a tail is read as a number.
+        // A side that reads as no number keeps the default; one with a tail is read as its
+        // leading digits, one out of range keeps the default: each said at its line, with
+        // what was taken.
         {"lines_side_no_number.ini",
          "[window]\nwidth=1024\nheight=abc\n",
-         {" line 3: 'height=abc' is ignored: no number; expected 1 to 8192 pixels, such as 'height=600'"}},
+         {" line 3: 'height=abc' is ignored: no number; expected a whole number of pixels from 1 to 8192, such "
+          "as 'height=600'"}},
         {"lines_side_beyond_int.ini",
          "[window]\nwidth=99999999999\nheight=768px\n",
-         {" line 2: 'width=99999999999' is ignored: beyond any window side; expected 1 to 8192 pixels, such "
-          "as "
-          "'width=800'"}},
-        {"lines_side_numbers.ini", "[window]\nwidth=-5\nheight=+720\n", {}},
+         {" line 2: 'width=99999999999' is ignored: beyond any window side; expected a whole number of pixels "
+          "from 1 to 8192, such as 'width=800'",
+          " line 3: 'height=768px' is not a whole number: read as 768; expected a whole number of pixels from 1 "
+          "to 8192, such as 'height=600'"}},
+        {"lines_side_not_whole.ini",
+         "[window]\nwidth=1e3\nwidth=0x400\n",
+         {" line 2: 'width=1e3' is not a whole number: read as 1; expected a whole number of pixels from 1 to "
+          "8192, such as 'width=800'",
+          " line 3: 'width=0x400' is not a whole number: read as 0, outside 1 to 8192, so 800 is used; expected a "
+          "whole number of pixels from 1 to 8192, such as 'width=800'"}},
+        {"lines_side_out_of_range.ini",
+         "[window]\nwidth=-5\nheight=+720\n",
+         {" line 2: 'width=-5' is outside 1 to 8192, so 800 is used; expected a whole number of pixels from 1 to "
+          "8192, such as 'width=800'"}},
         // An invalid file is dropped whole, with one line saying why instead of a word per line.
         {"lines_invalid.ini",
          "[windows]\nwidth\n",
@@ -244,15 +269,18 @@ TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
         {"negative width.ini",
          "[window]\nwidth=-5\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
-         "[settings] window width -5 is outside 1 to 8192; using 800"},
+         "[settings] <path> line 2: 'width=-5' is outside 1 to 8192, so 800 is used; expected a whole number of "
+         "pixels from 1 to 8192, such as 'width=800'"},
         {"zero height.ini",
          "[window]\nheight=0\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
-         "[settings] window height 0 is outside 1 to 8192; using 600"},
+         "[settings] <path> line 2: 'height=0' is outside 1 to 8192, so 600 is used; expected a whole number of "
+         "pixels from 1 to 8192, such as 'height=600'"},
         {"largest int.ini",
          "[window]\nwidth=2147483647\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
-         "[settings] window width 2147483647 is outside 1 to 8192; using 800"},
+         "[settings] <path> line 2: 'width=2147483647' is outside 1 to 8192, so 800 is used; expected a whole "
+         "number of pixels from 1 to 8192, such as 'width=800'"},
         {"beyond driver.json",
          R"({"window": {"width": 17000, "height": 100}})",
          {"game", "", 800, 100, "Halvorn", "deferred", DefaultGame},
@@ -264,7 +292,8 @@ TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
         {"unknown renderer.ini",
          "[renderer]\ntype=vulkan\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame},
-         "[settings] renderer type \"vulkan\" is unknown (deferred or forward); using deferred"},
+         "[settings] <path> line 2: 'type=vulkan' is not deferred or forward: the deferred renderer is used; "
+         "expected 'type=deferred' or 'type=forward'"},
         {"unknown renderer.json",
          R"({"renderer": {"type": "Forward"}})",
          {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame},
@@ -280,12 +309,19 @@ TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
     };
     for (const CheckCase& c : cases)
     {
-        StartupSettings settings = readStartupSettings(writeTemp(c.name, c.text));
+        const std::string path = writeTemp(c.name, c.text);
         CLogCapture log;
+        StartupSettings settings = readStartupSettings(path);
         checkStartupSettings(settings);
         expectSettings(settings, c.expected, c.name);
-        EXPECT_EQ(log.m_lines,
-                  c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+        // Said once: at its line when the file has lines, else when checked.
+        std::string warning = c.warning;
+        const std::size_t at = warning.find("<path>");
+        if (at != std::string::npos)
+        {
+            warning.replace(at, 6, path);
+        }
+        EXPECT_EQ(log.m_lines, warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{warning})
             << c.name;
     }
 }

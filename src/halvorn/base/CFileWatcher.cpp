@@ -14,8 +14,14 @@ namespace halvorn
 
 namespace
 {
+// IN_MOVE_SELF: the folder was renamed; its watch would follow it to its new name.
 constexpr std::uint32_t FolderEvents =
-    IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MODIFY;
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MODIFY | IN_MOVE_SELF;
+
+const char* folderName(const std::string& folder)
+{
+    return folder.empty() ? "." : folder.c_str();
+}
 
 // "data/world/a.json" -> "data/world" and "a.json"; "a.json" -> "" and "a.json".
 void splitPath(const std::string& path, std::string& folder, std::string& name)
@@ -60,7 +66,7 @@ bool CFileWatcher::watch(const std::string& path)
     auto found = m_folders.find(folder);
     if (found == m_folders.end())
     {
-        const int descriptor = inotify_add_watch(m_fd, folder.empty() ? "." : folder.c_str(), FolderEvents);
+        const int descriptor = inotify_add_watch(m_fd, folderName(folder), FolderEvents);
         if (descriptor < 0)
         {
             m_failure =
@@ -95,6 +101,11 @@ void CFileWatcher::readEvents(double now)
         {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if ((event->mask & (IN_IGNORED | IN_MOVE_SELF)) != 0)
+            {
+                loseFolder(event->wd);
+                continue;
+            }
             if (event->len == 0)
             {
                 continue;
@@ -119,6 +130,53 @@ void CFileWatcher::readEvents(double now)
     }
 }
 
+void CFileWatcher::loseFolder(int descriptor)
+{
+    bool found = false;
+    for (auto& entry : m_folders)
+    {
+        if (entry.second.descriptor == descriptor)
+        {
+            entry.second.descriptor = -1;
+            m_lostFolders.insert(entry.first);
+            found = true;
+        }
+    }
+    // A folder moved away is still watched where it went: stop that.
+    if (found)
+    {
+        inotify_rm_watch(m_fd, descriptor);
+    }
+}
+
+void CFileWatcher::findLostFolders(double now)
+{
+    if (m_lostFolders.empty() || now - m_lastSearch < LostFolderRetrySeconds)
+    {
+        return;
+    }
+    m_lastSearch = now;
+    for (auto it = m_lostFolders.begin(); it != m_lostFolders.end();)
+    {
+        const int descriptor = inotify_add_watch(m_fd, folderName(*it), FolderEvents);
+        if (descriptor < 0)
+        {
+            ++it;
+            continue;
+        }
+        Folder& folder = m_folders[*it];
+        folder.descriptor = descriptor;
+        for (const auto& file : folder.files)
+        {
+            for (const std::string& path : file.second)
+            {
+                m_pending[path] = now;
+            }
+        }
+        it = m_lostFolders.erase(it);
+    }
+}
+
 std::vector<std::string> CFileWatcher::poll(double now)
 {
     std::vector<std::string> settled;
@@ -127,6 +185,7 @@ std::vector<std::string> CFileWatcher::poll(double now)
         return settled;
     }
     readEvents(now);
+    findLostFolders(now);
     for (auto it = m_pending.begin(); it != m_pending.end();)
     {
         if (now - it->second >= m_settleSeconds)

@@ -13,6 +13,11 @@ namespace halvorn
 // writing a new file and renaming it over the old one replaces the file, so the folder
 // is watched rather than the file). Paths are reported exactly as they were added.
 //
+// A watched folder that is deleted or moved away (rm -rf and a copy back, a checkout
+// that replaces it) is looked for again, a few times a second, until it is back; then it
+// is watched again and every watched file in it is reported as changed, since it may hold
+// anything now.
+//
 // poll() never blocks: a frame that polls while nothing changed costs one read that
 // finds nothing. A burst of events for a file (a save is several) is reported once, when
 // the file has been quiet for the settle time, so that a file is not read half-written.
@@ -21,6 +26,8 @@ class CFileWatcher
 public:
     // Quiet time after the last event before a change is reported, in seconds.
     static constexpr double DefaultSettleSeconds = 0.1;
+    // How often a folder that went away is looked for again, in seconds.
+    static constexpr double LostFolderRetrySeconds = 0.2;
 
     explicit CFileWatcher(double settleSeconds = DefaultSettleSeconds);
     ~CFileWatcher();
@@ -44,11 +51,16 @@ public:
 private:
     struct Folder
     {
+        // -1 while the folder is lost.
         int descriptor = -1;
         // File name within the folder -> the paths it was added as.
         std::map<std::string, std::set<std::string>> files;
     };
     void readEvents(double now);
+    // The folder's watch ended (the folder was deleted, moved or unmounted).
+    void loseFolder(int descriptor);
+    // Watches the lost folders that are back; their files count as changed at `now`.
+    void findLostFolders(double now);
 
     double m_settleSeconds;
     int m_fd = -1;
@@ -58,6 +70,9 @@ private:
     std::set<std::string> m_paths;
     // Path -> time of its last event, until reported.
     std::map<std::string, double> m_pending;
+    // Folders whose watch ended, looked for again at most every LostFolderRetrySeconds.
+    std::set<std::string> m_lostFolders;
+    double m_lastSearch = -1.0e300;
 };
 
 } // namespace halvorn

@@ -103,29 +103,101 @@ std::vector<std::string> knownSectionNames()
     return names;
 }
 
-// A window side that reads as no int (no digit first, or past the int range) falls back
-// to the default without a word from the INI reader: say so at its line. A number outside
-// 1 to MaxWindowSize is refused later, with the number.
+bool isWindowSide(int value)
+{
+    return value >= 1 && value <= MaxWindowSize;
+}
+
+// "'width=1e3' ...; expected a whole number of pixels from 1 to 8192, such as 'width=800'"
+std::string expectedSide(const CIniFile::Line& line)
+{
+    const StartupSettings defaults;
+    const int example = line.key == "width" ? defaults.windowWidth : defaults.windowHeight;
+    return "; expected a whole number of pixels from 1 to " + std::to_string(MaxWindowSize) + ", such as '" +
+           line.key + "=" + std::to_string(example) + "'";
+}
+
+// A window side is a whole number in 1 to MaxWindowSize, written as one. The INI reader
+// takes the leading digits of anything ("1e3" is 1, "800px" 800) and falls back to the
+// default for no digits or a number past the int range: each is said at its line, with
+// what was taken.
 std::string problemWithSide(const CIniFile::Line& line, const std::string& ignored)
 {
-    if (line.section != "window" || (line.key != "width" && line.key != "height"))
-    {
-        return "";
-    }
-    const char* begin = line.value.c_str();
+    const std::string& text = line.value;
+    const char* begin = text.c_str();
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(begin, &end, 10);
     const bool noNumber = end == begin;
-    if (!noNumber && errno != ERANGE && value >= INT_MIN && value <= INT_MAX)
+    const StartupSettings defaults;
+    const int fallback = line.key == "width" ? defaults.windowWidth : defaults.windowHeight;
+    if (noNumber || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    {
+        return ignored + (noNumber ? "no number" : "beyond any window side") + expectedSide(line);
+    }
+    const std::string written = "'" + line.key + "=" + text + "'";
+    const bool whole = static_cast<std::size_t>(end - begin) == text.size() &&
+                       std::all_of(text.begin() + (text[0] == '+' || text[0] == '-' ? 1 : 0), text.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    const std::string read = std::to_string(value);
+    const std::string taken = isWindowSide(static_cast<int>(value))
+                                  ? ""
+                                  : std::string(whole ? " is" : ",") + " outside 1 to " +
+                                        std::to_string(MaxWindowSize) + ", so " + std::to_string(fallback) +
+                                        " is used";
+    if (!whole)
+    {
+        return written + " is not a whole number: read as " + read + taken + expectedSide(line);
+    }
+    return taken.empty() ? "" : written + taken + expectedSide(line);
+}
+
+// The words a key takes, and what any other value is taken as.
+struct KnownWords
+{
+    const char* section;
+    const char* key;
+    std::vector<std::string> words;
+    const char* otherwise;
+};
+const KnownWords WordKeys[] = {
+    {"mode", "type", {"demo", "game"}, "taken as game mode (only 'demo' selects the demo)"},
+    {"renderer", "type", {"deferred", "forward"}, "the deferred renderer is used"},
+};
+
+// A mode or renderer named by anything but one of its words exactly (another case, a NUL,
+// nothing at all) still selects as it always has, with a word at its line.
+std::string problemWithWord(const CIniFile::Line& line, const KnownWords& known)
+{
+    if (std::find(known.words.begin(), known.words.end(), line.value) != known.words.end())
     {
         return "";
     }
-    const StartupSettings defaults;
-    const int example = line.key == "width" ? defaults.windowWidth : defaults.windowHeight;
-    return ignored + (noNumber ? "no number" : "beyond any window side") + "; expected 1 to " +
-           std::to_string(MaxWindowSize) + " pixels, such as '" + line.key + "=" + std::to_string(example) +
-           "'";
+    return "'" + line.key + "=" + line.value + "' is not " + listOf(known.words, "", "") + ": " + known.otherwise +
+           "; expected " + listOf(known.words, "'" + line.key + "=", "'");
+}
+
+const KnownWords* findWords(const CIniFile::Line& line)
+{
+    for (const KnownWords& known : WordKeys)
+    {
+        if (line.section == known.section && line.key == known.key)
+        {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+// What is wrong with the value of a known key written without blanks, or empty.
+std::string problemWithValue(const CIniFile::Line& line, const std::string& ignored)
+{
+    if (line.section == "window" && (line.key == "width" || line.key == "height"))
+    {
+        return problemWithSide(line, ignored);
+    }
+    const KnownWords* words = findWords(line);
+    return words != nullptr ? problemWithWord(line, *words) : "";
 }
 
 // What is wrong with one line of the file, or empty when it is a known setting.
@@ -159,9 +231,15 @@ std::string problemWith(const CIniFile::Line& line)
     const std::string expected = trimBlanks(line.key) + "=" + trimBlanks(line.value);
     if (known(line.key))
     {
-        return line.value == trimBlanks(line.value)
-                   ? problemWithSide(line, ignored)
-                   : "'" + written + "' keeps the blanks around its value; expected '" + expected + "'";
+        if (line.value == trimBlanks(line.value))
+        {
+            return problemWithValue(line, ignored);
+        }
+        const std::string blanks = "'" + written + "' keeps the blanks around its value";
+        const KnownWords* words = findWords(line);
+        return words != nullptr ? blanks + ", so it is not " + listOf(words->words, "", "") + ": " +
+                                      words->otherwise + "; expected '" + expected + "'"
+                                : blanks + "; expected '" + expected + "'";
     }
     if (known(trimBlanks(line.key)))
     {
@@ -197,10 +275,24 @@ void readIniSettings(const std::string& path, StartupSettings& settings)
     warnAboutIgnoredLines(path, ini);
     settings.mode = ini.getString("mode", "type", settings.mode);
     settings.sceneFile = ini.getString("scene", "file", settings.sceneFile);
+    const StartupSettings defaults;
+    // A side or renderer that cannot be used was said at its line: the default, quietly.
     settings.windowWidth = ini.getInt("window", "width", settings.windowWidth);
+    if (!isWindowSide(settings.windowWidth))
+    {
+        settings.windowWidth = defaults.windowWidth;
+    }
     settings.windowHeight = ini.getInt("window", "height", settings.windowHeight);
+    if (!isWindowSide(settings.windowHeight))
+    {
+        settings.windowHeight = defaults.windowHeight;
+    }
     settings.windowTitle = ini.getString("window", "title", settings.windowTitle);
     settings.rendererName = ini.getString("renderer", "type", settings.rendererName);
+    if (settings.rendererName != "deferred" && settings.rendererName != "forward")
+    {
+        settings.rendererName = defaults.rendererName;
+    }
     settings.gameFile = ini.getString("game", "file", settings.gameFile);
 }
 
@@ -233,7 +325,7 @@ void readJsonSettings(const std::string& path, StartupSettings& settings)
 // targets beyond memory or the driver: such a value keeps the default.
 void checkWindowSide(const char* name, int& value, int defaultValue)
 {
-    if (value >= 1 && value <= MaxWindowSize)
+    if (isWindowSide(value))
     {
         return;
     }
