@@ -6,7 +6,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace halvorn
@@ -27,6 +29,8 @@ struct ReadCase
     FileKind kind;
     bool reads;
     std::string expected; // the content, or the reason
+    // Read as the path with this after it.
+    std::string nameTail = "";
 };
 
 bool writeBytes(const std::string& path, const std::string& bytes)
@@ -40,6 +44,21 @@ bool writeBytes(const std::string& path, const std::string& bytes)
 bool makeSparse(const std::string& path, std::uint64_t size)
 {
     return writeBytes(path, "") && truncate(path.c_str(), static_cast<off_t>(size)) == 0;
+}
+
+bool makeSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof(address.sun_path))
+    {
+        return false;
+    }
+    path.copy(address.sun_path, path.size());
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return bound;
 }
 
 const ReadCase ReadCases[] = {
@@ -68,6 +87,12 @@ const ReadCase ReadCases[] = {
      "is a character device, not a regular file"},
     {"symlink loop", [](const std::string& p) { return symlink(p.c_str(), p.c_str()) == 0; }, SixteenBytes,
      false, "cannot be opened (Too many levels of symbolic links)"},
+    // The system would open the file named by the part before the NUL.
+    {"NUL in the name", [](const std::string& p) { return writeBytes(p, "another file"); }, SixteenBytes,
+     false, "cannot be opened (its name holds a NUL byte)", std::string("\0.png", 5)},
+    // Opening one fails with "No such device or address", which says nothing of the file.
+    {"socket", [](const std::string& p) { return makeSocket(p); }, SixteenBytes, false,
+     "is a socket, not a regular file"},
     // Root reads whatever the mode says; the case says nothing then.
     {"no read permission",
      [](const std::string& p)
@@ -92,7 +117,7 @@ TEST(FileReading, RegularFilesWithinTheLimitAreReadOthersRefusedWithTheCause)
         }
         std::string content = "untouched";
         std::string reason;
-        const bool read = readWholeFile(path, c.kind, content, reason);
+        const bool read = readWholeFile(path + c.nameTail, c.kind, content, reason);
         EXPECT_EQ(read, c.reads) << c.name;
         EXPECT_EQ(read ? content : reason, c.expected) << c.name;
         if (!read)

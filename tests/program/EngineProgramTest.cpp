@@ -333,6 +333,12 @@ TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
          "halvorn: --size takes WIDTHxHEIGHT in whole pixels from 1 to 8192, for example 1280x720, not "
          "'big'\n"},
         {{"--renderer"}, 2, "halvorn: --renderer needs a value\n"},
+        // An argument could clear or retitle the terminal: its control characters are escaped.
+        {{"--bogus\x1b[2J\x1b]0;owned\x07"}, 2, "halvorn: unknown argument '--bogus\\x1b[2J\\x1b]0;owned\\x07'\n"},
+        {{"--world", "a\nb.json", "--size", "1\r"},
+         2,
+         "halvorn: --size takes WIDTHxHEIGHT in whole pixels from 1 to 8192, for example 1280x720, not "
+         "'1\\r'\n"},
     };
     for (const auto& c : cases)
     {

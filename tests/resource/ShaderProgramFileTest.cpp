@@ -43,7 +43,7 @@ TEST(IncludeExpansion, MatchesOnlyTheExactDirective)
 {
     CTempWorkingDirectory dir;
     writeFile("data/shader/include/a.glsl", "A");
-    writeFile("data/shader/include/sub/b.glsl", "B #include \"a.glsl\"");
+    writeFile("data/shader/include/sub/b.glsl", "B // mentions #include \"a.glsl\" in a comment");
     struct Case
     {
         const char* source;
@@ -52,7 +52,7 @@ TEST(IncludeExpansion, MatchesOnlyTheExactDirective)
     const Case cases[] = {
         {"x #include \"a.glsl\" y", "x A y"},
         {"#include \"a.glsl\"#include \"a.glsl\"", "AA"},
-        {"#include \"sub/b.glsl\"", "B #include \"a.glsl\""},
+        {"#include \"sub/b.glsl\"", "B // mentions #include \"a.glsl\" in a comment"},
         {"#include  \"a.glsl\"", "#include  \"a.glsl\""},
         {"#include <a.glsl>", "#include <a.glsl>"},
         {"#Include \"a.glsl\"", "#Include \"a.glsl\""},
@@ -79,6 +79,40 @@ TEST(IncludeExpansion, MatchesOnlyTheExactDirective)
     EXPECT_FALSE(expandIncludes("#include \"a.glsl\n\"", output));
 }
 
+// What the driver would misreport is refused in our words: a NUL, where it stops reading
+// ("lacks 'main'"), and an include inside an included file, which it would get unexpanded
+// ("include not found" for a file that is there).
+TEST(IncludeExpansion, NulBytesAndNestedIncludesAreRefusedWithTheirLine)
+{
+    CTempWorkingDirectory dir;
+    writeFile("data/shader/include/a.glsl", "A");
+    writeFile("data/shader/include/nested.glsl",
+              "// uses #include \"a.glsl\" /* and #include \"a.glsl\" */\nfloat f();\n#include \"a.glsl\"\n");
+    writeFile("data/shader/include/nul.glsl", std::string("one\ntwo\0three\n", 14));
+    const struct
+    {
+        const char* name;
+        std::string source;
+        const char* failedName;
+        const char* reason;
+    } cases[] = {
+        {"NUL in the text", std::string("#version 430 core\n\nvoid main() {}\0\n", 35), "",
+         "has a NUL byte at line 3"},
+        {"NUL in an included file", "#version 430 core\n#include \"nul.glsl\"\n", "nul.glsl",
+         "included file \"data/shader/include/nul.glsl\" has a NUL byte at line 2"},
+        {"include in an included file", "#version 430 core\n#include \"nested.glsl\"\n", "nested.glsl",
+         "included file \"data/shader/include/nested.glsl\" line 3 includes \"a.glsl\": includes are not "
+         "nested; include \"a.glsl\" from the stage source"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string output, failed = "stale", reason;
+        EXPECT_FALSE(expandIncludes(c.source, output, failed, reason)) << c.name;
+        EXPECT_EQ(failed, c.failedName) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+}
+
 // The compiler counts an included file's lines as its own (from n * IncludeLineSpan + 1
 // for the n-th file, which is also source string n) and the text's lines as the text's.
 TEST(IncludeExpansion, LineDirectivesKeepEveryLineCountedInItsOwnFile)
@@ -87,6 +121,7 @@ TEST(IncludeExpansion, LineDirectivesKeepEveryLineCountedInItsOwnFile)
     writeFile("data/shader/include/a.glsl", "A1\nA2\n");
     writeFile("data/shader/include/b.glsl", "B1");
     writeFile("data/shader/include/ab.glsl", "1\n+2");
+    writeFile("data/shader/include/v.glsl", "#version 430\nV\n");
     struct Case
     {
         const char* name;
@@ -104,6 +139,12 @@ TEST(IncludeExpansion, LineDirectivesKeepEveryLineCountedInItsOwnFile)
          "#version 430\n  #line 100001 1\nB1\n#line 2 0\n // b\n#line 200001 2\nA1\nA2\n#line 3 0\n\n"
          "#line 100001 1\nB1\n#line 4 0\n\nend",
          {"data/shader/include/b.glsl", "data/shader/include/a.glsl"}},
+        // Only blanks and comments before it: the file may hold the #version line, which
+        // no #line may precede; the text's count resumes after it.
+        {"after a comment, an include holding the version",
+         "// The pass\n#include \"v.glsl\"\nrest\n",
+         "// The pass\n#version 430\nV\n\n#line 3 0\nrest\n",
+         {"data/shader/include/v.glsl"}},
         {"in the middle of a line: the count resumes on the next",
          "#version 430\nx = #include \"ab.glsl\";\nnext\n",
          "#version 430\nx = 1\n+2;\n#line 3 0\nnext\n",

@@ -177,6 +177,28 @@ TEST_F(AnimationControllerTest, SineWithoutTimescaleNeverMoves)
     EXPECT_EQ(objectAt(m_scene, m_object).position, glm::vec3(0, 0, 5));
 }
 
+TEST_F(AnimationControllerTest, AStepPastTheFloatRangeIsNotTaken)
+{
+    // Each value within a float, the sum is not: the object and the light stay where they
+    // were, finite, instead of becoming infinite (and NaN in every transform after).
+    const glm::vec3 farOut(3e38f, 0, 5);
+    m_scene.setSceneObject(m_object, 3, 4, farOut, NoRotation, {2, 2, 2}, false);
+    const int light = m_scene.addPointLight(farOut, 1.0f, glm::vec3(1), 1.0f, false);
+    CSineTranslationController objectSine(m_object, AnimationTarget::SceneObject, &m_scene, {3e38f, 0, 0}, 1);
+    CSineTranslationController lightSine(light, AnimationTarget::PointLight, &m_scene, {3e38f, 0, 0}, 1);
+    CMovementController movement(m_object, AnimationTarget::SceneObject, &m_scene, {3e38f, 0, 0});
+    for (int i = 0; i < 20; ++i)
+    {
+        objectSine.update(0.1f);
+        lightSine.update(0.1f);
+        movement.update(0.1f);
+        const glm::vec3 position = objectAt(m_scene, m_object).position;
+        ASSERT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z)) << i;
+        ASSERT_TRUE(std::isfinite(lightPosition(m_scene, light).x)) << i;
+    }
+    expectOnlyPositionChanged();
+}
+
 TEST_F(AnimationControllerTest, UnknownTargetsAreLeftAlone)
 {
     CMovementController movement(5, AnimationTarget::SceneObject, &m_scene, {1, 0, 0});

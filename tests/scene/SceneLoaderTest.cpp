@@ -232,6 +232,10 @@ TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
          withAnimations(R"([{"type": "rotation", "rotation": [0, 1, 0]}, )"
                         R"({"type": "sine_translation", "translation": [0, 1, 0]}])"),
          "scene_objects[0].animations[1].timescale:"},
+        // Both within a float, their product is not: the swing would make the position NaN.
+        {"sine swing beyond float",
+         withAnimations(R"([{"type": "sine_translation", "translation": [0, 1e20, 0], "timescale": 1e20}])"),
+         "scene_objects[0].animations[0]: translation times timescale is beyond a float"},
         {"light animations an object",
          world(R"("point_lights": [)" + pointLight({{"animations", R"({"type": "movement"})"}}) + "]"),
          "point_lights[0].animations: not an array"},

@@ -17,12 +17,12 @@ void CIniFile::clear()
     m_lines.clear();
 }
 
-bool CIniFile::load(const std::string& path, std::string* error)
+bool CIniFile::load(const std::string& path, std::string* error, const FileKind& kind)
 {
     clear();
     std::string text;
     std::string reason;
-    if (!readWholeFile(path, SettingsFile, text, reason))
+    if (!readWholeFile(path, kind, text, reason))
     {
         if (error != nullptr)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halvorn/base/FileReading.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -24,10 +26,11 @@ public:
     };
 
     // Replaces all stored values with those of the file; false (and nothing kept)
-    // when the file cannot be read (see readWholeFile; the limit is that of a settings
-    // file) or has a header without ']' or a key line without '=', with the reason in
-    // `error` when given. A UTF-8 byte-order mark before the first line is skipped.
-    bool load(const std::string& path, std::string* error = nullptr);
+    // when the file cannot be read (see readWholeFile; read as a file of `kind`, which
+    // names it in a refusal) or has a header without ']' or a key line without '=', with
+    // the reason in `error` when given. A UTF-8 byte-order mark before the first line is
+    // skipped.
+    bool load(const std::string& path, std::string* error = nullptr, const FileKind& kind = SettingsFile);
 
     bool hasValue(const std::string& section, const std::string& key) const;
     std::string getString(const std::string& section, const std::string& key,

@@ -111,12 +111,25 @@ bool readAll(int fd, std::uint64_t expected, const FileKind& kind, std::string& 
 
 bool readWholeFile(const std::string& path, const FileKind& kind, std::string& content, std::string& reason)
 {
+    if (path.find('\0') != std::string::npos)
+    {
+        reason = "cannot be opened (its name holds a NUL byte)";
+        return false;
+    }
     // Non-blocking, so that opening a FIFO does not wait for a writer; the type check
     // below refuses it before anything is read.
     CFileDescriptor fd(open(resolveDataPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
     {
         const int error = errno;
+        // A socket cannot be opened at all, and the system then says "No such device or
+        // address": say what the file is instead.
+        struct stat status = {};
+        if (error == ENXIO && stat(resolveDataPath(path).c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        {
+            reason = std::string("is ") + fileTypeName(status.st_mode) + ", not a regular file";
+            return false;
+        }
         reason = systemReason("cannot be opened", error);
         if (error == ENOENT)
         {

@@ -19,8 +19,12 @@ struct FileKind
 };
 
 constexpr std::uint64_t MiB = 1024 * 1024;
-// Startup, material, model and shader program files.
+// Startup, material, model and shader program files: each named as what it is.
 constexpr FileKind SettingsFile{"settings file", 4 * MiB};
+constexpr FileKind StartupFile{"startup file", SettingsFile.maxBytes};
+constexpr FileKind MaterialFile{"material file", SettingsFile.maxBytes};
+constexpr FileKind ModelFile{"model file", SettingsFile.maxBytes};
+constexpr FileKind ShaderProgramFile{"shader program file", SettingsFile.maxBytes};
 constexpr FileKind WorldFile{"world file", 64 * MiB};
 // A GLSL stage source, each file it includes, and the source with its includes expanded.
 constexpr FileKind ShaderSource{"shader source", 32 * MiB};
@@ -28,7 +32,8 @@ constexpr FileKind MeshFile{"mesh file", 256 * MiB};
 constexpr FileKind ImageFile{"image file", 256 * MiB};
 
 // Reads a whole file, which must be a regular file (a FIFO would block the reader, a
-// device could stream forever) no larger than the kind allows. False with a short
+// device could stream forever, a socket cannot be opened) no larger than the kind allows,
+// named by a path without a NUL byte (which would name another file). False with a short
 // reason naming the cause (the system's own for a file that cannot be opened, with the
 // places looked for a "data/..." file found in no data folder) otherwise. A "data/..."
 // path is read from the data folders (DataFolders.h).

@@ -224,6 +224,11 @@ std::string getLogFilePath()
     return state.path;
 }
 
+std::string escapeControlCharacters(const std::string& text)
+{
+    return escaped(text);
+}
+
 void addLogListener(ILogListener* listener)
 {
     LogState& state = logState();

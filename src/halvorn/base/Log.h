@@ -36,4 +36,8 @@ void removeLogListener(ILogListener* listener);
 // its start and end around a note of how much was left out.
 void logMessage(const std::string& source, const std::string& text, ELogLevel level = ELogLevel::Error);
 
+// The text with its control characters written as escapes (\n, \x1b, ...), as logMessage
+// writes them: for text from outside shown on a terminal without going through the log.
+std::string escapeControlCharacters(const std::string& text);
+
 } // namespace halvorn

@@ -137,7 +137,9 @@ int CEngine::runProgram(int argc, const char* const argv[])
     if (!parseCommandLine(argc, argv, commandLine, error) ||
         (!m_ownStates.empty() && !refuseModeOptions(commandLine, error)))
     {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), commandLineUsage());
+        // The error quotes the argument, which may hold anything.
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), escapeControlCharacters(error).c_str(),
+                     commandLineUsage());
         return 2;
     }
     if (commandLine.help)

@@ -1,5 +1,6 @@
 #include "halvorn/engine/StartupSettings.h"
 
+#include "halvorn/base/FileReading.h"
 #include "halvorn/base/CIniFile.h"
 #include "halvorn/base/DataFolders.h"
 #include "halvorn/base/FileUtils.h"
@@ -267,7 +268,7 @@ void readIniSettings(const std::string& path, StartupSettings& settings)
 {
     CIniFile ini;
     std::string error;
-    if (!ini.load(path, &error))
+    if (!ini.load(path, &error, StartupFile))
     {
         reportUnreadable(path, error);
         return;
@@ -302,7 +303,7 @@ void readJsonSettings(const std::string& path, StartupSettings& settings)
 {
     Json::Value root;
     std::string error;
-    if (!loadJsonDocument(path, root, &error))
+    if (!loadJsonDocument(path, root, &error, StartupFile))
     {
         reportUnreadable(path, error);
         return;

@@ -207,14 +207,20 @@ CShadowMapCache::TexelRect CShadowMapCache::casterRect(const glm::mat4& viewProj
     const glm::vec2 low = centre - caster.radius * stretch;
     const glm::vec2 high = centre + caster.radius * stretch;
     const float mapSize = static_cast<float>(m_mapSize);
-    // One texel of margin around the covered texel centres.
-    const auto toTexel = [texelsPerUnit, mapSize](float ndc, float margin)
+    // One texel of margin around the covered texel centres. A NaN (from a caster far beyond
+    // the float range) covers the whole map rather than reaching the int conversion, where
+    // it would be undefined.
+    const auto toTexel = [texelsPerUnit, mapSize](float ndc, float margin, int ifNaN)
     {
         const float texel = std::floor((ndc + 1.0f) * texelsPerUnit + margin);
+        if (std::isnan(texel))
+        {
+            return ifNaN;
+        }
         return static_cast<int>(std::min(std::max(texel, 0.0f), mapSize));
     };
-    const TexelRect rect{toTexel(low.x, -1.0f), toTexel(low.y, -1.0f), toTexel(high.x, 2.0f),
-                         toTexel(high.y, 2.0f)};
+    const TexelRect rect{toTexel(low.x, -1.0f, 0), toTexel(low.y, -1.0f, 0), toTexel(high.x, 2.0f, m_mapSize),
+                         toTexel(high.y, 2.0f, m_mapSize)};
     return isEmpty(rect) ? TexelRect{} : rect;
 }
 

@@ -39,10 +39,98 @@ bool atLineStart(const std::string& output)
     return true;
 }
 
-// A #line directive may not come before #version, which must open the text.
+// Calls `code(i)` for each character of `text` that is not inside a comment (a //
+// comment to its line's end, a /* */ comment, unterminated ones to the end of the text);
+// stops and returns true when `code` does.
+template <typename Code> bool forEachCodeCharacter(const std::string& text, Code code)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare(i, 2, "//") == 0)
+        {
+            i = text.find('\n', i);
+            if (i == std::string::npos)
+                return false;
+            continue;
+        }
+        if (text.compare(i, 2, "/*") == 0)
+        {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos)
+                return false;
+            ++i;
+            continue;
+        }
+        if (code(i))
+            return true;
+    }
+    return false;
+}
+
+// A #line directive may not come before #version, which must open the text; only blanks
+// and comments may stand before it.
 bool hasCode(const std::string& output)
 {
-    return output.find_first_not_of(" \t\r\n") != std::string::npos;
+    return forEachCodeCharacter(output, [&](std::size_t i)
+                                { return output[i] != ' ' && output[i] != '\t' && output[i] != '\r' && output[i] != '\n'; });
+}
+
+int lineAt(const std::string& text, std::size_t position)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+}
+
+// The driver reads a source only up to a NUL and would then report something else
+// entirely (no main, an unterminated block).
+bool hasNul(const std::string& text, int& line)
+{
+    const std::size_t at = text.find('\0');
+    if (at == std::string::npos)
+        return false;
+    line = lineAt(text, at);
+    return true;
+}
+
+// An include directive in an included file, outside comments: it would reach the driver
+// unexpanded, which then says it finds no such file.
+bool findNestedInclude(const std::string& text, std::string& name, int& line)
+{
+    return forEachCodeCharacter(text,
+                                [&](std::size_t i)
+                                {
+                                    if (text.compare(i, DirectivePrefixLength, DirectivePrefix) != 0)
+                                        return false;
+                                    const std::size_t begin = i + DirectivePrefixLength;
+                                    const std::size_t end = text.find('"', begin);
+                                    if (end == std::string::npos)
+                                        return false;
+                                    name = text.substr(begin, end - begin);
+                                    line = lineAt(text, i);
+                                    return true;
+                                });
+}
+
+// What makes an included file unusable, as the reason of a failed expansion.
+bool checkInclude(const std::string& name, const std::string& path, const std::string& content,
+                  std::string& failedName, std::string& reason)
+{
+    int line = 0;
+    std::string nested;
+    if (hasNul(content, line))
+    {
+        reason = "included file \"" + path + "\" has a NUL byte at line " + std::to_string(line);
+    }
+    else if (findNestedInclude(content, nested, line))
+    {
+        reason = "included file \"" + path + "\" line " + std::to_string(line) + " includes \"" + nested +
+                 "\": includes are not nested; include \"" + nested + "\" from the stage source";
+    }
+    else
+    {
+        return true;
+    }
+    failedName = name;
+    return false;
 }
 
 std::string lineDirective(int line, std::size_t sourceString)
@@ -78,8 +166,15 @@ bool expandIncludes(const std::string& source, std::string& output, std::string&
                     std::string& reason, std::vector<std::string>& includes)
 {
     output.clear();
-    output.reserve(source.size());
     includes.clear();
+    int nulLine = 0;
+    if (hasNul(source, nulLine))
+    {
+        failedName.clear();
+        reason = "has a NUL byte at line " + std::to_string(nulLine);
+        return false;
+    }
+    output.reserve(source.size());
     std::size_t matched = 0; // characters of DirectivePrefix seen
     std::string name;
     int line = 1; // of the source, where the current character stands
@@ -97,7 +192,8 @@ bool expandIncludes(const std::string& source, std::string& output, std::string&
             }
             const std::string path = std::string(ShaderIncludeFolder) + name;
             std::string content;
-            if (!readInclude(name, path, content, failedName, reason))
+            if (!readInclude(name, path, content, failedName, reason) ||
+                !checkInclude(name, path, content, failedName, reason))
             {
                 return false;
             }

@@ -34,7 +34,7 @@ bool readIniMaterial(const std::string& path, std::string* slots[5])
 {
     CIniFile ini;
     std::string error;
-    if (!ini.load(path, &error))
+    if (!ini.load(path, &error, MaterialFile))
     {
         logLoadFailure(path, error);
         return false;
@@ -96,7 +96,7 @@ bool readJsonMaterial(const std::string& path, std::string* slots[5], MaterialFa
     Json::Value root;
     std::string error;
     std::vector<std::string> warnings;
-    if (!loadJsonFile(path, root, &error, SettingsFile, &warnings))
+    if (!loadJsonFile(path, root, &error, MaterialFile, &warnings))
     {
         logLoadFailure(path, error);
         return false;

@@ -16,7 +16,7 @@ bool readModelFile(const std::string& path, std::string& mesh, std::string& mate
     Json::Value root;
     std::string error;
     std::vector<std::string> warnings;
-    if (!loadJsonFile(path, root, &error, SettingsFile, &warnings))
+    if (!loadJsonFile(path, root, &error, ModelFile, &warnings))
     {
         logLoadFailure(path, error);
         return false;

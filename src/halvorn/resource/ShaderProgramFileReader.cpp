@@ -19,7 +19,7 @@ bool readShaderProgramFile(const std::string& path, std::string& vertex, std::st
     }
     CIniFile ini;
     std::string error;
-    if (!ini.load(path, &error))
+    if (!ini.load(path, &error, ShaderProgramFile))
     {
         logLoadFailure(path, error);
         return false;

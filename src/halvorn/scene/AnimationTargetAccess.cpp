@@ -2,8 +2,20 @@
 
 #include "halvorn/scene/IScene.h"
 
+#include <cmath>
+
 namespace halvorn
 {
+
+namespace
+{
+// A step that would take a position past the float range (a huge swing far from the origin)
+// is not taken: an infinite position turns into NaN in every transform that uses it.
+bool isFinite(const glm::vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+} // namespace
 
 void moveAnimationTarget(IScene& scene, AnimationTarget kind, int index, const glm::vec3& offset)
 {
@@ -14,7 +26,8 @@ void moveAnimationTarget(IScene& scene, AnimationTarget kind, int index, const g
         glm::quat rotation;
         glm::vec3 scale;
         bool visible;
-        if (scene.getSceneObject(index, mesh, material, position, rotation, scale, visible))
+        if (scene.getSceneObject(index, mesh, material, position, rotation, scale, visible) &&
+            isFinite(position + offset))
         {
             scene.setSceneObject(index, mesh, material, position + offset, rotation, scale, visible);
         }
@@ -23,7 +36,7 @@ void moveAnimationTarget(IScene& scene, AnimationTarget kind, int index, const g
     float radius, intensity;
     glm::vec3 color;
     bool castsShadow;
-    if (scene.getPointLight(index, position, radius, color, intensity, castsShadow))
+    if (scene.getPointLight(index, position, radius, color, intensity, castsShadow) && isFinite(position + offset))
     {
         scene.setPointLight(index, position + offset, radius, color, intensity, castsShadow);
     }

@@ -12,6 +12,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 namespace halvorn
 {
 
@@ -402,6 +404,13 @@ bool WorldReader::animation(const Json::Value& entry, const std::string& where, 
         if (!vec3(members, "translation", vector) || !number(members, "timescale", timescale))
         {
             return false;
+        }
+        // The swing is translation times timescale: each within a float, their product may
+        // not be, and an infinite swing makes the position NaN.
+        const glm::vec3 swing = vector * timescale;
+        if (!std::isfinite(swing.x) || !std::isfinite(swing.y) || !std::isfinite(swing.z))
+        {
+            return fail(where, "translation times timescale is beyond a float (at most about 3.4e38)");
         }
         m_animations.push_back(
             std::make_shared<CSineTranslationController>(index, kind, &m_scene, vector, timescale));

@@ -306,6 +306,12 @@ TEST_F(CGraphicsResourceManagerTest, BuildFailuresNameTheFileAndLineOfTheFault)
          "vec4 piece() { return vec4(1.0); }\n", "s/p.frag:4: error: `other' undeclared"},
         {"no entry point", "#version 430 core\n#include \"piece.glsl\"\nout vec4 colour;\n",
          "vec4 piece() { return vec4(1.0); }\n", "s/p.ini does not link"},
+        // A stage opening with a comment and an include that holds the version line used to
+        // fail with "#version must appear on the first line", whatever the rest held.
+        {"undeclared name after a comment and an include holding the version",
+         "// The version comes with the include.\n#include \"piece.glsl\"\nout vec4 colour;\n"
+         "void main() { colour = other; }\n",
+         "#version 430 core\nvec4 piece() { return vec4(1.0); }\n", "s/p.frag:4: error: `other' undeclared"},
     };
     for (const BuildFailureCase& c : cases)
     {
@@ -337,6 +343,25 @@ TEST_F(CGraphicsResourceManagerTest, BuildFailuresNameTheFileAndLineOfTheFault)
         EXPECT_EQ(known->includes, std::vector<std::string>{"data/shader/include/piece.glsl"});
         resources.removeResourceListener(&gpu);
     }
+}
+
+TEST_F(CGraphicsResourceManagerTest, StageOpeningWithACommentAndAnIncludeHoldingTheVersionBuilds)
+{
+    const ScratchShaderFiles files;
+    files.write("s/p.vert", VertexSource);
+    files.write("s/p.frag", "// The version comes with the include.\n#include \"piece.glsl\"\nout vec4 colour;\n"
+                            "void main() { colour = piece(); }\n");
+    files.write("data/shader/include/piece.glsl", "#version 430 core\nvec4 piece() { return vec4(1.0); }\n");
+    files.write("s/p.ini", "[vertex]\nfile=s/p.vert\n[fragment]\nfile=s/p.frag\n");
+    CResourceManager resources;
+    CGraphicsResourceManager gpu;
+    resources.addResourceListener(&gpu);
+    CLogCapture log;
+    const ResourceId id = resources.loadShaderProgram("s/p.ini");
+    ASSERT_NE(id, InvalidResourceId);
+    EXPECT_TRUE(log.m_lines.empty()) << log.m_lines[0];
+    EXPECT_TRUE(gpu.getFailedPrograms().empty());
+    resources.removeResourceListener(&gpu);
 }
 
 std::string labelOf(GLenum identifier, GLuint name)
