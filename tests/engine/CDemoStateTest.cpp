@@ -11,6 +11,7 @@
 #include "support/ResourceChainGlTest.h"
 
 #include <GLFW/glfw3.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +42,13 @@ public:
     {
         m_scenes.push_back(std::make_unique<CScene>(m_gpu));
         return m_scenes.back().get();
+    }
+    void destroyScene(IScene* scene) override
+    {
+        m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(),
+                                      [scene](const std::unique_ptr<CScene>& owned) { return owned.get() == scene; }),
+                       m_scenes.end());
+        m_activeScene = m_activeScene == scene ? nullptr : m_activeScene;
     }
     void setActiveScene(IScene* scene) override { m_activeScene = scene; }
     ICamera* createCamera() override { return nullptr; }
@@ -148,6 +156,35 @@ TEST_F(CDemoStateTest, EnteringShowsTheWorldFromTheStartCamera)
 
     demo.reset();
     EXPECT_TRUE(m_input.m_listeners.empty()) << "both leave the provider with the state";
+}
+
+TEST_F(CDemoStateTest, ReloadingTheWorldReplacesItsSceneInsteadOfAddingOne)
+{
+    // Each reload used to keep the old scene until exit, so memory grew with every save.
+    const std::string world = ::testing::TempDir() + "demo_reload_world.json";
+    const std::string good = std::string(R"({"scene_objects": [{"mesh": "data/mesh/demo_cube.obj", )") +
+                             R"("material": "data/material/demo_crate.json", "position": [0, 0, 3], )" +
+                             R"("rotation": [0, 0, 0], "scale": [1, 1, 1]}]})";
+    std::ofstream(world) << good;
+    auto demo = startDemo(world);
+    demo->onEnter();
+    for (int reload = 0; reload < 3; ++reload)
+    {
+        ASSERT_TRUE(demo->reloadWorld());
+        EXPECT_EQ(m_graphics->m_scenes.size(), 1u) << reload;
+        EXPECT_EQ(m_graphics->m_activeScene, demo->getScene()) << reload;
+        EXPECT_EQ(objectsOf(*demo->getScene()).size(), 1u) << reload;
+    }
+    // A world that fails halfway leaves no part-loaded scene, and the last good one shown.
+    const IScene* last = demo->getScene();
+    std::ofstream(world) << R"({"scene_objects": [{"mesh": "data/mesh/demo_cube.obj", )"
+                         << R"("material": "data/material/demo_crate.json", "position": [0, 0, 3], )"
+                         << R"("rotation": [0, 0, 0], "scale": [1, 1, 1]}, {"mesh": 5}]})";
+    EXPECT_FALSE(demo->reloadWorld());
+    EXPECT_EQ(m_graphics->m_scenes.size(), 1u);
+    EXPECT_EQ(demo->getScene(), last);
+    EXPECT_EQ(m_graphics->m_activeScene, last);
+    std::remove(world.c_str());
 }
 
 TEST_F(CDemoStateTest, StartViewShowsTheWholeDemoWorld)

@@ -1,5 +1,7 @@
 #include "GameFakes.h"
 
+#include <algorithm>
+
 namespace halvorn
 {
 
@@ -41,6 +43,14 @@ void FakeScene::setSceneObject(int index, ResourceId mesh, ResourceId material, 
     {
         m_objects[index] = Object{mesh, material, position, rotation, scale, visible};
     }
+}
+
+void FakeGraphicsSystem::destroyScene(IScene* scene)
+{
+    m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(),
+                                  [scene](const std::unique_ptr<FakeScene>& owned) { return owned.get() == scene; }),
+                   m_scenes.end());
+    m_activeScene = m_activeScene == scene ? nullptr : m_activeScene;
 }
 
 IScene* FakeGraphicsSystem::createScene()

@@ -95,6 +95,7 @@ public:
     bool init(IResourceManager*) override { return true; }
     void setRenderer(const std::string&) override {}
     IScene* createScene() override;
+    void destroyScene(IScene* scene) override;
     void setActiveScene(IScene* scene) override { m_activeScene = scene; }
     ICamera* createCamera() override { return nullptr; }
     void setActiveCamera(ICamera* camera) override { m_activeCamera = camera; }

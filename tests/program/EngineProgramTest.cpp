@@ -208,6 +208,47 @@ TEST_F(EngineProgramTest, AFileInNoDataFolderNamesEveryPlaceLooked)
     EXPECT_NE(run.stderrText().find(line), std::string::npos) << run.stderrText();
 }
 
+TEST_F(EngineProgramTest, AnUnreadableDataFolderIsNamedItself)
+{
+    // Used to be blamed on the first file the program tried, geometry_pass.ini. Root reads
+    // anything, so the program runs as nobody (and without a display: only the start's
+    // first lines matter).
+    ProgramSandbox box;
+    box.makeFolder("data");
+    box.writeFile("data/startup.ini", "[mode]\ntype=demo\n");
+    ASSERT_EQ(chmod(box.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((box.path() + "/data").c_str(), 0), 0);
+    const struct
+    {
+        const char* name;
+        const char* option;
+        std::string firstLine;
+    } cases[] = {
+        // Passed over for the next data folder, with a word.
+        {"the working directory's", "", "[engine] data (working directory) cannot be read (Permission denied); passed over\n"},
+        // Asked for by name: the start ends.
+        {"named with --data", " --data data",
+         "[engine] --data data: cannot be read (Permission denied)\n"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string output;
+        const int code = runCommand({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
+                                     "cd '" + box.path() + "' && DISPLAY= exec '" + HALVORN_BINARY + "'" +
+                                         c.option + " 2>&1"},
+                                    &output, 60.0);
+        if (code == -1 || output.find("setpriv:") != std::string::npos)
+        {
+            chmod((box.path() + "/data").c_str(), 0755);
+            GTEST_SKIP() << "cannot run the program as another user here: " << output;
+        }
+        EXPECT_EQ(code, 1) << c.name << ": " << output;
+        EXPECT_EQ(output.substr(0, c.firstLine.size()), c.firstLine) << c.name << ": " << output;
+        EXPECT_EQ(output.find("geometry_pass"), std::string::npos) << c.name << ": " << output;
+    }
+    chmod((box.path() + "/data").c_str(), 0755);
+}
+
 TEST_F(EngineProgramTest, DriverWithoutOpenGl43EndsWithCodeOne)
 {
     // Mesa then refuses the 4.3 core context the window asks for.

@@ -196,6 +196,11 @@ TEST_F(SceneLoaderTest, EveryFaultFailsWithOneLineNamingFileAndPlace)
         {"rotation not numeric", objects(object({{"rotation", R"([0, "1", 0])"}})),
          "scene_objects[0].rotation:"},
         {"scale missing", objects(object({{"scale", ""}})), "scene_objects[0].scale:"},
+        // Used to be named as nothing: "cannot load mesh ".
+        {"mesh an empty path", objects(object({{"mesh", "\"\""}})),
+         "scene_objects[0].mesh: an empty path; expected the path of an OBJ mesh"},
+        {"material an empty path", objects(object({{"material", "\"\""}})),
+         "scene_objects[0].material: an empty path; expected the path of a material file"},
         {"mesh not loadable", objects(object({{"mesh", "\"" + missingMesh + "\""}})),
          "scene_objects[0].mesh: cannot load mesh " + missingMesh},
         {"material not loadable", objects(object({{"material", "\"" + missingMaterial + "\""}})),

@@ -2,9 +2,12 @@
 
 #include "halvorn/base/Log.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 // Written by the build: where `cmake --install` puts the data (absolute, and relative to
@@ -162,6 +165,19 @@ bool findDataFolders(const std::vector<DataFolderCandidate>& candidates, std::ve
         looked.push_back(describeCandidate(candidate));
         if (!isFolder)
         {
+            continue;
+        }
+        // There but closed to this user: every file in it would fail, and the first one the
+        // program tried (a shader program) would be blamed for it.
+        if (access(candidate.path.c_str(), R_OK | X_OK) != 0)
+        {
+            const std::string reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+            if (candidate.origin == "--data")
+            {
+                error = "--data " + candidate.path + ": " + reason;
+                return false;
+            }
+            warnings.push_back(describeCandidate(candidate) + " " + reason + "; passed over");
             continue;
         }
         const std::filesystem::path canonical = std::filesystem::canonical(candidate.path, status);

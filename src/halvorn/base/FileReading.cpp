@@ -184,7 +184,8 @@ std::string describeLimit(const FileKind& kind)
 
 void logLoadFailure(const std::string& path, const std::string& reason)
 {
-    logMessage(ResourceLogSource, path + ": " + reason);
+    // An empty path would show as nothing at all before the colon.
+    logMessage(ResourceLogSource, (path.empty() ? std::string("\"\" (an empty path)") : path) + ": " + reason);
 }
 
 } // namespace halvorn

@@ -118,15 +118,22 @@ bool CDemoState::reloadWorld()
     WorldCamera start;
     if (!loader.load(m_sceneFile, scene, animations, &start))
     {
+        // Whatever was loaded before the fault goes; the last good world stays.
+        animations.clear();
+        m_graphics->destroyScene(scene);
         return false;
     }
     m_start = start;
+    // The old world goes with its animations, which point into it: a reload does not add
+    // a world to memory.
+    IScene* old = m_scene;
     m_scene = scene;
     m_animations = std::move(animations);
     if (m_active)
     {
         m_graphics->setActiveScene(m_scene);
     }
+    m_graphics->destroyScene(old);
     return true;
 }
 

@@ -72,6 +72,7 @@ bool CGraphicsSystem::init(IResourceManager* resources)
     gpuResources->getGlState().setWireframe(m_wireframe);
     resources->addResourceListener(gpuResources.get());
     const CGraphicsResourceManager& built = *gpuResources;
+    m_builtResources = gpuResources.get();
     m_gpuResources = std::move(gpuResources);
 
     m_deferredRenderer = createDeferredRenderer(resources);
@@ -123,6 +124,21 @@ IScene* CGraphicsSystem::createScene()
 {
     m_scenes.push_back(std::make_unique<CScene>(m_gpuResources.get()));
     return m_scenes.back().get();
+}
+
+void CGraphicsSystem::destroyScene(IScene* scene)
+{
+    const auto found = std::find_if(m_scenes.begin(), m_scenes.end(),
+                                    [scene](const std::unique_ptr<IScene>& owned) { return owned.get() == scene; });
+    if (found == m_scenes.end())
+    {
+        return;
+    }
+    if (m_activeScene == scene)
+    {
+        m_activeScene = nullptr;
+    }
+    m_scenes.erase(found);
 }
 
 void CGraphicsSystem::setActiveScene(IScene* scene)
@@ -196,6 +212,12 @@ void CGraphicsSystem::draw(IWindow* window)
     if (observed)
     {
         endObservedFrame(*limited);
+    }
+    // What fails from here on (a live reload before the next frame, a variant built while
+    // drawing it) is new: said once more for the program and its variants together.
+    if (m_builtResources != nullptr)
+    {
+        m_builtResources->forgetLoggedFailures();
     }
 }
 

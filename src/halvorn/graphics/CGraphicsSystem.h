@@ -15,6 +15,8 @@
 namespace halvorn
 {
 
+class CGraphicsResourceManager;
+
 class CDeferredRenderer;
 class CForwardRenderer;
 class COverlayRenderer;
@@ -37,6 +39,7 @@ public:
     bool init(IResourceManager* resources) override;
     void setRenderer(const std::string& name) override;
     IScene* createScene() override;
+    void destroyScene(IScene* scene) override;
     void setActiveScene(IScene* scene) override;
     ICamera* createCamera() override;
     void setActiveCamera(ICamera* camera) override;
@@ -130,6 +133,8 @@ private:
     std::unique_ptr<CForwardRenderer> m_forwardRenderer;
     IRenderer* m_currentRenderer = nullptr;
     std::unique_ptr<IGraphicsResourceManager> m_gpuResources;
+    // The same, as built: what failed to build and what is logged of it.
+    CGraphicsResourceManager* m_builtResources = nullptr;
     IResourceManager* m_resources = nullptr;
 
     // Frame tools, all idle (and the renderer unobserved) unless asked for.

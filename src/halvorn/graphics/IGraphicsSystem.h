@@ -22,8 +22,11 @@ public:
     virtual bool init(IResourceManager* resources) = 0;
     // "forward" selects the forward renderer; any other name the deferred one.
     virtual void setRenderer(const std::string& name) = 0;
-    // The scene lives as long as the graphics system.
+    // The scene lives as long as the graphics system, or until destroyScene.
     virtual IScene* createScene() = 0;
+    // Destroys a scene made by createScene (no longer drawn if it was the active one);
+    // anything else is left alone.
+    virtual void destroyScene(IScene* scene) = 0;
     // Null suppresses scene drawing.
     virtual void setActiveScene(IScene* scene) = 0;
     // The camera lives as long as the graphics system.

@@ -199,6 +199,16 @@ bool WorldReader::sceneObject(const Json::Value& entry, const std::string& where
     {
         return false;
     }
+    // An empty path would be named as nothing at all in the line below.
+    if (meshPath.empty())
+    {
+        return fail(where + ".mesh", "an empty path; expected the path of an OBJ mesh, such as data/mesh/demo_cube.obj");
+    }
+    if (materialPath.empty())
+    {
+        return fail(where + ".material",
+                    "an empty path; expected the path of a material file, such as data/material/demo_crate.json");
+    }
     const ResourceId mesh = m_resources ? m_resources->loadMesh(meshPath) : InvalidResourceId;
     if (mesh == InvalidResourceId)
     {

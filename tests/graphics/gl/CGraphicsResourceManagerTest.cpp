@@ -345,6 +345,38 @@ TEST_F(CGraphicsResourceManagerTest, BuildFailuresNameTheFileAndLineOfTheFault)
     }
 }
 
+TEST_F(CGraphicsResourceManagerTest, AProgramAndItsVariantsFailingAlikeAreLoggedOnce)
+{
+    // The renderers load each surface program with and without OPAQUE: one fault printed
+    // twice at every start.
+    const ScratchShaderFiles files;
+    files.write("s/p.vert", VertexSource);
+    files.write("s/p.frag", "#version 430 core\nout vec4 colour;\nvoid main() { colour = other; }\n");
+    files.write("s/p.ini", "[vertex]\nfile=s/p.vert\n[fragment]\nfile=s/p.frag\n");
+    files.write("s/q.ini", "[vertex]\nfile=s/p.vert\n[fragment]\nfile=s/p.frag\n");
+    CResourceManager resources;
+    CGraphicsResourceManager gpu;
+    resources.addResourceListener(&gpu);
+    CLogCapture log;
+    const ResourceId plain = resources.loadShaderProgram("s/p.ini");
+    const ResourceId opaque = resources.loadShaderProgram("s/p.ini", {"OPAQUE"});
+    // Another file failing the same way is another fault.
+    resources.loadShaderProgram("s/q.ini");
+    ASSERT_EQ(log.m_lines.size(), 2u);
+    EXPECT_NE(log.m_lines[0].find("s/p.frag:3: error: `other' undeclared"), std::string::npos) << log.m_lines[0];
+    EXPECT_NE(log.m_lines[1].find("of s/q.ini)"), std::string::npos) << log.m_lines[1];
+    // Each is still a failure of its own, with its own words.
+    EXPECT_EQ(gpu.getFailedPrograms().size(), 3u);
+    EXPECT_NE(gpu.getBuildError(opaque).find("s/p.ini with OPAQUE"), std::string::npos);
+    EXPECT_NE(gpu.getBuildError(plain), gpu.getBuildError(opaque));
+
+    // After a frame, a new attempt that fails is said again.
+    gpu.forgetLoggedFailures();
+    resources.loadShaderProgram("s/p.ini", {"OPAQUE", "OTHER"});
+    EXPECT_EQ(log.m_lines.size(), 3u);
+    resources.removeResourceListener(&gpu);
+}
+
 TEST_F(CGraphicsResourceManagerTest, StageOpeningWithACommentAndAnIncludeHoldingTheVersionBuilds)
 {
     const ScratchShaderFiles files;

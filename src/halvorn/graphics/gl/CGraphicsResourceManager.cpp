@@ -335,7 +335,7 @@ void CGraphicsResourceManager::rebuildShaderProgram(ResourceId id, const std::ar
         !compileFresh(texts[3], files, 3, manager, geometry, error) ||
         !compileFresh(texts[4], files, 4, manager, fragment, error))
     {
-        logMessage(LogSource, error);
+        logBuildFailure(error, files);
         m_buildErrors[id] = error;
         return;
     }
@@ -347,7 +347,7 @@ void CGraphicsResourceManager::rebuildShaderProgram(ResourceId id, const std::ar
         manager->getTextSources(texts[4], sources);
         error = (files.program.empty() ? "shader program " + std::to_string(id) : files.program) +
                 " does not link: " + locateShaderLog(program->getInfoLog(), sources);
-        logMessage(LogSource, error);
+        logBuildFailure(error, files);
         m_buildErrors[id] = error;
         return;
     }
@@ -363,11 +363,27 @@ void CGraphicsResourceManager::rebuildShaderProgram(ResourceId id, const std::ar
     m_glState.invalidate();
 }
 
-void CGraphicsResourceManager::failProgram(ResourceId id, const std::string& error)
+void CGraphicsResourceManager::failProgram(ResourceId id, const std::string& error, const ShaderProgramFiles& files)
 {
-    logMessage(LogSource, error);
+    logBuildFailure(error, files);
     m_buildErrors[id] = error;
     m_failedPrograms.push_back(id);
+}
+
+void CGraphicsResourceManager::logBuildFailure(const std::string& error, const ShaderProgramFiles& files)
+{
+    // "p.ini with OPAQUE" -> "p.ini" wherever the error names the program.
+    std::string alike = error;
+    const std::size_t with = files.program.find(" with ");
+    if (with != std::string::npos)
+    {
+        const std::string plain = files.program.substr(0, with);
+        for (std::size_t at = alike.find(files.program); at != std::string::npos;
+             at = alike.find(files.program, at + plain.size()))
+            alike.replace(at, files.program.size(), plain);
+    }
+    if (m_loggedFailures.insert(alike).second)
+        logMessage(LogSource, error);
 }
 
 const ShaderProgramFiles* CGraphicsResourceManager::getProgramFiles(ResourceId program) const
@@ -420,7 +436,7 @@ void CGraphicsResourceManager::onShaderProgram(ResourceId id, EResourceEventType
                              ensureStage(m_fragmentShaders, texts[4], files, 4, manager, error);
     if (!stagesReady)
     {
-        failProgram(id, error);
+        failProgram(id, error, files);
         return;
     }
 
@@ -435,8 +451,10 @@ void CGraphicsResourceManager::onShaderProgram(ResourceId id, EResourceEventType
     {
         std::vector<std::string> sources;
         manager->getTextSources(texts[4], sources);
-        failProgram(id, (files.program.empty() ? "shader program " + std::to_string(id) : files.program) +
-                            " does not link: " + locateShaderLog(program->getInfoLog(), sources));
+        failProgram(id,
+                    (files.program.empty() ? "shader program " + std::to_string(id) : files.program) +
+                        " does not link: " + locateShaderLog(program->getInfoLog(), sources),
+                    files);
     }
     m_programs[id] = std::move(program);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     std::string getBuildError(ResourceId program) const;
     // Every program that did not build, in the order they were announced.
     const std::vector<ResourceId>& getFailedPrograms() const { return m_failedPrograms; }
+    // A program and its variants (the same file with other defines) usually fail alike and
+    // are built one after the other: between two calls of this (once a frame), the same
+    // failure of the same file is logged once.
+    void forgetLoggedFailures() { m_loggedFailures.clear(); }
 
     // The compiled stage shader filed under a source text id, or null.
     const CVertexShader* getVertexShader(ResourceId text) const;
@@ -96,7 +101,10 @@ private:
                       std::unique_ptr<Shader>& shader, std::string& error);
     template <typename Shader>
     void keepFresh(Table<Shader>& table, ResourceId text, std::unique_ptr<Shader>& shader);
-    void failProgram(ResourceId id, const std::string& error);
+    void failProgram(ResourceId id, const std::string& error, const ShaderProgramFiles& files);
+    // Logs a build failure unless a variant of the same program file failed the same way
+    // since forgetLoggedFailures.
+    void logBuildFailure(const std::string& error, const ShaderProgramFiles& files);
 
     // First, so that it outlives every GL object below.
     CGlState m_glState;
@@ -119,6 +127,9 @@ private:
     std::unordered_map<ResourceId, ShaderProgramFiles> m_programFiles;
     std::unordered_map<ResourceId, std::string> m_buildErrors;
     std::vector<ResourceId> m_failedPrograms;
+    // Failures logged since forgetLoggedFailures, each with its variant named as the plain
+    // program file.
+    std::set<std::string> m_loggedFailures;
 };
 
 } // namespace halvorn
