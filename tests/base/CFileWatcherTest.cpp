@@ -48,6 +48,11 @@ struct ChangeCase
     std::function<void(const std::string& path, const std::string& folder)> change;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CFileWatcherChangeTest : public CFileWatcherTest, public ::testing::WithParamInterface<ChangeCase>
 {
 };

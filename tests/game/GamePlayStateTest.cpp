@@ -1,4 +1,5 @@
 #include "GameFakes.h"
+#include "support/CLogCapture.h"
 
 #include "halvorn/game/CCollisionSystem.h"
 #include "halvorn/game/CGameObject.h"
@@ -98,6 +99,83 @@ TEST_F(GamePlayStateTest, EndKeysAndKillCountComeBeforeEverythingElse)
         // The object pass runs only when the frame was not ended early.
         EXPECT_EQ(state.getPlayer()->getPosition() != start, c.keepsRunning) << c.name;
     }
+}
+
+TEST_F(GamePlayStateTest, TheLastLineSaysHowTheGameEnded)
+{
+    // O used to log "6 of 6 destroyed" for a game in which nothing was.
+    const struct
+    {
+        const char* name;
+        int key; // 0: none, the game played to its sixth kill
+        int kills;
+        const char* line;
+    } cases[] = {
+        {"skipped", Key::O, 1, "game over: win (skipped with O) after 0.1 s, 1 of 6 destroyed, 0 rounds fired"},
+        {"given up", Key::P, 2, "game over: lose (given up with P) after 0.1 s, 2 of 6 destroyed, 0 rounds fired"},
+        {"won", 0, 6, "game over: win after 0.1 s, 6 of 6 destroyed, 0 rounds fired"},
+    };
+    for (const auto& c : cases)
+    {
+        FakeGraphicsSystem graphics;
+        CHeldKeysInput input;
+        CGamePlayState state;
+        ASSERT_TRUE(state.init(&graphics, &input, m_resources.get())) << c.name;
+        state.onEnter();
+        state.update(0.1f);
+        const CGameObject victim;
+        for (int kill = 0; kill < c.kills; ++kill)
+        {
+            state.countKill(victim);
+        }
+        if (c.key != 0)
+        {
+            input.press(c.key);
+        }
+        EXPECT_FALSE(state.update(0.1f)) << c.name;
+        CLogCapture log;
+        state.onLeave();
+        ASSERT_EQ(log.m_lines.size(), 1u) << c.name;
+        EXPECT_NE(log.m_lines[0].find(c.line), std::string::npos) << c.name << ": " << log.m_lines[0];
+    }
+}
+
+TEST_F(GamePlayStateTest, TabPausesEverythingUntilItIsPressedAgain)
+{
+    // The game could not be paused: the mothership came on whatever the player did.
+    m_input.press(Key::Space);
+    m_state.update(0.5f);
+    m_input.nextFrame();
+    const glm::vec3 player = m_state.getPlayer()->getPosition();
+    const glm::vec3 mothership = m_state.getMothership()->getPosition();
+    const double seconds = m_state.getSimulatedSeconds();
+    const std::size_t objects = m_state.getGameObjectCount();
+
+    m_input.press(Key::Tab);
+    CLogCapture log;
+    EXPECT_TRUE(m_state.update(0.5f));
+    m_input.nextFrame();
+    EXPECT_TRUE(m_state.isPaused());
+    // Ten seconds paused, fire held: nothing moves, fires or spawns.
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        EXPECT_TRUE(m_state.update(0.5f));
+    }
+    EXPECT_EQ(m_state.getPlayer()->getPosition(), player);
+    EXPECT_EQ(m_state.getMothership()->getPosition(), mothership);
+    EXPECT_EQ(m_state.getSimulatedSeconds(), seconds);
+    EXPECT_EQ(m_state.getGameObjectCount(), objects);
+    EXPECT_EQ(m_state.getEnemiesSpawned(), 0);
+    EXPECT_TRUE(m_state.readHud().paused);
+
+    m_input.press(Key::Tab);
+    m_state.update(0.5f);
+    m_input.nextFrame();
+    EXPECT_FALSE(m_state.isPaused());
+    EXPECT_FALSE(m_state.readHud().paused);
+    EXPECT_NE(m_state.getPlayer()->getPosition(), player);
+    EXPECT_GT(m_state.getSimulatedSeconds(), seconds);
+    EXPECT_EQ(log.m_lines, (std::vector<std::string>{"[game] game paused", "[game] game resumed"}));
 }
 
 TEST_F(GamePlayStateTest, EnemiesSpawnAfterFourSecondsThenEveryTwo)

@@ -1,4 +1,5 @@
 #include "halvorn/graphics/CTextRenderer.h"
+#include "halvorn/graphics/COverlayLayout.h"
 
 #include "halvorn/base/Log.h"
 #include "halvorn/graphics/CDebugInfo.h"
@@ -154,6 +155,24 @@ TEST(CTextRendererLayoutTest, PanelsAreTheLogBandAndOneValueRowPerValue)
     panels.clear();
     CTextRenderer::appendPanels(CDebugInfo(), panels);
     EXPECT_EQ(yRange(panels, 6, 6), (std::array<float, 2>{600, 600})) << "no values: zero height";
+}
+
+TEST(CTextRendererLayoutTest, ValueBoxAndItsRowsStayBelowTheScreensTopBand)
+{
+    // The game's readouts along the top (the mothership's time and distance) used to be
+    // hidden under the value box. A band of 100 window pixels at scale 2 is 50 units.
+    const COverlayLayout doubled(1600, 1200);
+    std::vector<float> panels;
+    CTextRenderer::appendPanels(sixValues(), panels, doubled, 100);
+    EXPECT_EQ(yRange(panels, 6, 6), (std::array<float, 2>{600 - 50 - 72, 600 - 50}));
+    Glyph texts;
+    CTextRenderer::appendInfoTexts(sixValues(), texts.positions, texts.texCoords, doubled, 100);
+    const std::array<float, 2> rows = yRange(texts.positions, 0, texts.positions.size() / 2);
+    EXPECT_EQ(rows[1], 600 - 50) << "the first row starts below the band";
+    // Without a band, as before.
+    panels.clear();
+    CTextRenderer::appendPanels(sixValues(), panels, doubled);
+    EXPECT_EQ(yRange(panels, 6, 6), (std::array<float, 2>{600 - 72, 600}));
 }
 
 TEST(CTextRendererLayoutTest, ValueRowsRunDownFromTheTopInKeyOrder)

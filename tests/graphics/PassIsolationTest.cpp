@@ -51,6 +51,11 @@ private:
     const char* m_pass;
 };
 
+void PrintTo(const PassCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PassIsolationGlTest : public DeferredRendererGlTest, public ::testing::WithParamInterface<PassCase>
 {
 protected:

@@ -34,6 +34,11 @@ struct ClockCase
     std::vector<std::string> run;
 };
 
+void PrintTo(const ClockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const ClockCase ClockCases[] = {
     {"DemoDeferredEveryEffect", {"scene=demo", "renderer=deferred-on"}},
     {"DemoForward", {"scene=demo", "renderer=forward"}},

@@ -225,7 +225,8 @@ TEST_F(EngineProgramTest, AnUnreadableDataFolderIsNamedItself)
         std::string firstLine;
     } cases[] = {
         // Passed over for the next data folder, with a word.
-        {"the working directory's", "", "[engine] data (working directory) cannot be read (Permission denied); passed over\n"},
+        {"the working directory's", "",
+         "[engine] " + box.path() + "/data (working directory) cannot be read (Permission denied); passed over\n"},
         // Asked for by name: the start ends.
         {"named with --data", " --data data",
          "[engine] --data data: cannot be read (Permission denied)\n"},
@@ -539,7 +540,7 @@ TEST_F(EngineProgramTest, HeldHotKeyRepeatsAboutEveryThirdOfASecond)
 TEST_F(EngineProgramTest, WindowSizesOutsideTheLimitsKeepTheDefault)
 {
     // Each used to end the program: an assertion in GLFW, a heap overflow in libX11, an
-    // Xlib fatal error, or a silent black window of gigabytes.
+    // Xlib fatal error, or a silent black window of gigabytes. Each is said at its line.
     struct Case
     {
         const char* startup;
@@ -549,19 +550,19 @@ TEST_F(EngineProgramTest, WindowSizesOutsideTheLimitsKeepTheDefault)
     const Case cases[] = {
         {"[window]\nwidth=-5\nheight=100000\n",
          "800x600",
-         {"[settings] window width -5 is outside 1 to 8192; using 800",
-          "[settings] window height 100000 is outside 1 to 8192; using 600"}},
+         {"[settings] data/startup.ini line 2: 'width=-5' is outside 1 to 8192, so 800 is used",
+          "[settings] data/startup.ini line 3: 'height=100000' is outside 1 to 8192, so 600 is used"}},
         {"[window]\nwidth=2147483647\nheight=0\n",
          "800x600",
-         {"[settings] window width 2147483647 is outside 1 to 8192; using 800",
-          "[settings] window height 0 is outside 1 to 8192; using 600"}},
+         {"[settings] data/startup.ini line 2: 'width=2147483647' is outside 1 to 8192, so 800 is used",
+          "[settings] data/startup.ini line 3: 'height=0' is outside 1 to 8192, so 600 is used"}},
         {"[window]\nwidth=17000\nheight=100\n",
          "800x100",
-         {"[settings] window width 17000 is outside 1 to 8192; using 800"}},
+         {"[settings] data/startup.ini line 2: 'width=17000' is outside 1 to 8192, so 800 is used"}},
         {"[window]\nwidth=16384\nheight=16384\n",
          "800x600",
-         {"[settings] window width 16384 is outside 1 to 8192; using 800",
-          "[settings] window height 16384 is outside 1 to 8192; using 600"}},
+         {"[settings] data/startup.ini line 2: 'width=16384' is outside 1 to 8192, so 800 is used",
+          "[settings] data/startup.ini line 3: 'height=16384' is outside 1 to 8192, so 600 is used"}},
     };
     for (const Case& c : cases)
     {

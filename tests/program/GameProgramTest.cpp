@@ -159,6 +159,33 @@ TEST_F(GameProgramTest, BrokenGameWorldStillPlaysAndPGivesUp)
     EXPECT_EQ(m_box.logText().find("entered state win"), std::string::npos);
 }
 
+TEST_F(GameProgramTest, TheHelpCardAndTabPauseTheGameAndOSaysItSkipped)
+{
+    // The game could not be paused: not with the help card up, and there was no key for it.
+    // O logged "6 of 6 destroyed" for a game in which nothing was.
+    ProgramRun run(m_box.path());
+    reachTheGame(run);
+    const std::string firstEnemy = "enemy 1 of 6 appears";
+    ASSERT_TRUE(run.pressHotKey("h", "H: help card on"));
+    // The first enemy comes four seconds into the game: not while the card shows.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    EXPECT_EQ(m_box.logText().find(firstEnemy), std::string::npos) << m_box.logText();
+    ASSERT_TRUE(run.pressHotKey("h", "H: help card off"));
+    EXPECT_TRUE(waitForLog(firstEnemy, 30.0)) << m_box.logText();
+
+    ASSERT_TRUE(run.holdKeyUntilLogged("Tab", "game paused")) << m_box.logText();
+    const std::string paused = m_box.logText();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_EQ(m_box.logText().find("enemy 2 of 6 appears"), paused.find("enemy 2 of 6 appears"))
+        << m_box.logText();
+    ASSERT_TRUE(run.holdKeyUntilLogged("Tab", "game resumed")) << m_box.logText();
+    EXPECT_TRUE(waitForLog("enemy 2 of 6 appears", 30.0)) << m_box.logText();
+
+    ASSERT_TRUE(run.holdKeyUntilLogged("o", "entered state win")) << m_box.logText();
+    EXPECT_TRUE(waitForLog("game over: win (skipped with O) after ", 30.0)) << m_box.logText();
+    EXPECT_EQ(m_box.logText().find("6 of 6 destroyed"), std::string::npos) << m_box.logText();
+}
+
 TEST_F(GameProgramTest, BrokenWinScreenStopsTheStart)
 {
     m_box.writeFile("data/world/win.json", "[1, 2");

@@ -443,12 +443,23 @@ TEST_F(LiveReloadProgramTest, MessagesEndWhenTheFileIsFixedOrUnusedOrOnF7)
 TEST_F(LiveReloadProgramTest, AnIncludeFolderDeletedAndCopiedBackIsHeardAgain)
 {
     // Deleted and copied back, the folder used to be deaf for the rest of the run, and the red
-    // box kept an entry for each of its files.
+    // box kept an entry for each of its files. The tone mapping includes a file that only
+    // this sandbox's include folder holds (the other includes would be found in the next data
+    // folder, the source tree's, while this one is gone).
+    const std::string tonemap = readFile(std::string(HALVORN_SOURCE_DIR) + "/data/shader/post/tonemap_pass.frag");
+    const std::string probe = "data/shader/include/probe_tint.glsl";
+    const auto tint = [](const char* rgb) { return std::string("vec3 probeTint() { return vec3(") + rgb + "); }\n"; };
+    m_box.writeFile(probe, tint("1.0, 1.0, 1.0"));
+    std::string tinted = tonemap;
+    tinted.replace(tinted.find("#include \"post.glsl\""), 0, "#include \"probe_tint.glsl\"\n");
+    tinted.replace(tinted.find("    color = vec4("), 0, "    display *= probeTint();\n");
+    m_box.writeFile("data/shader/post/tonemap_pass.frag", tinted);
     ProgramRun run(m_box.path(), {}, {"--world", "data/world/probe.json", "--size", "320x240"});
     ASSERT_TRUE(run.waitUntilRunning());
     const std::string folder = m_box.path() + "/data/shader/include";
-    const std::string include = "data/shader/include/compose.glsl";
-    const std::string failed = "reloading " + include + " failed";
+    const std::string kept = m_box.path() + "/include.kept";
+    std::filesystem::copy(folder, kept, std::filesystem::copy_options::recursive);
+    const std::string failed = "reloading " + probe + " failed";
     std::filesystem::remove_all(folder);
     for (int i = 0; i < 300 && count(run.logText(), failed) == 0; ++i)
     {
@@ -458,23 +469,18 @@ TEST_F(LiveReloadProgramTest, AnIncludeFolderDeletedAndCopiedBackIsHeardAgain)
     EXPECT_TRUE(showsMessages(capture(run, "reload_folder_gone")));
 
     // Copied back: every file in it is checked again and the box empties.
-    const std::string reloaded = "reloaded " + include;
-    std::filesystem::copy(std::string(HALVORN_SOURCE_DIR) + "/data/shader/include", folder,
-                          std::filesystem::copy_options::recursive);
+    const std::string reloaded = "reloaded " + probe;
+    std::filesystem::copy(kept, folder, std::filesystem::copy_options::recursive);
     for (int i = 0; i < 300 && count(run.logText(), reloaded) == 0; ++i)
     {
         sleepSeconds(0.05);
     }
     ASSERT_EQ(count(run.logText(), reloaded), 1u) << run.logText();
     sleepSeconds(0.5);
-    const Capture back = capture(run, "reload_folder_back");
-    EXPECT_FALSE(showsMessages(back)) << "the stale errors stayed on screen";
+    EXPECT_FALSE(showsMessages(capture(run, "reload_folder_back"))) << "the stale errors stayed on screen";
 
     // And a later edit in the new folder shows.
-    ASSERT_TRUE(edit(
-        run, include,
-        composeWith("return texelHere(scene) * vec3(1.0, 0.2, 0.2) + upsampled(glow);"),
-        true));
+    ASSERT_TRUE(edit(run, probe, tint("1.0, 0.2, 0.2"), true));
     const std::array<double, 3> redCentre = centreColour(capture(run, "reload_folder_red"));
     EXPECT_GT(redCentre[0], 3.0 * redCentre[1]) << "the edit in the copied folder did not show";
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);

@@ -165,6 +165,11 @@ struct BrokenCase
     const char* named;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ReloadBrokenTest : public ReloadTest, public ::testing::WithParamInterface<BrokenCase>
 {
 };

@@ -418,7 +418,7 @@ int keyCodeOf(const std::string& name)
     static const std::map<std::string, int> named = {
         {"SPACE", GLFW_KEY_SPACE}, {"ENTER", GLFW_KEY_ENTER}, {"ESCAPE", GLFW_KEY_ESCAPE},
         {"LEFT", GLFW_KEY_LEFT},   {"RIGHT", GLFW_KEY_RIGHT}, {"UP", GLFW_KEY_UP},
-        {"DOWN", GLFW_KEY_DOWN},
+        {"DOWN", GLFW_KEY_DOWN},   {"TAB", GLFW_KEY_TAB},
     };
     const auto found = named.find(name);
     if (found != named.end())

@@ -296,6 +296,7 @@ bool CEngine::setupGame(const std::string& /*gameFile*/)
     // Game mode is built from fixed world files; the game file names no content yet.
     // Only the game makes sound, so only game mode opens the audio device.
     m_gameSystem = std::make_shared<CGameSystem>();
+    m_gameMode = true;
     m_services.openAudio();
     addGameStates(*m_gameSystem, m_services.getWindow().get(), m_services.getAudio().get());
     m_services.getGraphicsSystem()->setHelpCard(helpCardLines(true));
@@ -360,7 +361,10 @@ void CEngine::run()
         {
             m_inspector->setMessages(m_liveReload->getMessages());
         }
-        keepRunning = m_gameSystem->update(static_cast<float>(std::min(dt, MaxStateStep))) && keepRunning;
+        // The help card pauses the game while it shows (the demo flies on beneath it).
+        const bool waiting = m_gameMode && m_services.getGraphicsSystem()->isHelpCardShown();
+        const double step = waiting ? 0.0 : std::min(dt, MaxStateStep);
+        keepRunning = m_gameSystem->update(static_cast<float>(step)) && keepRunning;
         const bool lastFrame = frameLimit > 0 && ++framesDrawn == frameLimit;
         drawFrame(screenshotRequested);
         if (lastFrame && m_commandLine.saveFrame)

@@ -121,6 +121,7 @@ private:
     std::string m_windowTitle;
     // Set by run when a frame asked for could not be saved: runProgram then ends with 1.
     bool m_runFailed = false;
+    bool m_gameMode = false;
 };
 
 } // namespace halvorn

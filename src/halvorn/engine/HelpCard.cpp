@@ -44,6 +44,8 @@ const KeyHelp GameKeys[] = {
     {"W S", "climb, sink"},
     {"Space", "fire, held"},
     {"K L", "cel shading on, off"},
+    {"Tab", "pause or resume; the game also waits while"},
+    {"", "this card shows"},
     {"P", "give up"},
     {"O", "skip to the win screen"},
 };

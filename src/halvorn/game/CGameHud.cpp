@@ -255,6 +255,25 @@ void drawKill(COverlayCanvas& canvas, const HudReadings& readings, float s)
     const float bottom = static_cast<float>(canvas.getHeight()) * 0.5f + 90.0f * s;
     addCentredBlockText(canvas, "ENEMY DESTROYED", centre, bottom, 17.0f * s, HudGreen);
 }
+void drawPaused(COverlayCanvas& canvas, const HudReadings& readings, float s)
+{
+    if (!readings.paused)
+    {
+        return;
+    }
+    // Below the ship, clear of the crosshair and the markers around the middle, on a
+    // backing of its own.
+    const float centre = static_cast<float>(canvas.getWidth()) * 0.5f;
+    const float middle = static_cast<float>(canvas.getHeight()) * 0.5f;
+    const float titleHeight = 34.0f * s;
+    const float hintHeight = 17.0f * s;
+    const float hintBottom = middle - 190.0f * s;
+    const float titleBottom = hintBottom + hintHeight + 8.0f * s;
+    const float halfWidth = blockTextWidth("PAUSED", titleHeight) * 0.5f;
+    addPanel(canvas, glm::vec2(centre - halfWidth, hintBottom), glm::vec2(centre + halfWidth, titleBottom + titleHeight), s);
+    addCentredBlockText(canvas, "PAUSED", centre, titleBottom, titleHeight, HudGreen);
+    addCentredBlockText(canvas, "TAB RESUMES", centre, hintBottom, hintHeight, HudGreen);
+}
 } // namespace
 
 HudPlacement CGameHud::place(const glm::mat4& viewProjection, const glm::vec3& point, float width,
@@ -317,6 +336,7 @@ void CGameHud::draw(COverlayCanvas& canvas, const HudReadings& readings)
     drawMothership(canvas, readings, s);
     drawHeightGauge(canvas, readings, s);
     drawKill(canvas, readings, s);
+    drawPaused(canvas, readings, s);
 }
 
 } // namespace halvorn

@@ -47,6 +47,8 @@ struct HudReadings
     float sinceKill = 1000.0f;
     // Simulated seconds, for blinking.
     float time = 0.0f;
+    // The game waits for Tab: said in the middle of the screen.
+    bool paused = false;
 };
 
 // Where a world point shows on screen: inside the window, or at the window's edge in

@@ -45,6 +45,10 @@ namespace
 const char* const LogSource = "game";
 const std::string WinState = "win";
 const std::string LoseState = "lose";
+// Pauses and resumes the game.
+constexpr int PauseKey = Key::Tab;
+// How a game ended by a key is named in its last line.
+const std::string SkippedWithO = "skipped with O";
 const char* const WorldFile = "data/world/game_1.json";
 
 constexpr float SpawnInterval = 2.0f;
@@ -216,6 +220,8 @@ void CGamePlayState::startNewGame()
     m_enemiesLeftToSpawn = EnemyCount;
     m_enemiesSpawned = 0;
     m_killCount = 0;
+    m_endedBy.clear();
+    m_paused = false;
     m_killTimes.clear();
     m_sinceHit = 1000.0f;
     m_sinceKill = 1000.0f;
@@ -314,18 +320,25 @@ void CGamePlayState::createEscortAndRing()
 
 bool CGamePlayState::update(float dt)
 {
+    // After the sixth kill the game is won whichever key ends it.
     if (m_input != nullptr && m_input->isKeyPressed(Key::P))
     {
+        m_endedBy = m_killCount < EnemyCount ? "given up with P" : "";
         return false;
     }
     if (m_input != nullptr && m_input->isKeyPressed(Key::O))
     {
-        m_killCount = EnemyCount;
+        m_endedBy = m_killCount < EnemyCount ? SkippedWithO : "";
         return false;
     }
     if (m_killCount == EnemyCount)
     {
         return false;
+    }
+    if (m_input != nullptr && m_input->wasKeyPressed(PauseKey))
+    {
+        m_paused = !m_paused;
+        logMessage(LogSource, m_paused ? "game paused" : "game resumed", ELogLevel::Info);
     }
     if (m_input != nullptr && m_camera)
     {
@@ -338,7 +351,8 @@ bool CGamePlayState::update(float dt)
             m_camera->getSettings().celShading = false;
         }
     }
-    const int steps = m_clock.advance(dt);
+    // Paused, the game's clock stands: nothing moves, fires or spawns.
+    const int steps = m_paused ? 0 : m_clock.advance(dt);
     for (int i = 0; i < steps; ++i)
     {
         if (!step())
@@ -552,6 +566,7 @@ HudReadings CGamePlayState::readHud() const
     {
         readings.viewProjection = m_camera->getProjection() * m_camera->getView();
     }
+    readings.paused = m_paused;
     readings.sinceHit = m_sinceHit;
     readings.sinceKill = m_sinceKill;
     readings.time = static_cast<float>(getSimulatedSeconds());
@@ -580,9 +595,11 @@ void CGamePlayState::onLeave()
         m_graphics->setActiveOverlay(nullptr);
     }
     const std::size_t pooled = m_pool ? m_pool->getSceneObjectCount() : 0;
+    // A game skipped or given up says so: its counts are those of the game as far as it went.
     logMessage(LogSource,
-               "game over: " + getNextState() + " after " + seconds(getSimulatedSeconds()) + ", " +
-                   std::to_string(m_killCount) + " of " + std::to_string(EnemyCount) + " destroyed, " +
+               "game over: " + getNextState() + (m_endedBy.empty() ? "" : " (" + m_endedBy + ")") + " after " +
+                   seconds(getSimulatedSeconds()) + ", " + std::to_string(m_killCount) + " of " +
+                   std::to_string(EnemyCount) + " destroyed, " +
                    std::to_string(getRoundsFired()) + " rounds fired, " + std::to_string(pooled) +
                    " pooled scene objects",
                ELogLevel::Info);
@@ -590,7 +607,7 @@ void CGamePlayState::onLeave()
 
 const std::string& CGamePlayState::getNextState()
 {
-    return m_killCount == EnemyCount ? WinState : LoseState;
+    return m_killCount == EnemyCount || m_endedBy == SkippedWithO ? WinState : LoseState;
 }
 
 void CGamePlayState::linkSceneObject(CGameObject& object, const Looks& looks, const glm::vec3& position,

@@ -67,6 +67,8 @@ public:
     void countHit(const CGameObject& enemy);
 
     int getKillCount() const { return m_killCount; }
+    // Tab pauses and resumes the game: its clock stands until the next press.
+    bool isPaused() const { return m_paused; }
     int getEnemiesSpawned() const { return m_enemiesSpawned; }
     double getSimulatedSeconds() const { return static_cast<double>(m_stepCount) * StepSeconds; }
     // Simulated seconds of each kill so far, in order.
@@ -146,6 +148,9 @@ private:
     int m_playerGroup = 0;
     int m_enemyGroup = 0;
     int m_killCount = 0;
+    // How a game ended other than by play: "skipped with O" or "given up with P".
+    std::string m_endedBy;
+    bool m_paused = false;
     std::vector<double> m_killTimes;
     float m_sinceHit = 1000.0f;
     float m_sinceKill = 1000.0f;

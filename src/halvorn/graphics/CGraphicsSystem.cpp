@@ -232,18 +232,21 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
         m_activeOverlay->drawOverlay(m_overlayCanvas);
         m_overlayRenderer->draw(m_gpuResources->getGlState(), m_overlayCanvas);
     }
+    // The debug display's value box and the notices stay below the state's own readouts.
+    const int topBand = m_activeOverlay != nullptr ? m_activeOverlay->getTopBand(width, height) : 0;
     if (m_debugInfoVisible)
     {
         collectDebugValues();
         if (m_textRenderer)
         {
-            m_textRenderer->draw(m_gpuResources->getGlState(), m_debugInfo, m_overlayBlending, width, height);
+            m_textRenderer->draw(m_gpuResources->getGlState(), m_debugInfo, m_overlayBlending, width, height,
+                                 topBand);
         }
     }
     if (m_helpCardShown && m_textRenderer)
     {
         m_textRenderer->drawCard(m_gpuResources->getGlState(), m_helpCard, width, height,
-                                 m_debugInfoVisible ? &m_debugInfo : nullptr);
+                                 m_debugInfoVisible ? &m_debugInfo : nullptr, topBand);
     }
     if (m_notice.empty())
     {
@@ -261,7 +264,6 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
     if (m_textRenderer)
     {
         // Below the state's own readouts along the top (the game's enemy count), not over them.
-        const int topBand = m_activeOverlay != nullptr ? m_activeOverlay->getTopBand(width, height) : 0;
         m_textRenderer->drawNotice(m_gpuResources->getGlState(), m_notice, width, height, topBand);
     }
 }

@@ -170,26 +170,37 @@ void CTextRenderer::appendText(const std::string& text, int x, int y, int size, 
 
 const COverlayLayout CTextRenderer::DesignLayout(COverlayLayout::DesignWidth, COverlayLayout::DesignHeight);
 
+namespace
+{
+// A band of window pixels in design units, rounded up so that nothing below it touches it.
+int designUnitsOf(int topBand, const COverlayLayout& layout)
+{
+    const int scale = layout.getScale();
+    return std::max(0, (topBand + scale - 1) / scale);
+}
+} // namespace
+
 void CTextRenderer::appendPanels(const CDebugInfo& info, std::vector<float>& positions,
-                                 const COverlayLayout& layout)
+                                 const COverlayLayout& layout, int topBand)
 {
     const std::size_t band = positions.size() / 2;
     appendRectangle(positions, 0, 0, ScreenWidth, info.getMaxLines() * lineHeight);
     layout.mapPairs(positions, band, Anchor::Span, Anchor::Start);
 
     const std::size_t box = positions.size() / 2;
-    const int valueBottom = ScreenHeight - static_cast<int>(info.getValueCount()) * lineHeight;
-    appendPair(positions, ValueBoxLeft, ScreenHeight);
+    const int valueTop = ScreenHeight - designUnitsOf(topBand, layout);
+    const int valueBottom = valueTop - static_cast<int>(info.getValueCount()) * lineHeight;
+    appendPair(positions, ValueBoxLeft, valueTop);
     appendPair(positions, ValueBoxLeft, valueBottom);
-    appendPair(positions, ScreenWidth, ScreenHeight);
-    appendPair(positions, ScreenWidth, ScreenHeight);
+    appendPair(positions, ScreenWidth, valueTop);
+    appendPair(positions, ScreenWidth, valueTop);
     appendPair(positions, ValueBoxLeft, valueBottom);
     appendPair(positions, ScreenWidth, valueBottom);
     layout.mapPairs(positions, box, Anchor::End, Anchor::End);
 }
 
 void CTextRenderer::appendInfoTexts(const CDebugInfo& info, std::vector<float>& positions,
-                                    std::vector<float>& texCoords, const COverlayLayout& layout)
+                                    std::vector<float>& texCoords, const COverlayLayout& layout, int topBand)
 {
     const std::size_t logLines = positions.size() / 2;
     const int logTop = info.getMaxLines() * lineHeight;
@@ -202,7 +213,7 @@ void CTextRenderer::appendInfoTexts(const CDebugInfo& info, std::vector<float>& 
     layout.mapPairs(positions, logLines, Anchor::Start, Anchor::Start);
 
     const std::size_t values = positions.size() / 2;
-    y = ScreenHeight;
+    y = ScreenHeight - designUnitsOf(topBand, layout);
     for (const auto& [key, value] : info.getValues())
     {
         y -= lineHeight;
@@ -214,7 +225,7 @@ void CTextRenderer::appendInfoTexts(const CDebugInfo& info, std::vector<float>& 
 
 void CTextRenderer::appendCard(const std::vector<std::string>& lines, const COverlayLayout& layout,
                                std::vector<float>& panel, std::vector<float>& positions,
-                               std::vector<float>& texCoords, const CDebugInfo* beside)
+                               std::vector<float>& texCoords, const CDebugInfo* beside, int topBand)
 {
     std::size_t longest = 0;
     for (const std::string& line : lines)
@@ -230,7 +241,8 @@ void CTextRenderer::appendCard(const std::vector<std::string>& lines, const COve
     {
         // The same edges as appendPanels draws.
         const int roomBottom = beside->getMaxLines() * lineHeight;
-        const int roomTop = ScreenHeight - static_cast<int>(beside->getValueCount()) * lineHeight;
+        const int roomTop = ScreenHeight - designUnitsOf(topBand, layout) -
+                            static_cast<int>(beside->getValueCount()) * lineHeight;
         if (roomTop - roomBottom >= height)
         {
             bottom = (roomBottom + roomTop - height) / 2;
@@ -255,9 +267,7 @@ void CTextRenderer::appendNotice(const std::string& text, const COverlayLayout& 
                                  std::vector<float>& panel, std::vector<float>& positions,
                                  std::vector<float>& texCoords, int topBand)
 {
-    // The band in design units, rounded up so that the margin stays whole below it.
-    const int scale = layout.getScale();
-    const int below = std::max(0, (topBand + scale - 1) / scale);
+    const int below = designUnitsOf(topBand, layout);
     const int left = NoticeMargin;
     const int top = ScreenHeight - NoticeMargin - below;
     const int right = left + static_cast<int>(text.size()) * advanceOf(noticeSize) + 2 * NoticePadding;
@@ -271,25 +281,26 @@ void CTextRenderer::appendNotice(const std::string& text, const COverlayLayout& 
     layout.mapPairs(positions, firstGlyph, Anchor::Start, Anchor::End);
 }
 
-void CTextRenderer::draw(CGlState& state, const CDebugInfo& info, bool blendPanels, int width, int height)
+void CTextRenderer::draw(CGlState& state, const CDebugInfo& info, bool blendPanels, int width, int height,
+                         int topBand)
 {
     const COverlayLayout layout(width, height);
     m_panelPositions.clear();
     m_glyphPositions.clear();
     m_glyphTexCoords.clear();
-    appendPanels(info, m_panelPositions, layout);
-    appendInfoTexts(info, m_glyphPositions, m_glyphTexCoords, layout);
+    appendPanels(info, m_panelPositions, layout, topBand);
+    appendInfoTexts(info, m_glyphPositions, m_glyphTexCoords, layout, topBand);
     drawLayer(state, width, height, PanelAlpha, blendPanels);
 }
 
 void CTextRenderer::drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height,
-                             const CDebugInfo* beside)
+                             const CDebugInfo* beside, int topBand)
 {
     m_panelPositions.clear();
     m_glyphPositions.clear();
     m_glyphTexCoords.clear();
     appendCard(lines, COverlayLayout(width, height), m_panelPositions, m_glyphPositions, m_glyphTexCoords,
-               beside);
+               beside, topBand);
     drawLayer(state, width, height, CardAlpha, true);
 }
 

@@ -38,12 +38,14 @@ public:
     // bound.
     // Panels and texts for info. With blendPanels false the panels are opaque black; the
     // text is blended either way.
+    // The value box sits below the `topBand` pixels along the window's top that the
+    // screen's own readouts take (the game's heads-up display).
     void draw(CGlState& state, const CDebugInfo& info, bool blendPanels,
-              int width = COverlayLayout::DesignWidth, int height = COverlayLayout::DesignHeight);
+              int width = COverlayLayout::DesignWidth, int height = COverlayLayout::DesignHeight, int topBand = 0);
     // The help card: the lines on a translucent panel in the middle of the window; with the
     // debug display `beside` it (null when that is off), between the display's panels.
     void drawCard(CGlState& state, const std::vector<std::string>& lines, int width, int height,
-                  const CDebugInfo* beside = nullptr);
+                  const CDebugInfo* beside = nullptr, int topBand = 0);
     // One line in large type on a translucent panel in the top left corner, below the
     // `topBand` pixels along the window's top that the screen's own readouts take.
     void drawNotice(CGlState& state, const std::string& text, int width, int height, int topBand = 0);
@@ -55,18 +57,19 @@ public:
                            std::vector<float>& texCoords);
 
     // The log band (height follows the maximum line count) and the value box (one row
-    // per value), as twelve position pairs.
+    // per value, below a top band of `topBand` window pixels), as twelve position pairs.
     static void appendPanels(const CDebugInfo& info, std::vector<float>& positions,
-                             const COverlayLayout& layout = DesignLayout);
+                             const COverlayLayout& layout = DesignLayout, int topBand = 0);
     // The log lines, oldest at the top of the band, then each key and value row.
     static void appendInfoTexts(const CDebugInfo& info, std::vector<float>& positions,
-                                std::vector<float>& texCoords, const COverlayLayout& layout = DesignLayout);
+                                std::vector<float>& texCoords, const COverlayLayout& layout = DesignLayout,
+                                int topBand = 0);
     // The help card's panel (six position pairs) and its lines, one below the other. With a
     // debug display beside it the card is centred in the room between the log band and the
     // value box when it fits there, so that neither hides the other; else in the middle.
     static void appendCard(const std::vector<std::string>& lines, const COverlayLayout& layout,
                            std::vector<float>& panel, std::vector<float>& positions,
-                           std::vector<float>& texCoords, const CDebugInfo* beside = nullptr);
+                           std::vector<float>& texCoords, const CDebugInfo* beside = nullptr, int topBand = 0);
     // A notice's panel (six position pairs) and its text, below a top band of `topBand`
     // window pixels.
     static void appendNotice(const std::string& text, const COverlayLayout& layout, std::vector<float>& panel,

@@ -36,6 +36,7 @@ static_assert(Key::U == GLFW_KEY_U);
 static_assert(Key::W == GLFW_KEY_W);
 static_assert(Key::Escape == GLFW_KEY_ESCAPE);
 static_assert(Key::Enter == GLFW_KEY_ENTER);
+static_assert(Key::Tab == GLFW_KEY_TAB);
 static_assert(Key::Right == GLFW_KEY_RIGHT);
 static_assert(Key::Left == GLFW_KEY_LEFT);
 static_assert(Key::Down == GLFW_KEY_DOWN);

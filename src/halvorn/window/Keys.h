@@ -32,6 +32,7 @@ constexpr int U = 85;
 constexpr int W = 87;
 constexpr int Escape = 256;
 constexpr int Enter = 257;
+constexpr int Tab = 258;
 constexpr int Right = 262;
 constexpr int Left = 263;
 constexpr int Down = 264;

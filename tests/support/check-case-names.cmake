@@ -1,0 +1,17 @@
+# Runs each test executable with --gtest_list_tests and fails naming every parameterised
+# case that lists as bytes ("GetParam() = 40-byte object <...>") instead of by its name.
+set(unnamed "")
+foreach(executable ${EXECUTABLES})
+    execute_process(COMMAND ${executable} --gtest_list_tests OUTPUT_VARIABLE listed RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(SEND_ERROR "${executable} --gtest_list_tests failed (${result})")
+    endif()
+    string(REGEX MATCHALL "[^\n]*-byte object <[^\n]*" dumps "${listed}")
+    foreach(dump ${dumps})
+        list(APPEND unnamed "${executable}: ${dump}")
+    endforeach()
+endforeach()
+if(unnamed)
+    list(JOIN unnamed "\n" text)
+    message(FATAL_ERROR "cases listed as bytes; give their case type a PrintTo that writes its name:\n${text}")
+endif()
