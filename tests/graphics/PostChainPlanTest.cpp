@@ -31,6 +31,12 @@ struct PlanCase
     std::vector<std::string> passes;
 };
 
+// The case's name, not its bytes, in --gtest_list_tests and failure messages.
+void PrintTo(const PlanCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const std::vector<std::string> Blur = {"depth of field downsample", "depth of field horizontal blur",
                                        "depth of field vertical blur"};
 const std::vector<std::string> Rays = {"god-ray mask", "god rays", "god rays", "god rays"};
