@@ -57,7 +57,12 @@ CLiveReload::CLiveReload(CResourceManager& resources) : m_resources(resources)
     if (!m_watcher.isWatching())
     {
         logMessage(LogSource, "live reload is off: " + m_watcher.getFailure(), ELogLevel::Warning);
+        return;
     }
+    // At once, not at the first frame: a file changed (or its folder removed) before that
+    // would otherwise go unheard.
+    m_knownFiles = m_resources.getLoadedFileCount();
+    watchLoadedFiles();
 }
 
 void CLiveReload::setWorld(const std::string& path, std::function<bool()> reload)
