@@ -4,6 +4,7 @@
 #include "halvorn/graphics/CTransformCache.h"
 #include "halvorn/graphics/FrameContext.h"
 #include "halvorn/graphics/FrameStats.h"
+#include "halvorn/graphics/IPostEffect.h"
 #include "halvorn/graphics/PostChainPlan.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/scene/CSceneQuery.h"
@@ -14,8 +15,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace halvorn
@@ -108,6 +113,86 @@ TEST_F(CPostProcessChainTest, TheFinalImageIsTheLastEffectThatRan)
     drawFrame(*m_camera);
     EXPECT_NE(chain.getFinalImage().get(), toneMapped) << "cel shading draws into a target of its own";
     EXPECT_EQ(chain.getFinalImage()->getWidth(), m_window->getWidth());
+}
+
+namespace
+{
+// Mixes the image so far with its negative by "amount": 1 inverts it.
+class CInvertEffect : public IPostEffect
+{
+public:
+    CInvertEffect(const char* name, ResourceId program) : m_name(name), m_program(program) {}
+    const char* getName() const override { return m_name; }
+    ResourceId getProgram() const override { return m_program; }
+    bool isEnabled(const CameraSettings&) const override { return m_enabled; }
+    void setUniforms(CShaderProgram& program) const override { program.setUniform("amount", 1.0f); }
+
+    bool m_enabled = true;
+
+private:
+    const char* m_name;
+    ResourceId m_program;
+};
+
+// The program file of an effect, written where the test can find it.
+std::string writeInvertProgram()
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("post_effect_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "invert.frag") << "#version 430 core\n#include \"post.glsl\"\n"
+                                             "uniform sampler2D scene_texture;\nuniform float amount;\n"
+                                             "out vec3 color;\nvoid main()\n{\n"
+                                             "    vec3 scene = texelHere(scene_texture);\n"
+                                             "    color = mix(scene, 1.0 - scene, amount);\n}\n";
+    std::ofstream(folder / "invert.ini") << "[vertex]\nfile=data/shader/screen_quad.vert\n[fragment]\nfile="
+                                         << (folder / "invert.frag").string() << "\n";
+    return (folder / "invert.ini").string();
+}
+
+bool isNegativeOf(const std::vector<std::uint8_t>& image, const std::vector<std::uint8_t>& of)
+{
+    for (std::size_t i = 0; i < image.size(); ++i)
+    {
+        if (i % 4 != 3 && std::abs(int(image[i]) + int(of[i]) - 255) > 1)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+// Effects of one's own run after the chain's passes, in the order added, each reading the
+// image before it; what the last one drew is what the display shows. A disabled effect, or
+// one whose program did not build, is left out and the image is as before.
+TEST_F(CPostProcessChainTest, EffectsOfOnesOwnRunLastInOrderAndWhatTheyDrawIsShown)
+{
+    const ResourceId program = m_resources->loadShaderProgram(writeInvertProgram());
+    ASSERT_NE(program, InvalidResourceId);
+    setSwitches(false, false, false, false, false);
+    drawFrame(*m_camera);
+    const std::vector<std::uint8_t> plain = windowPixels();
+    std::vector<std::string> passes = plannedPasses();
+
+    auto first = std::make_shared<CInvertEffect>("invert", program);
+    ASSERT_TRUE(m_renderer->addPostEffect(first));
+    passes.insert(passes.end() - 1, "invert");
+    EXPECT_EQ(chainPasses(), passes);
+    EXPECT_TRUE(isNegativeOf(windowPixels(), plain)) << "the display shows the effect's image";
+
+    auto second = std::make_shared<CInvertEffect>("invert again", program);
+    ASSERT_TRUE(m_renderer->addPostEffect(second));
+    ASSERT_TRUE(m_renderer->addPostEffect(std::make_shared<CInvertEffect>("no program", InvalidResourceId)));
+    passes.insert(passes.end() - 1, "invert again");
+    EXPECT_EQ(chainPasses(), passes);
+    EXPECT_EQ(windowPixels(), plain) << "the second reads what the first drew";
+
+    first->m_enabled = false;
+    passes.erase(std::find(passes.begin(), passes.end(), "invert"));
+    EXPECT_EQ(chainPasses(), passes);
+    EXPECT_TRUE(isNegativeOf(windowPixels(), plain));
+    EXPECT_FALSE(m_renderer->addPostEffect(nullptr));
 }
 
 TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)

@@ -51,6 +51,8 @@ public:
     const CShadowPass& getShadowPass() const { return m_lights.getShadowPass(); }
     const CLightPass& getLightPass() const { return m_lights; }
     const CPostProcessChain& getPostProcessChain() const { return m_post; }
+    // Effects of one's own run at the end of the post-processing chain (IPostEffect).
+    bool addPostEffect(std::shared_ptr<IPostEffect> effect) { return m_post.addEffect(std::move(effect)); }
 
 private:
     bool initGeometry(IResourceManager& resources);

@@ -367,6 +367,11 @@ bool CGraphicsSystem::toggleHelpCard()
     return m_helpCardShown;
 }
 
+bool CGraphicsSystem::addPostEffect(std::shared_ptr<IPostEffect> effect)
+{
+    return m_deferredRenderer && m_deferredRenderer->addPostEffect(std::move(effect));
+}
+
 void CGraphicsSystem::setFrameClock(std::function<double()> clock)
 {
     m_frameClock = clock ? std::move(clock) : &CGraphicsSystem::readWallClockSeconds;

@@ -52,6 +52,8 @@ public:
     void showNotice(const std::string& text) override;
     void setHelpCard(const std::vector<std::string>& lines) override;
     bool toggleHelpCard() override;
+    // Into the deferred renderer's chain; false before init has built it.
+    bool addPostEffect(std::shared_ptr<IPostEffect> effect) override;
 
     // Read-only views for the debug display, tests and the benchmark.
     bool isWireframe() const { return m_wireframe; }

@@ -4,6 +4,7 @@
 #include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/CTransformCache.h"
 #include "halvorn/graphics/FrameContext.h"
+#include "halvorn/graphics/IPostEffect.h"
 #include "halvorn/graphics/PostChainPlan.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CMesh.h"
@@ -84,8 +85,15 @@ const std::vector<const char*>& CPostProcessChain::getProgramFiles()
 
 std::vector<CPostProcessChain::Target*> CPostProcessChain::targets()
 {
-    return {&m_focused,     &m_vignetted, &m_toneMapped,  &m_celShaded,   &m_rayMask, &m_raysA, &m_raysB,
-            &m_bloomBright, &m_glow,      &m_flareSource, &m_flareGhosts, &m_flare,   &m_blurA, &m_blurB};
+    std::vector<Target*> all{&m_focused,     &m_vignetted, &m_toneMapped,  &m_celShaded,   &m_rayMask,
+                             &m_raysA,       &m_raysB,     &m_bloomBright, &m_glow,        &m_flareSource,
+                             &m_flareGhosts, &m_flare,     &m_blurA,       &m_blurB};
+    if (m_effectA.texture)
+    {
+        all.push_back(&m_effectA);
+        all.push_back(&m_effectB);
+    }
+    return all;
 }
 
 std::vector<const CTexture*> CPostProcessChain::getTargetTextures() const
@@ -405,8 +413,45 @@ void CPostProcessChain::postProcess(const FrameContext& frame, const CTexture& i
     const CTexture& vignetted = *vignette(focused, *rays).texture;
     const CTexture& glow = bloom(vignetted);
     const CTexture& glowAndFlare = lensFlare(vignetted, glow);
-    m_finalImage = celShading(toneMapping(vignetted, glowAndFlare)).texture;
+    m_finalImage = effects(celShading(toneMapping(vignetted, glowAndFlare))).texture;
     m_plan = nullptr;
+}
+
+bool CPostProcessChain::addEffect(std::shared_ptr<IPostEffect> effect)
+{
+    if (!effect)
+    {
+        return false;
+    }
+    // The finished image's format, so that an effect keeps what the display would show.
+    if (!m_effectA.texture && (!createTarget(m_effectA, 1, GL_RGBA8) || !createTarget(m_effectB, 1, GL_RGBA8)))
+    {
+        m_effectA = Target();
+        m_effectB = Target();
+        return false;
+    }
+    m_effects.push_back(std::move(effect));
+    return true;
+}
+
+const CPostProcessChain::Target& CPostProcessChain::effects(const Target& image)
+{
+    const Target* current = &image;
+    for (const std::shared_ptr<IPostEffect>& effect : m_effects)
+    {
+        // A program that did not build leaves the effect out, not the frame black.
+        if (!effect->isEnabled(m_frame->camera.getSettings()) ||
+            m_frame->resources.getShaderProgram(effect->getProgram()) == nullptr)
+        {
+            continue;
+        }
+        const Target& target = current == &m_effectA ? m_effectB : m_effectA;
+        runPass(effect->getName(), effect->getProgram(), target, {{UniformSceneTexture, current->texture.get()}},
+                "the image after an effect of the program's own",
+                [&effect](CShaderProgram& program) { effect->setUniforms(program); });
+        current = &target;
+    }
+    return *current;
 }
 
 bool CPostProcessChain::display(const FrameContext& frame, const DisplaySources& sources)

@@ -14,6 +14,7 @@ namespace halvorn
 
 class CShaderProgram;
 class CTexture;
+class IPostEffect;
 class IResourceManager;
 struct FrameContext;
 struct PostChainPlan;
@@ -64,6 +65,11 @@ public:
     // or image), and nothing was drawn.
     bool display(const FrameContext& frame, const DisplaySources& sources);
 
+    // Appends a pass of one's own, run after the chain's own passes (IPostEffect); the two
+    // images the effects draw into are made with the first. False for a null effect or when
+    // the images cannot be made.
+    bool addEffect(std::shared_ptr<IPostEffect> effect);
+
     const std::shared_ptr<CTexture>& getFinalImage() const { return m_finalImage; }
     // Every texture the chain draws into; for tests of their sizes.
     std::vector<const CTexture*> getTargetTextures() const;
@@ -108,6 +114,9 @@ private:
     // The glow (with the flare) added to the scene, tone-mapped.
     const Target& toneMapping(const CTexture& scene, const CTexture& glow);
     const Target& celShading(const Target& image);
+    // The effects of one's own, each from the image before it, drawing into the two
+    // effect targets in turn.
+    const Target& effects(const Target& image);
 
     // One pass into `target`: its scope, the target at its viewport, the program with its
     // inputs, the window size and what `uniforms` sets, the quad; then the target as the
@@ -146,6 +155,11 @@ private:
     // Quarter size.
     Target m_blurA;
     Target m_blurB;
+    // The effects of one's own and the window-sized images they draw into, made with the
+    // first effect added.
+    std::vector<std::shared_ptr<IPostEffect>> m_effects;
+    Target m_effectA;
+    Target m_effectB;
     // Read in place of the result of an effect that is switched off.
     std::unique_ptr<CTexture> m_black;
     std::shared_ptr<CTexture> m_finalImage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace halvorn
 class IResourceManager;
 class IScene;
 class ICamera;
+class IPostEffect;
 class IScreenOverlay;
 class IWindow;
 
@@ -50,6 +52,9 @@ public:
     // The help card's lines; the card is off at start and shown over the frame when on.
     virtual void setHelpCard(const std::vector<std::string>& lines) = 0;
     virtual bool toggleHelpCard() = 0;
+    /// Appends a post-processing pass of one's own to the deferred renderer's chain
+    /// (IPostEffect says how it runs); false when this graphics system runs none.
+    virtual bool addPostEffect(std::shared_ptr<IPostEffect> /*effect*/) { return false; }
 };
 
 } // namespace halvorn
