@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -190,6 +191,85 @@ TEST_F(ToolsProgramTest, InspectorOpensWithF1TakesTheKeysItIsGivenAndChangesTheF
     const Capture shut = capture(run, "shut");
     EXPECT_GT(panelChange(flown, shut), 10.0) << "the panel is still drawn";
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+}
+
+// Escape while a field of the panel is typed into ends the typing; Escape otherwise quits,
+// also while the panel has the keyboard.
+TEST_F(ToolsProgramTest, EscapeEndsATextEditInThePanelAndOtherwiseQuits)
+{
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/still.json", "--size", "1024x768"});
+    ASSERT_TRUE(run.waitUntilRunning());
+    ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector on"));
+    ASSERT_TRUE(run.click(200, 20));
+    // The point light's radius, made a text field by the click.
+    ASSERT_TRUE(run.click(148, 420));
+    sleepSeconds(1.0);
+    ASSERT_TRUE(run.tapKey("Escape"));
+    sleepSeconds(2.0);
+    EXPECT_TRUE(run.isRunning()) << "Escape ended the run instead of the typing";
+    EXPECT_EQ(run.logText().find("main loop ended"), std::string::npos);
+    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+    EXPECT_NE(run.logText().find("main loop ended: Escape pressed"), std::string::npos);
+}
+
+// The round trip of the inspector: an object selected in the frame and moved, a light's
+// radius changed, Save; the file changes in those two lines only, live reload takes it
+// without loading it again, and the saved world, started again, shows the same frame.
+TEST_F(ToolsProgramTest, InspectorEditsSaveOnlyTheirLinesAndTheSavedWorldShowsTheSameFrame)
+{
+    const std::vector<std::string> arguments{"--world", "data/world/still.json", "--size", "1024x768"};
+    Capture edited;
+    {
+        ProgramRun run(m_box.path(), {}, arguments);
+        ASSERT_TRUE(run.waitUntilRunning());
+        ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector on"));
+        // The crate, right of the panel.
+        ASSERT_TRUE(run.click(832, 384));
+        const std::string selected = "inspector: selected scene_objects[0] (data/mesh/demo_cube.obj)";
+        for (int i = 0; i < 100 && run.logText().find(selected) == std::string::npos; ++i)
+        {
+            sleepSeconds(0.1);
+        }
+        ASSERT_NE(run.logText().find(selected), std::string::npos) << run.logText();
+        // Its position's x, then the light's radius: a click makes each a text field.
+        using Keys = std::vector<std::string>;
+        for (const auto& [x, y, keys] :
+             {std::tuple<int, int, Keys>{60, 684, {"minus", "5"}}, {148, 420, {"6"}}})
+        {
+            ASSERT_TRUE(run.click(x, y));
+            sleepSeconds(1.0);
+            ASSERT_TRUE(run.holdKey("ctrl+a", 0.2));
+            for (const std::string& key : keys)
+            {
+                ASSERT_TRUE(run.tapKey(key));
+            }
+            ASSERT_TRUE(run.tapKey("Return"));
+            sleepSeconds(0.5);
+        }
+        ASSERT_TRUE(run.click(35, 598));
+        const std::string taken = "took data/world/still.json as saved, without loading it again";
+        for (int i = 0; i < 200 && run.logText().find(taken) == std::string::npos; ++i)
+        {
+            sleepSeconds(0.1);
+        }
+        EXPECT_NE(run.logText().find("saved data/world/still.json"), std::string::npos) << run.logText();
+        EXPECT_NE(run.logText().find(taken), std::string::npos) << run.logText();
+        EXPECT_EQ(run.logText().find("reloaded data/world/still.json"), std::string::npos);
+        ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector off"));
+        edited = capture(run, "round_trip_edited");
+        EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+    }
+    std::string expected = StillWorld;
+    expected.replace(expected.find("[-5.5, 0, 3.0]"), 14, "[-5, 0, 3.0]");
+    expected.replace(expected.find("\"radius\": 12.0"), 14, "\"radius\": 6");
+    EXPECT_EQ(m_box.readFile("data/world/still.json"), expected);
+
+    ProgramRun again(m_box.path(), {}, arguments);
+    ASSERT_TRUE(again.waitUntilRunning());
+    const Capture restarted = capture(again, "round_trip_restarted");
+    EXPECT_LT(edited.difference(restarted, 0, 0, edited.width, edited.height), 0.2)
+        << "the saved world does not show the frame it was saved from";
+    EXPECT_EQ(again.pressUntilExit("Escape", 60.0), 0);
 }
 
 // A crate in a material of its own, one plain colour, in the middle of the start view.

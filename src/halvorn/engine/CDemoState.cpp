@@ -108,6 +108,16 @@ void CDemoState::placeCameraAtStart()
 
 bool CDemoState::reloadWorld()
 {
+    return replaceWorld(nullptr);
+}
+
+bool CDemoState::loadWorldText(const std::string& text)
+{
+    return replaceWorld(&text);
+}
+
+bool CDemoState::replaceWorld(const std::string* text)
+{
     if (m_graphics == nullptr || m_resources == nullptr)
     {
         return false;
@@ -116,7 +126,8 @@ bool CDemoState::reloadWorld()
     std::vector<std::shared_ptr<IAnimationController>> animations;
     CSceneLoader loader(m_resources);
     WorldCamera start;
-    if (!loader.load(m_sceneFile, scene, animations, &start))
+    if (!(text != nullptr ? loader.loadText(*text, m_sceneFile, scene, animations, &start)
+                          : loader.load(m_sceneFile, scene, animations, &start)))
     {
         // Whatever was loaded before the fault goes; the last good world stays.
         animations.clear();

@@ -49,6 +49,9 @@ public:
     // On failure (logged by the loader) the old world goes on. The old scene stays with
     // the graphics system, which owns it.
     bool reloadWorld();
+    // The same from a text of the world file (the inspector's edits), the start view
+    // included; nothing is read from the file.
+    bool loadWorldText(const std::string& text);
     // Where the camera starts and Home takes it, as the world file says.
     const WorldCamera& getStartView() const { return m_start; }
     const std::string& getWorldFile() const { return m_sceneFile; }
@@ -61,6 +64,8 @@ public:
 private:
     // On screen for a moment, and in the log.
     void announce(const std::string& change);
+    // A new scene from the file, or from the text when given, in the old one's place.
+    bool replaceWorld(const std::string* text);
     // Puts the camera at the start view with its lens, at the window's aspect.
     void placeCameraAtStart();
 

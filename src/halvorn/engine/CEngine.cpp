@@ -7,10 +7,11 @@
 #include "halvorn/base/StopSignals.h"
 #include "halvorn/base/Version.h"
 #include "halvorn/engine/CDemoState.h"
-#include "halvorn/engine/CModelViewerState.h"
 #include "halvorn/engine/CInspector.h"
 #include "halvorn/engine/CKeyRepeatGuard.h"
 #include "halvorn/engine/CLiveReload.h"
+#include "halvorn/engine/CModelViewerState.h"
+#include "halvorn/engine/CWorldEditor.h"
 #include "halvorn/engine/GameModes.h"
 #include "halvorn/engine/HelpCard.h"
 #include "halvorn/engine/HotKeys.h"
@@ -120,6 +121,7 @@ CEngine::~CEngine()
     m_ownStates.clear();
     m_liveReload.reset();
     m_inspector.reset();
+    m_worldEditor.reset();
     m_services.shutdown();
 }
 
@@ -343,7 +345,16 @@ void CEngine::run()
     m_liveReload = std::make_unique<CLiveReload>(*m_services.getResourceManager());
     if (m_demo != nullptr)
     {
-        m_liveReload->setWorld(m_demo->getWorldFile(), [this] { return m_demo->reloadWorld(); });
+        CResourceManager& resources = *m_services.getResourceManager();
+        m_worldEditor = std::make_unique<CWorldEditor>(
+            m_demo->getWorldFile(), resources,
+            CWorldEditor::Host{[this] { return m_demo->getScene(); },
+                               [this](const std::string& text) { return m_demo->loadWorldText(text); }});
+        m_worldEditor->open();
+        m_worldEditor->setSaveListener([this](const std::string& path, const std::string& text)
+                                       { m_liveReload->expectWrite(path, text); });
+        m_inspector->setWorldEditor(m_worldEditor.get(), &resources);
+        m_liveReload->setWorld(m_demo->getWorldFile(), [this] { return reloadDemoWorld(); });
     }
     if (m_viewer != nullptr)
     {
@@ -417,6 +428,25 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
         }
     }
     return screenshot;
+}
+
+bool CEngine::reloadDemoWorld()
+{
+    if (m_worldEditor && m_worldEditor->hasUnsavedEdits())
+    {
+        logMessage(
+            LogSource,
+            m_demo->getWorldFile() +
+                " changed on disk: the world stays as the inspector edited it (Save asks before it writes)",
+            ELogLevel::Warning);
+        return true;
+    }
+    const bool reloaded = m_demo->reloadWorld();
+    if (reloaded && m_worldEditor)
+    {
+        m_worldEditor->open();
+    }
+    return reloaded;
 }
 
 bool CEngine::isFileInUse(const std::string& path) const

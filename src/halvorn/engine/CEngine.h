@@ -17,6 +17,7 @@ class CDemoState;
 class CModelViewerState;
 class CInspector;
 class CLiveReload;
+class CWorldEditor;
 class CKeyRepeatGuard;
 class IGameState;
 
@@ -101,6 +102,9 @@ private:
     // F1, F7 and F11: the inspector panel, hiding the messages of changed files, and the
     // frame dossier.
     void runToolKey(int key);
+    // Live reload's change of the demo's world: loaded again, unless the inspector holds
+    // edits of it that are not saved (those are kept, and Save then asks first).
+    bool reloadDemoWorld();
     // Whether a scene still draws what was read from the file (live reload asks).
     bool isFileInUse(const std::string& path) const;
 
@@ -109,6 +113,8 @@ private:
     // Made when the loop starts; goes before the services, while the GL context lives.
     std::unique_ptr<CInspector> m_inspector;
     std::unique_ptr<CLiveReload> m_liveReload;
+    // The demo's world as the inspector edits it.
+    std::unique_ptr<CWorldEditor> m_worldEditor;
     // The demo's state (owned by the game system), whose world live reload loads again.
     CDemoState* m_demo = nullptr;
     CModelViewerState* m_viewer = nullptr;

@@ -1,5 +1,7 @@
 #include "halvorn/engine/CInspector.h"
 
+#include "halvorn/engine/CWorldEditor.h"
+
 #include "halvorn/graphics/CDeferredRenderer.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/CPassTimeline.h"
@@ -152,6 +154,7 @@ void CInspector::draw()
     ImGui::NewFrame();
     if (m_open)
     {
+        drawSelection();
         drawPanel();
     }
     drawMessages();
@@ -165,7 +168,20 @@ void CInspector::draw()
 
     if (m_open)
     {
-        m_input.setKeyboardTaken(m_panelHasKeyboard || ImGui::GetIO().WantCaptureKeyboard, Key::F1);
+        const ImGuiIO& io = ImGui::GetIO();
+        const bool escapeDown = ImGui::IsKeyDown(Key::Escape);
+        if (m_textEditLastFrame && escapeDown)
+        {
+            m_escapeEndsEdit = true;
+        }
+        if (!escapeDown)
+        {
+            m_escapeEndsEdit = false;
+        }
+        m_textEditLastFrame = io.WantTextInput;
+        const bool passEscape = !io.WantTextInput && !m_escapeEndsEdit;
+        m_input.setKeyboardTaken(m_panelHasKeyboard || io.WantCaptureKeyboard, Key::F1,
+                                 passEscape ? Key::Escape : -1);
         m_input.setMouseTaken(true);
     }
     else
@@ -182,11 +198,17 @@ void CInspector::drawPanel()
                              ImGuiCond_FirstUseEver);
     bool open = true;
     const bool shown = ImGui::Begin("Inspector (F1)", &open, ImGuiWindowFlags_NoFocusOnAppearing);
-    // A click into the panel gives it the keyboard until a click into the frame outside it.
+    // A click into the panel gives it the keyboard until a click into the frame outside it,
+    // which selects the object there.
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left))
     {
         m_panelHasKeyboard = ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows |
                                                     ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+        if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup |
+                                    ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+        {
+            pickAt(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y);
+        }
     }
     if (shown)
     {
@@ -194,7 +216,15 @@ void CInspector::drawPanel()
         // the controls above it keep their places.
         drawFrameTimes();
         drawCamera();
-        drawLights();
+        if (m_editor != nullptr && m_editor->isOpen())
+        {
+            drawEditedLights();
+            drawWorld();
+        }
+        else
+        {
+            drawLights();
+        }
         drawCulling();
         drawPassTimes();
     }
@@ -341,7 +371,7 @@ void CInspector::drawLights()
         }
         ImGui::PushID(i);
         ImGui::Text("point light %d at %.1f %.1f %.1f", i, position.x, position.y, position.z);
-        bool changed = ImGui::ColorEdit3("colour", glm::value_ptr(color), ImGuiColorEditFlags_Float);
+        bool changed = ImGui::ColorEdit3("color", glm::value_ptr(color), ImGuiColorEditFlags_Float);
         changed = ImGui::DragFloat("radius", &radius, 0.1f, 0.0f, 1000.0f) || changed;
         changed = ImGui::DragFloat("intensity", &intensity, 0.01f, 0.0f, 100.0f) || changed;
         changed = ImGui::Checkbox("casts shadow", &shadow) || changed;
@@ -363,7 +393,7 @@ void CInspector::drawLights()
         }
         ImGui::PushID(MaxLightsListed + i);
         ImGui::Text("directional light %d towards %.2f %.2f %.2f", i, direction.x, direction.y, direction.z);
-        bool changed = ImGui::ColorEdit3("colour", glm::value_ptr(color), ImGuiColorEditFlags_Float);
+        bool changed = ImGui::ColorEdit3("color", glm::value_ptr(color), ImGuiColorEditFlags_Float);
         changed = ImGui::DragFloat("intensity", &intensity, 0.01f, 0.0f, 100.0f) || changed;
         changed = ImGui::Checkbox("casts shadow", &shadow) || changed;
         if (changed)

@@ -12,6 +12,8 @@ namespace halvorn
 class CGlfwInputProvider;
 class CGlfwWindow;
 class CGraphicsSystem;
+class CWorldEditor;
+class IResourceManager;
 
 // The inspector panel (F1), drawn with Dear ImGui over the finished frame beside the
 // debug display: GPU time per pass as bars and numbers, the frame-time history, the
@@ -40,8 +42,16 @@ public:
     void setMessages(std::vector<FileMessage> lines);
     const std::vector<FileMessage>& getMessages() const { return m_messages; }
 
+    // The demo's world, to select, edit and save from the panel (none in the game: the
+    // panel then edits the lights of the scene shown, for the run only).
+    void setWorldEditor(CWorldEditor* editor, IResourceManager* resources);
+    // The scene object selected by a click into the frame, or -1.
+    int getSelectedObject() const { return m_selectedObject; }
+
     // Draws the panel and the messages over the back buffer; after the frame is drawn and
-    // before the swap. Then gives the keyboard to the panel when it has the focus.
+    // before the swap. Then gives the keyboard to the panel when it has the focus, and
+    // Escape with it unless a text field of the panel is being typed into: there Escape
+    // ends the typing.
     void draw();
 
 private:
@@ -56,6 +66,15 @@ private:
     void drawLights();
     void drawMessages();
     void releaseInput();
+    // The world editor's parts of the panel (CInspectorWorld.cpp).
+    void drawWorld();
+    void drawEditedLights();
+    void drawSaveConfirmation();
+    void save(bool overwrite);
+    // Selects the object under the window point of a click into the frame.
+    void pickAt(float x, float y);
+    // Brackets around the selected object, in the frame.
+    void drawSelection();
 
     CGlfwWindow& m_window;
     CGlfwInputProvider& m_input;
@@ -66,6 +85,16 @@ private:
     // The mouse was captured when the panel opened, and is captured again when it closes.
     bool m_recaptureMouse = false;
     std::vector<FileMessage> m_messages;
+    CWorldEditor* m_editor = nullptr;
+    IResourceManager* m_resources = nullptr;
+    int m_selectedObject = -1;
+    // What the last save, undo or refused edit said, under the world's buttons.
+    std::string m_worldStatus;
+    bool m_askOverwrite = false;
+    // A text field was being typed into in the last frame, and Escape, pressed to end it,
+    // is still down: it is not passed on to quit.
+    bool m_textEditLastFrame = false;
+    bool m_escapeEndsEdit = false;
     std::array<float, FrameHistory> m_frameMilliseconds{};
     std::size_t m_frameCount = 0;
 };

@@ -158,10 +158,11 @@ void CGlfwInputProvider::pollEvents()
     glfwPollEvents();
 }
 
-void CGlfwInputProvider::setKeyboardTaken(bool taken, int keptKey)
+void CGlfwInputProvider::setKeyboardTaken(bool taken, int keptKey, int alsoKept)
 {
     m_keyboardTaken = taken;
     m_keptKey = keptKey;
+    m_alsoKept = alsoKept;
 }
 
 void CGlfwInputProvider::setMouseTaken(bool taken)
@@ -171,7 +172,7 @@ void CGlfwInputProvider::setMouseTaken(bool taken)
 
 bool CGlfwInputProvider::isKeyTaken(int key) const
 {
-    return m_keyboardTaken && key != m_keptKey;
+    return m_keyboardTaken && key != m_keptKey && key != m_alsoKept;
 }
 
 // Listeners may add or remove listeners while handling an event (a state switch on a

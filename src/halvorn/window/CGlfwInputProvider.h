@@ -32,9 +32,9 @@ public:
 
     // A tool drawn over the frame (the inspector) takes the keyboard while it has the
     // keyboard focus, and the mouse while it is open. Listeners then hear nothing of
-    // what is taken and isKeyPressed answers false, except for the kept key (the tool's
-    // own key, so that it can be closed).
-    void setKeyboardTaken(bool taken, int keptKey = -1);
+    // what is taken and isKeyPressed answers false, except for the kept keys (the tool's
+    // own key, so that it can be closed, and one more: Escape, to quit).
+    void setKeyboardTaken(bool taken, int keptKey = -1, int alsoKept = -1);
     void setMouseTaken(bool taken);
     bool isKeyboardTaken() const { return m_keyboardTaken; }
 
@@ -52,6 +52,7 @@ private:
     bool m_keyboardTaken = false;
     bool m_mouseTaken = false;
     int m_keptKey = -1;
+    int m_alsoKept = -1;
     // Reused snapshot of the listeners for one dispatch, so events do not allocate.
     std::vector<IInputListener*> m_dispatching;
     // Keys whose press began during the last poll; a key polled only once a frame would
