@@ -1,12 +1,19 @@
 #include "halvorn/engine/StartupFileMembers.h"
+#include "halvorn/resource/CResourceManager.h"
 #include "halvorn/resource/ResourceFileMembers.h"
+#include "halvorn/scene/CSceneLoader.h"
+#include "halvorn/scene/IAnimationController.h"
 #include "halvorn/scene/WorldFileMembers.h"
+#include "support/CLogCapture.h"
+#include "support/CRecordingScene.h"
 #include "tools/capture/ViewList.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +116,35 @@ TEST(FileReferenceTest, DocumentsEveryMemberTheReadersKnow)
     for (const auto& [id, text] : documented)
     {
         ADD_FAILURE() << ReferenceFile << " documents " << id << ", which no reader has";
+    }
+}
+
+// Every example world loads without a word (every member it holds does something, every
+// file it names loads), is named in the reference, and is a golden view of its own.
+TEST(FileReferenceTest, ExampleWorldsLoadCleanAndAreDocumentedAndViewed)
+{
+    const std::string reference = readText(ReferenceFile);
+    const std::string views = readText("tests/golden/views.json");
+    std::vector<std::string> examples;
+    for (const auto& entry : std::filesystem::directory_iterator("data/world/examples"))
+    {
+        examples.push_back(entry.path().string());
+    }
+    EXPECT_GE(examples.size(), 6u);
+    for (const std::string& world : examples)
+    {
+        CLogCapture log;
+        CResourceManager resources;
+        CRecordingScene scene;
+        std::vector<std::shared_ptr<IAnimationController>> animations;
+        WorldCamera camera;
+        EXPECT_TRUE(CSceneLoader(&resources).load(world, &scene, animations, &camera)) << world;
+        EXPECT_TRUE(log.m_lines.empty()) << world << ": " << log.m_lines.front();
+        EXPECT_FALSE(scene.m_objects.empty()) << world;
+        EXPECT_NE(reference.find("`" + world + "`"), std::string::npos)
+            << world << " is not in " << ReferenceFile;
+        EXPECT_NE(views.find("\"world\": \"" + world + "\""), std::string::npos)
+            << world << " is no golden view";
     }
 }
 
