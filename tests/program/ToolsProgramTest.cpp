@@ -234,7 +234,7 @@ TEST_F(ToolsProgramTest, InspectorEditsSaveOnlyTheirLinesAndTheSavedWorldShowsTh
         // Its position's x, then the light's radius: a click makes each a text field.
         using Keys = std::vector<std::string>;
         for (const auto& [x, y, keys] :
-             {std::tuple<int, int, Keys>{60, 684, {"minus", "5"}}, {148, 420, {"6"}}})
+             {std::tuple<int, int, Keys>{60, 701, {"minus", "5"}}, {148, 420, {"6"}}})
         {
             ASSERT_TRUE(run.click(x, y));
             sleepSeconds(1.0);

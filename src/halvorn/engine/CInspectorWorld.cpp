@@ -203,10 +203,8 @@ void CInspector::drawWorld()
     ImGui::SameLine();
     ImGui::TextUnformatted(m_editor->hasUnsavedEdits() ? "unsaved edits" : "as saved");
     drawSaveConfirmation();
-    if (!m_worldStatus.empty())
-    {
-        ImGui::TextWrapped("%s", m_worldStatus.c_str());
-    }
+    // Always a line, so that the controls below keep their places whatever it says.
+    ImGui::TextWrapped("%s", m_worldStatus.empty() ? " " : m_worldStatus.c_str());
 
     WorldObjectValues values;
     if (m_selectedObject < 0 || !m_editor->getObject(m_selectedObject, values))
