@@ -33,8 +33,8 @@ struct DataFolderCandidate
 /// The places data is looked for, in order: the folder given with `--data` (when given),
 /// the folder in HALVORN_DATA (when set), data/ in the working directory, the data of the
 /// installed package the program was built against (registerInstalledDataFolder), the
-/// installed data beside the running program (<prefix>/share/halvorn/data for
-/// <prefix>/bin), the installed data of the prefix the engine was built for, and the
+/// installed data beside the running program (`<prefix>/share/halvorn/data` for
+/// `<prefix>/bin`), the installed data of the prefix the engine was built for, and the
 /// source tree's data/.
 std::vector<DataFolderCandidate> dataFolderCandidates(const std::optional<std::string>& commandLineFolder);
 
@@ -58,6 +58,7 @@ bool setUpDataFolders(const std::optional<std::string>& commandLineFolder, std::
 /// Sets the folders "data/..." paths are looked for in, in order; none (the default) reads
 /// every path as written.
 void setDataFolders(std::vector<std::string> folders);
+/// The folders setDataFolders set, in order.
 const std::vector<std::string>& getDataFolders();
 
 /// The file to open for `path`: for a path starting with "data/" while data folders are

@@ -50,7 +50,7 @@ public:
     /// The whole program: reads the engine's command line (`--help` for the options),
     /// starts with data/startup.ini under it, runs until Escape, the window's close button,
     /// `--frames` or the states end it, and returns the exit code for main: 0 after a run
-    /// (or --help, --version, a start ended by a stop signal), 1 when the start or a
+    /// (or `--help`, `--version`, a start ended by a stop signal), 1 when the start or a
     /// `--save-frame` fails, 2 for a command line that cannot be followed. Errors are said
     /// on standard error and in the log, prefixed with the program's name.
     int runProgram(int argc, const char* const argv[]);
@@ -58,9 +58,10 @@ public:
     /// Registers a game state of the program's own under `name`; call before init (or
     /// runProgram). With states of its own, init starts them, entering the first one added
     /// (or the one setFirstState names), instead of the demo or the game; the command
-    /// line's --demo, --game and --world are then refused. A state that finishes names the
-    /// state entered next; "exit" (or any name no state has) ends the run.
+    /// line's `--demo`, `--game`, `--world` and `--view` are then refused. A state that
+    /// finishes names the state entered next; "exit" (or any name no state has) ends the run.
     void addState(const std::string& name, std::unique_ptr<IGameState> state);
+    /// The state of the program's own entered first; the first one added when not set.
     void setFirstState(const std::string& name) { m_firstState = name; }
     /// The window's title, over the startup file's; call before init.
     void setWindowTitle(const std::string& title) { m_windowTitle = title; }
@@ -71,36 +72,40 @@ public:
     /// Options that override the startup file's settings; call before init (runProgram
     /// reads them from its arguments).
     void setCommandLine(const CommandLine& commandLine) { m_commandLine = commandLine; }
-    // A stop signal (watchStopSignals) that arrives during init ends it at its next step:
-    // false, with the line "start stopped: SIGTERM received" logged.
+    /// A stop signal (watchStopSignals) that arrives during init ends it at its next step:
+    /// false, with the line "start stopped: SIGTERM received" logged.
     bool init(const char* configFile) override;
-    // Whether init returned false because a stop signal asked it to.
+    /// Whether init returned false because a stop signal asked it to.
     bool wasStartStopped() const { return m_startStopped; }
+    /// The frame loop, until Escape, the window's close button, a stop signal, `--frames`
+    /// or the states end it; the hot keys act between frames.
     void run() override;
 
-    // Creates the window once; true when the engine has one afterwards.
+    /// Creates the window once; true when the engine has one afterwards.
     bool createWindow(int width, int height, const std::string& title);
-    // Fill a fresh game-state registry with the mode's states and start it.
+    /// The demo: a fresh game-state registry with its state over the world file, started.
     bool setupDemo(const std::string& sceneFile);
+    /// The model viewer over the model file, started in a fresh registry.
     bool setupViewer(const std::string& modelFile);
+    /// The game's states in a fresh registry, started at the loading screen.
     bool setupGame(const std::string& gameFile);
 
 private:
-    // True (once logged) when a stop signal has arrived during the start.
+    /// True (once logged) when a stop signal has arrived during the start.
     bool startStopped();
-    // A fresh registry with the program's own states, started at the first.
+    /// A fresh registry with the program's own states, started at the first.
     bool setupOwnStates();
-    // --save-frame: the frame drawn, before the swap; a failure is logged and ends the
-    // program with 1.
+    /// --save-frame: the frame drawn, before the swap; a failure is logged and ends the
+    /// program with 1.
     void saveLastFrame(const std::string& path, int frame);
-    // Starts the registry filled by setupDemo or setupGame with the built services.
+    /// Starts the registry filled by setupDemo or setupGame with the built services.
     bool startGameSystem(const std::string& firstState);
-    // Runs the keys pressed since the last frame (and F12 again while held, its guard
-    // counted down by dt); true when F12 fired.
+    /// Runs the keys pressed since the last frame (and F12 again while held, its guard
+    /// counted down by dt); true when F12 fired.
     bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
     void drawFrame(bool screenshot);
-    // F1, F7 and F11: the inspector panel, hiding the messages of changed files, and the
-    // frame dossier.
+    /// F1, F7 and F11: the inspector panel, hiding the messages of changed files, and the
+    /// frame dossier.
     void runToolKey(int key);
     // Live reload's change of the demo's world: loaded again, unless the inspector holds
     // edits of it that are not saved (those are kept, and Save then asks first).
@@ -108,9 +113,9 @@ private:
     // Whether a scene still draws what was read from the file (live reload asks).
     bool isFileInUse(const std::string& path) const;
 
-    // The destructor releases the game system first, then the services.
+    /// The destructor releases the game system first, then the services.
     std::shared_ptr<CGameSystem> m_gameSystem;
-    // Made when the loop starts; goes before the services, while the GL context lives.
+    /// Made when the loop starts; goes before the services, while the GL context lives.
     std::unique_ptr<CInspector> m_inspector;
     std::unique_ptr<CLiveReload> m_liveReload;
     // The demo's world as the inspector edits it.
@@ -121,11 +126,11 @@ private:
     CEngineServices m_services;
     CommandLine m_commandLine;
     bool m_startStopped = false;
-    // The program's own states, until init hands them to the registry.
+    /// The program's own states, until init hands them to the registry.
     std::vector<std::pair<std::string, std::unique_ptr<IGameState>>> m_ownStates;
     std::string m_firstState;
     std::string m_windowTitle;
-    // Set by run when a frame asked for could not be saved: runProgram then ends with 1.
+    /// Set by run when a frame asked for could not be saved: runProgram then ends with 1.
     bool m_runFailed = false;
     bool m_gameMode = false;
 };

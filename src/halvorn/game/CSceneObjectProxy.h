@@ -11,27 +11,33 @@ namespace halvorn
 class CSceneObjectPool;
 class IScene;
 
-// A write-through handle on one scene object: every setter re-reads the whole record,
-// changes its one field and writes the record back, so changes made to the record by
-// others are kept.
+/// A write-through handle on one scene object: every setter re-reads the whole record,
+/// changes its one field and writes the record back, so changes made to the record by
+/// others are kept.
 class CSceneObjectProxy
 {
 public:
-    // Unlinked (it only keeps its own fields) when scene is null or index is -1. A proxy
-    // from a pool hands its scene object back to the pool when it is destroyed.
+    /// Unlinked (it only keeps its own fields) when scene is null or index is -1. A proxy
+    /// from a pool hands its scene object back to the pool when it is destroyed.
     CSceneObjectProxy(IScene* scene, int index, CSceneObjectPool* pool = nullptr);
     ~CSceneObjectProxy();
     CSceneObjectProxy(const CSceneObjectProxy&) = delete;
     CSceneObjectProxy& operator=(const CSceneObjectProxy&) = delete;
 
+    /// Moves the scene object.
     void setPosition(const glm::vec3& position);
-    // Euler angles in radians, turned into a quaternion as glm does.
+    /// Euler angles in radians, turned into a quaternion as glm does.
     void setRotation(const glm::vec3& eulerAngles);
+    /// Scales the scene object per axis.
     void setScale(const glm::vec3& scale);
+    /// Shows or hides the scene object.
     void setVisible(bool visible);
+    /// Draws the scene object with another material.
     void setMaterial(ResourceId material);
 
+    /// Whether it writes through to a scene object.
     bool isLinked() const { return m_linked; }
+    /// The scene object's index in its scene, or -1.
     int getIndex() const { return m_index; }
 
 private:

@@ -8,7 +8,7 @@ enum class EPrimitiveType
     Points = 1,
     Lines = 2,
     Triangles = 3,
-    // A mesh no loader has filled; the GPU side refuses to upload it.
+    /// A mesh no loader has filled; the GPU side refuses to upload it.
     Undefined = 4,
 };
 

@@ -14,43 +14,44 @@ class IControllableCamera;
 class IInputProvider;
 class IWindowEvents;
 
-// Demo-mode flying: held keys move and turn the camera each frame, the mouse looks
-// around, and single key presses cycle the camera's rendering settings.
+/// Demo-mode flying: held keys move and turn the camera each frame, the mouse looks
+/// around, and single key presses cycle the camera's rendering settings.
 class CFreeFlightCameraController : public IInputListener, public IGlfwWindowListener
 {
 public:
     CFreeFlightCameraController() = default;
-    // Unregisters from the input provider and the window, which must still exist.
+    /// Unregisters from the input provider and the window, which must still exist.
     ~CFreeFlightCameraController() override;
     CFreeFlightCameraController(const CFreeFlightCameraController&) = delete;
     CFreeFlightCameraController& operator=(const CFreeFlightCameraController&) = delete;
 
+    /// The camera the keys and the mouse steer (shared with whoever draws through it).
     void setCamera(std::shared_ptr<IControllableCamera> camera);
-    // Moves the registration from the old provider to the new one (null: none).
+    /// Moves the registration from the old provider to the new one (null: none).
     void setInputProvider(IInputProvider* provider);
-    // Registers for size changes, so the camera's aspect ratio follows the window, and
-    // watches the mouse capture so that capturing it again does not jerk the view.
+    /// Registers for size changes, so the camera's aspect ratio follows the window, and
+    /// watches the mouse capture so that capturing it again does not jerk the view.
     void setWindow(IWindowEvents* window);
-    // Told each change a key makes to the camera's settings, in words ("fog: linear").
+    /// Told each change a key makes to the camera's settings, in words ("fog: linear").
     void setAnnouncer(std::function<void(const std::string&)> announcer)
     {
         m_announcer = std::move(announcer);
     }
-    // Takes the next mouse event only as the reference position (for a caller that
-    // moves the cursor, e.g. when capturing the mouse without a window set here).
+    /// Takes the next mouse event only as the reference position (for a caller that
+    /// moves the cursor, e.g. when capturing the mouse without a window set here).
     void resetMouseReference() { m_hasMouseReference = false; }
 
-    // Keyboard movement and turning for one frame; nothing without camera or provider.
+    /// Keyboard movement and turning for one frame; nothing without camera or provider.
     void update(float dt);
 
     void onKeyEvent(EKeyEventType type, int key) override;
     void onMouseMoveEvent(int x, int y) override;
     void onMouseButtonEvent(EMouseButtonEventType type, int button) override;
-    // A zero size (a minimised window) is ignored.
+    /// A zero size (a minimised window) is ignored.
     void onFramebufferResize(int width, int height) override;
 
 private:
-    // The cursor jumps without the user: events only set the reference for a few frames.
+    /// The cursor jumps without the user: events only set the reference for a few frames.
     void settleMouse();
     void moveByKeys(float step);
     void turnByKeys(float angle);

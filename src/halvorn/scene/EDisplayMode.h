@@ -3,9 +3,9 @@
 namespace halvorn
 {
 
-// What the deferred renderer shows in the window: the finished image or one of the
-// buffers behind it. The values are the order of the buffers' list (the capture views
-// name them by number); R in the demo steps through them in its own order.
+/// What the deferred renderer shows in the window: the finished image or one of the
+/// buffers behind it. The values are the order of the buffers' list (the capture views
+/// name them by number); R in the demo steps through them in its own order.
 enum class EDisplayMode
 {
     FinalImage = 0,

@@ -5,7 +5,7 @@
 namespace halvorn
 {
 
-// What a mouse button did, mapped from GLFW_PRESS / GLFW_RELEASE.
+/// What a mouse button did, mapped from GLFW_PRESS / GLFW_RELEASE.
 enum class EMouseButtonEventType : std::int32_t
 {
     Pressed = 0,
