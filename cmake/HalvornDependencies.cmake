@@ -25,6 +25,9 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 # Dear ImGui with its GLFW and OpenGL 3 back ends, for the inspector panel.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# glTF 2.0 files are parsed by tinygltf; JPEG images in them decode through stb_image.
+halvorn_find_dependency(TinyGLTF)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # lodepng comes without a CMake or pkg-config file.
 if(NOT TARGET lodepng::lodepng)
     find_path(LODEPNG_INCLUDE_DIR lodepng.h REQUIRED)

@@ -51,6 +51,11 @@ TEST_F(ModelProgramTest, TheViewerShowsEachModelAndEndsWithTheReasonForOneItCann
         {"groups.obj", 0,
          {"showing " + Models + "groups.obj: 1 part", "groups.obj: 1 line and point elements (\"l\", \"p\") are left out"}},
         {"concave.obj", 0, {"showing " + Models + "concave.obj: 1 part"}},
+        {"hierarchy.gltf", 0, {"showing " + Models + "hierarchy.gltf: 3 parts"}},
+        {"box.glb", 0, {"showing " + Models + "box.glb: 1 part"}},
+        {"broken.gltf", 1,
+         {Models + "broken.gltf: mesh 0 primitive 0 positions (accessor 0) holds 48 elements, which do not fit",
+          "viewer setup failed: model file " + Models + "broken.gltf"}},
         {"missing.obj", 1, {Models + "missing.obj: cannot be opened", "viewer setup failed: model file " + Models}},
         {"groups.ob", 1, {"a mesh must be a Wavefront file ending in \".obj\""}},
     };

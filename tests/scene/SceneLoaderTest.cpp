@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -330,6 +331,52 @@ TEST_F(SceneLoaderTest, LoadsEveryRecordWithItsValues)
     m_scene.getAmbientLight(color, intensity);
     EXPECT_EQ(color, glm::vec3(0.2f, 0.3f, 0.4f));
     EXPECT_EQ(intensity, 1.0f);
+}
+
+TEST_F(SceneLoaderTest, AGltfFilePlacesOnePartPerTrianglePrimitiveAtTheEntrysTransform)
+{
+    // The node tree of the smoke test's models: three parts, each with its own material.
+    const std::string gltf = R"("tests/program/models/hierarchy.gltf")";
+    const std::string spin = R"([{"type": "rotation", "rotation": [0, 1, 0]}])";
+    struct Case
+    {
+        const char* what;
+        std::string entry;
+        int objects;
+        bool sharedMaterial;
+    };
+    const Case cases[] = {
+        {"own materials", object({{"mesh", gltf}, {"material", ""}, {"animations", spin}}), 3, false},
+        {"one material file for every part", object({{"mesh", gltf}}), 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_scene = CScene(nullptr);
+        m_animations.clear();
+        ASSERT_TRUE(load(write("gltf", world(R"("scene_objects": [)" + c.entry + "]")))) << c.what;
+        ASSERT_EQ(objectCount(), c.objects) << c.what;
+        std::set<ResourceId> meshes, materials;
+        for (int i = 0; i < c.objects; ++i)
+        {
+            ResourceId mesh, material;
+            glm::vec3 position, scale;
+            glm::quat rotation;
+            bool visible;
+            ASSERT_TRUE(m_scene.getSceneObject(i, mesh, material, position, rotation, scale, visible));
+            EXPECT_EQ(position, glm::vec3(1, 2, 3)) << c.what;
+            meshes.insert(mesh);
+            materials.insert(material);
+        }
+        EXPECT_EQ(meshes.size(), 3u) << c.what;
+        EXPECT_EQ(materials.size(), c.sharedMaterial ? 1u : 3u) << c.what;
+        // Every part turns with the entry's animation.
+        EXPECT_EQ(m_animations.size(), std::string(c.what) == "own materials" ? 3u : 0u) << c.what;
+    }
+    // An OBJ mesh still needs its material.
+    EXPECT_FALSE(load(write("obj", world(R"("scene_objects": [)" + object({{"material", ""}}) + "]"))));
+    ASSERT_FALSE(loaderLines().empty());
+    EXPECT_NE(loaderLines().back().find("scene_objects[0].material: missing"), std::string::npos)
+        << loaderLines().back();
 }
 
 TEST_F(SceneLoaderTest, FailedLoadKeepsWhatCameBeforeIt)

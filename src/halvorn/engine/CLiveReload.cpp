@@ -149,8 +149,11 @@ void CLiveReload::reload(const std::string& path)
     // What is still wrong in the file is said again.
     forgetFileWarnings(path);
     CProblemCollector problems;
+    const std::size_t rebuilds = m_resources.getModelSceneRebuilds();
     bool ok = m_resources.reloadFile(path);
-    if (path == m_worldFile && m_reloadWorld)
+    // A glTF file that now has other parts is placed again by loading the world again.
+    const bool partsChanged = m_resources.getModelSceneRebuilds() != rebuilds;
+    if ((path == m_worldFile || partsChanged) && m_reloadWorld)
     {
         ok = m_reloadWorld() && ok;
     }

@@ -137,7 +137,9 @@ bool CModelViewerState::buildStage(IScene& scene)
 {
     std::vector<ModelPart> parts;
     std::string error;
-    if (!loadModelParts(*m_resources, m_modelFile, ModelMaterial, parts, error))
+    // A glTF file brings its own materials; an OBJ file is drawn in the viewer's grey.
+    const std::string material = isModelScenePath(m_modelFile) ? "" : ModelMaterial;
+    if (!loadModelParts(*m_resources, m_modelFile, material, parts, error))
     {
         logMessage(LogSource, "cannot show " + m_modelFile + ": " + error);
         return false;

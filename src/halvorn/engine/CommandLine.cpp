@@ -17,7 +17,7 @@ const char* const Usage =
     "  --demo                       fly through a world (the default mode)\n"
     "  --game                       play the game, Last Pyramid\n"
     "  --world FILE                 the world the demo flies through (selects the demo)\n"
-    "  --view FILE                  look at one model (.obj) on a neutral stage\n"
+    "  --view FILE                  look at one model (.obj, .gltf or .glb) on a neutral stage\n"
     "  --renderer deferred|forward  the renderer to start with\n"
     "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
     "  --data DIR                   look for data/ files in DIR first (also: HALVORN_DATA=DIR)\n"

@@ -3,6 +3,8 @@
 #include "halvorn/base/FileReading.h"
 #include "halvorn/base/FileUtils.h"
 #include "halvorn/resource/IResourceListener.h"
+#include "halvorn/resource/GltfMaterials.h"
+#include "halvorn/resource/GltfSceneReader.h"
 #include "halvorn/resource/IncludeExpansion.h"
 #include "halvorn/resource/MaterialFileReader.h"
 #include "halvorn/resource/ModelFileReader.h"
@@ -407,6 +409,139 @@ bool CResourceManager::getModel(ResourceId id, ResourceId& mesh, ResourceId& mat
     return true;
 }
 
+bool CResourceManager::loadModelScene(const std::string& path, std::vector<ModelResource>& parts)
+{
+    const auto found = m_modelScenes.find(path);
+    if (found != m_modelScenes.end())
+    {
+        parts = found->second.parts;
+        return true;
+    }
+    ModelSceneRecord record;
+    if (!readModelScene(path, record, false))
+    {
+        return false;
+    }
+    parts = record.parts;
+    m_modelScenes.emplace(path, std::move(record));
+    return true;
+}
+
+bool CResourceManager::readModelScene(const std::string& path, ModelSceneRecord& record, bool replace)
+{
+    GltfScene scene;
+    if (!readGltfScene(path, scene))
+    {
+        return false;
+    }
+    // The engine's materials and their images first, each image made once per key.
+    std::vector<ImageResource> images;
+    std::vector<std::string> imageNames;
+    std::unordered_map<std::string, std::size_t> imageByKey;
+    std::vector<MaterialResource> materials;
+    std::vector<std::vector<int>> materialImages;
+    const std::size_t defaultMaterial = scene.materials.size();
+    for (std::size_t m = 0; m <= scene.materials.size(); ++m)
+    {
+        const GltfEngineMaterial engine =
+            convertGltfMaterial(m < defaultMaterial ? scene.materials[m] : GltfMaterial(), scene.images);
+        std::vector<int> slots(5, -1);
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            const GltfSlotImage& made = engine.slots[slot];
+            if (made.key.empty())
+            {
+                continue;
+            }
+            const auto known = imageByKey.find(made.key);
+            if (known != imageByKey.end())
+            {
+                slots[std::size_t(slot)] = int(known->second);
+                continue;
+            }
+            imageByKey.emplace(made.key, images.size());
+            slots[std::size_t(slot)] = int(images.size());
+            images.push_back(made.image);
+            imageNames.push_back(made.key);
+        }
+        MaterialResource material;
+        material.factors = engine.factors;
+        materials.push_back(material);
+        materialImages.push_back(slots);
+    }
+    const bool inPlace = replace && record.images.size() == images.size() &&
+                         record.materials.size() == materials.size() && record.parts.size() == scene.primitives.size();
+    if (replace && !inPlace)
+    {
+        ++m_modelSceneRebuilds;
+    }
+    std::vector<ResourceId> imageIds;
+    for (std::size_t i = 0; i < images.size(); ++i)
+    {
+        if (inPlace)
+        {
+            imageIds.push_back(record.images[i]);
+            m_images.records[record.images[i]] = std::move(images[i]);
+            notify(EResourceType::Image, record.images[i], EResourceEventType::Changed);
+            continue;
+        }
+        Origin origin{path + "#" + imageNames[i], {}};
+        origin.partOfModelScene = true;
+        imageIds.push_back(store(m_images, EResourceType::Image, std::move(images[i]), &origin));
+    }
+    std::vector<ResourceId> materialIds;
+    for (std::size_t m = 0; m < materials.size(); ++m)
+    {
+        ResourceId* slots[5] = {&materials[m].base, &materials[m].normal, &materials[m].specular, &materials[m].glow,
+                                &materials[m].alpha};
+        for (std::size_t slot = 0; slot < 5; ++slot)
+        {
+            const int image = materialImages[m][slot];
+            *slots[slot] = image < 0 ? InvalidResourceId : imageIds[std::size_t(image)];
+        }
+        if (inPlace)
+        {
+            materialIds.push_back(record.materials[m]);
+            continue;
+        }
+        Origin origin{path + "#" + (m < defaultMaterial ? "material " + std::to_string(m) : "default material"), {}};
+        origin.partOfModelScene = true;
+        materialIds.push_back(store(m_materials, EResourceType::Material, materials[m], &origin));
+    }
+    std::vector<ModelResource> parts;
+    for (std::size_t p = 0; p < scene.primitives.size(); ++p)
+    {
+        GltfPrimitive& primitive = scene.primitives[p];
+        const ResourceId material =
+            materialIds[primitive.material < 0 ? defaultMaterial : std::size_t(primitive.material)];
+        if (inPlace)
+        {
+            const ResourceId mesh = record.parts[p].mesh;
+            m_meshes.records[mesh] = std::move(primitive.mesh);
+            notify(EResourceType::Mesh, mesh, EResourceEventType::Changed);
+            parts.push_back({mesh, material});
+            continue;
+        }
+        Origin origin{path + "#primitive " + std::to_string(p), {}};
+        origin.partOfModelScene = true;
+        parts.push_back({store(m_meshes, EResourceType::Mesh, std::move(primitive.mesh), &origin), material});
+    }
+    if (inPlace)
+    {
+        // Materials last, once the images they name are new.
+        for (std::size_t m = 0; m < materials.size(); ++m)
+        {
+            m_materials.records[record.materials[m]] = materials[m];
+            notify(EResourceType::Material, record.materials[m], EResourceEventType::Changed);
+        }
+    }
+    record.parts = std::move(parts);
+    record.images = std::move(imageIds);
+    record.materials = std::move(materialIds);
+    record.files = std::move(scene.files);
+    return true;
+}
+
 ResourceId CResourceManager::addText(const std::string& text)
 {
     return store(m_texts, EResourceType::Text, TextResource{text, {}}, nullptr);
@@ -625,7 +760,10 @@ std::vector<std::string> CResourceManager::getLoadedFiles() const
     {
         for (const auto& entry : table.origins)
         {
-            files.push_back(entry.second.path);
+            if (!entry.second.partOfModelScene)
+            {
+                files.push_back(entry.second.path);
+            }
         }
     };
     addOrigins(m_meshes);
@@ -637,6 +775,10 @@ std::vector<std::string> CResourceManager::getLoadedFiles() const
     for (const auto& entry : m_texts.records)
     {
         files.insert(files.end(), entry.second.sources.begin(), entry.second.sources.end());
+    }
+    for (const auto& entry : m_modelScenes)
+    {
+        files.insert(files.end(), entry.second.files.begin(), entry.second.files.end());
     }
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
@@ -677,6 +819,14 @@ bool CResourceManager::reloadFile(const std::string& path)
     for (const ResourceId text : texts)
     {
         ok = reloadText(text) && ok;
+    }
+    // A glTF file is read again whole when it or any buffer or image it read changed.
+    for (auto& [scenePath, record] : m_modelScenes)
+    {
+        if (std::find(record.files.begin(), record.files.end(), path) != record.files.end())
+        {
+            ok = readModelScene(scenePath, record, true) && ok;
+        }
     }
     // A source named for the first time is loaded; one loaded before keeps its record.
     ok =

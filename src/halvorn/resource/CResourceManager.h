@@ -57,6 +57,10 @@ public:
     ResourceId addModel(ResourceId mesh, ResourceId material) override;
     ResourceId loadModel(const std::string& path) override;
     bool getModel(ResourceId id, ResourceId& mesh, ResourceId& material) const override;
+    bool loadModelScene(const std::string& path, std::vector<ModelResource>& parts) override;
+    // Grows whenever a reload of a glTF file changed how many parts, materials or images
+    // it has: the records are new then, and whatever placed the old ones must do it again.
+    std::size_t getModelSceneRebuilds() const { return m_modelSceneRebuilds; }
 
     ResourceId addText(const std::string& text) override;
     ResourceId loadText(const std::string& path) override;
@@ -114,6 +118,9 @@ private:
         bool includesExpanded = false;
         // An image for an alpha slot: what its one channel holds.
         ESingleChannel single = ESingleChannel::Grey;
+        // A part of a glTF file ("file.gltf#primitive 2"), read again with the file: no file
+        // of its own.
+        bool partOfModelScene = false;
     };
 
     // The records of one kind under their ids, the load operations' cache (by the path as
@@ -174,6 +181,21 @@ private:
     RecordTable<ShaderProgramResource> m_shaderPrograms;
     RecordTable<MaterialResource> m_materials;
     RecordTable<ModelResource> m_models;
+
+    // What a glTF file was made into, by its path: the records in the order they were made
+    // and the files read.
+    struct ModelSceneRecord
+    {
+        std::vector<ModelResource> parts;
+        std::vector<ResourceId> images;
+        std::vector<ResourceId> materials;
+        std::vector<std::string> files;
+    };
+    // Makes the records of a glTF file read again into `record`: in place when it has as
+    // many of each as before, else anew.
+    bool readModelScene(const std::string& path, ModelSceneRecord& record, bool replace);
+    std::unordered_map<std::string, ModelSceneRecord> m_modelScenes;
+    std::size_t m_modelSceneRebuilds = 0;
 
     // Reloads that changed which files a source includes.
     std::size_t m_includeChanges = 0;

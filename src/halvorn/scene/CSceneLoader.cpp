@@ -8,6 +8,7 @@
 #include "halvorn/scene/CRotationController.h"
 #include "halvorn/scene/CSineTranslationController.h"
 #include "halvorn/scene/IScene.h"
+#include "halvorn/scene/ModelParts.h"
 #include "halvorn/scene/WorldFileMembers.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -193,37 +194,48 @@ bool WorldReader::sceneObject(const Json::Value& entry, const std::string& where
     std::string meshPath, materialPath;
     glm::vec3 position, angles, scale;
     CMemberReader members(entry, sceneObjectMembers(), where);
-    if (!entryObject(entry, where) || !string(members, "mesh", meshPath) ||
-        !string(members, "material", materialPath) || !vec3(members, "position", position) ||
-        !vec3(members, "rotation", angles) || !vec3(members, "scale", scale))
+    if (!entryObject(entry, where) || !string(members, "mesh", meshPath))
     {
         return false;
     }
-    // An empty path would be named as nothing at all in the line below.
+    // An empty path would be named as nothing at all in the lines below.
     if (meshPath.empty())
     {
         return fail(where + ".mesh", "an empty path; expected the path of an OBJ mesh, such as data/mesh/demo_cube.obj");
     }
-    if (materialPath.empty())
+    // A glTF file brings its materials: a material file there is for every part.
+    const bool modelScene = isModelScenePath(meshPath);
+    if ((!modelScene || members.has("material")) && !string(members, "material", materialPath))
+    {
+        return false;
+    }
+    if ((!modelScene || members.has("material")) && materialPath.empty())
     {
         return fail(where + ".material",
                     "an empty path; expected the path of a material file, such as data/material/demo_crate.json");
     }
-    const ResourceId mesh = m_resources ? m_resources->loadMesh(meshPath) : InvalidResourceId;
-    if (mesh == InvalidResourceId)
-    {
-        return fail(members.pathOf("mesh"), "cannot load mesh " + meshPath);
-    }
-    const ResourceId material = m_resources->loadMaterial(materialPath);
-    if (material == InvalidResourceId)
-    {
-        return fail(members.pathOf("material"), "cannot load material " + materialPath);
-    }
-    // Euler angles in radians about X, Y and Z.
-    const int index = m_scene.addSceneObject(mesh, material, position, glm::quat(angles), scale);
-    if (!animations(members, index, AnimationTarget::SceneObject))
+    if (!vec3(members, "position", position) || !vec3(members, "rotation", angles) || !vec3(members, "scale", scale))
     {
         return false;
+    }
+    std::vector<ModelPart> parts;
+    std::string error;
+    if (m_resources == nullptr || !loadModelParts(*m_resources, meshPath, materialPath, parts, error))
+    {
+        const bool materialFailed = error.rfind("cannot load material", 0) == 0;
+        return fail(members.pathOf(materialFailed ? "material" : "mesh"),
+                    error.empty() ? "cannot load mesh " + meshPath : error);
+    }
+    // Euler angles in radians about X, Y and Z. The parts of a glTF file all stand at the
+    // entry's transform (their meshes are in the file's scene space), so that they move
+    // as one with the entry's animations, each part driven by a controller of its own.
+    for (const ModelPart& part : parts)
+    {
+        const int index = m_scene.addSceneObject(part.mesh, part.material, position, glm::quat(angles), scale);
+        if (!animations(members, index, AnimationTarget::SceneObject))
+        {
+            return false;
+        }
     }
     members.finish(m_warnings);
     return true;

@@ -17,9 +17,14 @@ struct ModelPart
     ResourceId material = InvalidResourceId;
 };
 
+// Whether a path names a glTF file (".gltf" or ".glb"), whose parts bring materials.
+bool isModelScenePath(const std::string& path);
+
 // The parts of the model file a world entry or the viewer names: an OBJ mesh is one part
-// drawn with `materialPath`. False with the reason in `error` (the reader has logged the
-// details) when the file or the material cannot be loaded.
+// drawn with `materialPath`; a glTF file gives one part per triangle primitive, each with
+// the file's own material, or with `materialPath` for every part when it is not empty.
+// False with the reason in `error` (the reader has logged the details) when the file or
+// the material cannot be loaded.
 bool loadModelParts(IResourceManager& resources, const std::string& modelPath, const std::string& materialPath,
                     std::vector<ModelPart>& parts, std::string& error);
 

@@ -62,9 +62,9 @@ const MemberTable& sceneObjectMembers()
     static const MemberTable table{
         "world.scene_objects",
         {{"mesh", EMemberType::Path, true, "", "", "\"data/mesh/demo_cube.obj\"",
-          "the shape: a mesh file (Wavefront OBJ)"},
-         {"material", EMemberType::Path, true, "", "", "\"data/material/demo_crate.json\"",
-          "the surface: a material file"},
+          "the shape: a mesh file (Wavefront OBJ), or a glTF 2.0 file (.gltf or .glb) whose scene is placed"},
+         {"material", EMemberType::Path, false, "", "a glTF file's own", "\"data/material/demo_crate.json\"",
+          "the surface: a material file (required with an OBJ mesh; with a glTF file, for every part)"},
          {"position", EMemberType::Vec3, true, WorldUnits, "", "[0, 0, 5]", "where the mesh's origin goes"},
          {"rotation", EMemberType::Vec3, true, "radians", "", "[0, 1.5708, 0]",
           "Euler angles: turned about X, then Y, then Z (the world's axes)"},
