@@ -109,6 +109,21 @@ bool CResourceManager::isFileInUse(const std::string& path, const UsedResources&
     {
         return true;
     }
+    // A glTF file, its buffers and images are in use while any of its parts is.
+    for (const auto& [scenePath, record] : m_modelScenes)
+    {
+        if (std::find(record.files.begin(), record.files.end(), path) == record.files.end())
+        {
+            continue;
+        }
+        for (const ModelResource& part : record.parts)
+        {
+            if (meshes.count(part.mesh) != 0)
+            {
+                return true;
+            }
+        }
+    }
     const std::vector<ResourceId> images = m_images.loadedFrom(readFrom);
     std::unordered_set<ResourceId> materials = used.materials;
     for (const ResourceId model : used.models)
