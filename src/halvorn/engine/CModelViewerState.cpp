@@ -46,6 +46,7 @@ const char* const SkyMesh = "data/mesh/game_sky.obj";
 const char* const SkyMaterial = "data/material/viewer_sky.json";
 const char* const ModelMaterial = "data/material/viewer_model.json";
 constexpr float SkyScale = 400.0f;
+constexpr float FloorClearance = 0.002f;
 
 const int FlightKeys[] = {Key::W, Key::A, Key::S, Key::D, Key::Q, Key::E, Key::Left, Key::Right, Key::Up, Key::Down};
 
@@ -153,9 +154,10 @@ bool CModelViewerState::buildStage(IScene& scene)
     const glm::vec3 size = high - low;
     const float largest = std::max(size.x, std::max(size.y, size.z));
     const float scale = largest > 0.0f && std::isfinite(ModelSize / largest) ? ModelSize / largest : 1.0f;
-    // Centred over the origin, standing on the floor.
+    // Centred over the origin, standing on the floor, a hair above it so that a flat model
+    // (a plane, a decal) does not fight the floor for its pixels.
     const glm::vec3 centre = (low + high) * 0.5f;
-    const glm::vec3 position(-centre.x * scale, -low.y * scale, -centre.z * scale);
+    const glm::vec3 position(-centre.x * scale, -low.y * scale + FloorClearance, -centre.z * scale);
     m_modelCentre = glm::vec3(0.0f, size.y * scale * 0.5f, 0.0f);
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
     const ResourceId floorMesh = m_resources->loadMesh(FloorMesh);
