@@ -67,10 +67,10 @@ public:
     virtual ResourceId loadModel(const std::string& path) = 0;
     /// The model's mesh and material.
     virtual bool getModel(ResourceId id, ResourceId& mesh, ResourceId& material) const = 0;
-    // A glTF 2.0 file (".gltf" with its buffers and images, or ".glb"): the triangle
-    // primitives of its default scene, each a mesh in the scene's space with a material made
-    // of the file's own, as (mesh, material) pairs in file order. Cached by the path; false
-    // (logged) when the file cannot be read.
+    /// A glTF 2.0 file (".gltf" with its buffers and images, or ".glb"): the triangle
+    /// primitives of its default scene, each a mesh in the scene's space with a material made
+    /// of the file's own, as (mesh, material) pairs in file order. Cached by the path; false
+    /// (logged) when the file cannot be read.
     virtual bool loadModelScene(const std::string& path, std::vector<ModelResource>& parts) = 0;
 
     /// A text from memory (a shader source, for one).
