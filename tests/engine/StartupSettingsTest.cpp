@@ -104,6 +104,22 @@ TEST(StartupSettings, IniFiles)
     }
 }
 
+TEST(StartupSettings, BudgetsAreReadAndThoseThatCannotBeUsedKeepTheirDefault)
+{
+    const LoadBudgets defaults;
+    const StartupSettings set = readStartupSettings(
+        writeTemp("budgets_set.ini", "[budgets]\nimage_mebibytes=4096\nmesh_vertices=5\nobjects=7\n"));
+    EXPECT_EQ(set.budgets.imageBytes, 4096ull << 20);
+    EXPECT_EQ(set.budgets.meshVertices, 5u);
+    EXPECT_EQ(set.budgets.worldObjects, 7u);
+    EXPECT_EQ(set.budgets.maxImageSide, defaults.maxImageSide);
+    const StartupSettings bad = readStartupSettings(
+        writeTemp("budgets_bad.ini", "[budgets]\nimage_mebibytes=0\nmesh_vertices=1e9\nobjects=-3\n"));
+    EXPECT_EQ(bad.budgets.imageBytes, defaults.imageBytes);
+    EXPECT_EQ(bad.budgets.meshVertices, defaults.meshVertices);
+    EXPECT_EQ(bad.budgets.worldObjects, defaults.worldObjects);
+}
+
 TEST(StartupSettings, JsonFilesAlwaysSelectGameMode)
 {
     const Case cases[] = {
@@ -187,8 +203,15 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
         // Said once at the header, not again for each key below it.
         {"lines_unknown_section.ini",
          "[windows]\nwidth=1024\nheight=700\n[mode]\ntype=game\n",
-         {" line 1: '[windows]' is ignored: unknown section; expected [mode], [scene], [window], [renderer] "
-          "or [game] (its keys are ignored too)"}},
+         {" line 1: '[windows]' is ignored: unknown section; expected [mode], [scene], [window], [renderer], "
+          "[game] or [budgets] (its keys are ignored too)"}},
+        // Budgets are whole numbers from 1 up; another value keeps the default, said at its line.
+        {"lines_budgets.ini",
+         "[budgets]\nimage_mebibytes=4096\nmesh_vertices=many\nobjects=0\n",
+         {" line 3: 'mesh_vertices=many' is not a whole number from 1 to 1099511627776: the default is used; "
+          "expected a whole number such as 'mesh_vertices=20000000'",
+          " line 4: 'objects=0' is not a whole number from 1 to 1099511627776: the default is used; expected a "
+          "whole number such as 'objects=200000'"}},
         {"lines_section_blanks.ini",
          "[ window ]\nwidth=1024\n",
          {" line 1: '[ window ]' is ignored: section names take no blanks; expected [window]"}},

@@ -346,6 +346,44 @@ TEST_F(DemoProgramTest, BrokenWorldsExitWithCodeOneNamingTheFile)
     }
 }
 
+TEST_F(DemoProgramTest, AWorldPastTheImageBudgetIsRefusedAtTheImageThatCrossedIt)
+{
+    // Each image within the per-file limits, the world as a whole used to be loaded however
+    // much it took (24 images decoding to 8192 x 8192 reached 13.6 GB). With a budget of
+    // 4 MiB, two 700 x 700 images (2.5 MiB of texture memory each) do not fit beside what
+    // the engine loaded itself.
+    std::vector<unsigned char> png;
+    ASSERT_EQ(lodepng::encode(png, std::vector<unsigned char>(700 * 700 * 4, 200), 700, 700), 0u);
+    std::string objects;
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string n = std::to_string(i);
+        m_box.writeFile("data/image/big_" + n + ".png", std::string(png.begin(), png.end()));
+        m_box.writeFile("data/material/big_" + n + ".json", R"({"base": "data/image/big_)" + n + R"(.png"})");
+        objects += std::string(i > 0 ? ", " : "") + R"({"mesh": "data/mesh/demo_cube.obj", "material": "data/material/big_)" +
+                   n + R"(.json", "position": [0, 0, 3], "rotation": [0, 0, 0], "scale": [1, 1, 1]})";
+    }
+    m_box.writeFile("data/world/big.json", R"({"scene_objects": [)" + objects + "]}");
+    m_box.writeFile("data/startup.ini", startup("data/world/big.json", "deferred") + "[budgets]\nimage_mebibytes=4\n");
+    ProgramRun run(m_box.path());
+    EXPECT_EQ(run.waitForExit(120.0), 1) << run.stderrText();
+    const std::string log = m_box.logText();
+    // The total counts what the engine loaded itself too (the font).
+    const std::size_t refusal = log.find("[resource] data/image/big_1.png: is 700 x 700 pixels: the images loaded "
+                                         "would take ");
+    ASSERT_NE(refusal, std::string::npos) << log;
+    EXPECT_NE(log.find(" MiB of texture memory (mipmaps included), more than the image budget of 4.0 MiB; "
+                       "image_mebibytes under [budgets] in the startup file raises it",
+                       refusal),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("cannot load world data/world/big.json: scene_objects[1].material: cannot load material "
+                       "data/material/big_1.json"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("big_2.png"), std::string::npos) << "nothing is read past the file that crossed it";
+}
+
 TEST_F(DemoProgramTest, DemoWorldFillsTheStartView)
 {
     // The shipped startup file and world, as the README runs them.

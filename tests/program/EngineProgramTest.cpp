@@ -659,6 +659,44 @@ TEST_F(EngineProgramTest, ASignalDuringTheStartEndsItWithALine)
     }
 }
 
+TEST_F(EngineProgramTest, ALongFrameIsLeftUndrawnWhenTheRunIsToEnd)
+{
+    // In a large window a deferred frame takes seconds, and a signal or Escape used to wait
+    // for its end (12 s at 8192 x 8192). The frame in progress is now left at its next pass.
+    // At 2048 x 2048 the sanitizer build's frames take long enough to be caught in one.
+    const struct
+    {
+        const char* name;
+        bool signal;
+        const char* line;
+    } cases[] = {
+        {"SIGTERM", true, "main loop ended: SIGTERM received (the frame in progress was left undrawn)"},
+        {"Escape", false, "main loop ended: Escape pressed (the frame in progress was left undrawn)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        removeLogs();
+        ProgramRun run(m_box.path(), {}, {"--size", "2048x2048"});
+        ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+        if (c.signal)
+        {
+            // A key tapped in the middle of a long frame still acts, once, in the next.
+            ASSERT_TRUE(run.tapKey("F2"));
+            EXPECT_TRUE(waitForLog("hot key F2: debug info on")) << m_box.logText();
+            ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+            EXPECT_EQ(run.waitForExit(60.0), 0) << run.stderrText();
+        }
+        else
+        {
+            EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+        }
+        const std::string log = m_box.logText();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(log.find("hot key F2: debug info on"), log.rfind("hot key F2: debug info on")) << log;
+    }
+}
+
 TEST_F(EngineProgramTest, WindowClosedByAnotherProgramIsLoggedBeforeExitCodeOne)
 {
     // windowclose destroys the window under the program; windowkill cuts its connection.

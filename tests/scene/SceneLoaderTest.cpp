@@ -1,5 +1,6 @@
 #include "SceneTestSupport.h"
 #include "halvorn/base/FileReading.h"
+#include "halvorn/resource/LoadBudgets.h"
 #include "halvorn/scene/CMovementController.h"
 #include "halvorn/scene/CRotationController.h"
 #include "halvorn/scene/CScene.h"
@@ -387,6 +388,25 @@ TEST_F(SceneLoaderTest, FailedLoadKeepsWhatCameBeforeIt)
     EXPECT_FALSE(load(write("partial", json)));
     EXPECT_EQ(objectCount(), 1);
     EXPECT_EQ(m_animations.size(), 1u);
+}
+
+TEST_F(SceneLoaderTest, AWorldPastItsObjectBudgetIsRefusedAtTheFirstObjectTooMany)
+{
+    LoadBudgets budgets;
+    budgets.worldObjects = 2;
+    setLoadBudgets(budgets);
+    const std::string path = write("crowded", objects(object() + ", " + object() + ", " + object()));
+    const bool loaded = load(path);
+    setLoadBudgets(LoadBudgets());
+    EXPECT_FALSE(loaded);
+    const std::vector<std::string> lines = loaderLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path + ": scene_objects[2]: more objects than the 2 a world may have (the objects "
+                            "budget); objects under [budgets] in the startup file raises it"),
+              std::string::npos)
+        << lines[0];
+    // Within the budget, the same world loads.
+    EXPECT_TRUE(load(write("crowded_allowed", objects(object() + ", " + object() + ", " + object()))));
 }
 
 TEST_F(SceneLoaderTest, SeveralAnimationsOnOneEntryActInFileOrder)

@@ -3,6 +3,7 @@
 #include "halvorn/audio/CAudioSystem.h"
 #include "halvorn/base/DataFolders.h"
 #include "halvorn/base/FileUtils.h"
+#include "halvorn/base/FrameAbandonment.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/base/StopSignals.h"
 #include "halvorn/base/Version.h"
@@ -195,6 +196,7 @@ bool CEngine::init(const char* configFile)
     }
     applyCommandLine(m_commandLine, settings);
     checkStartupSettings(settings);
+    setLoadBudgets(settings.budgets);
     logMessage(LogSource,
                "starting with a " + std::to_string(settings.windowWidth) + "x" +
                    std::to_string(settings.windowHeight) + " window and the " +
@@ -361,12 +363,27 @@ void CEngine::run()
         m_liveReload->setWorld(m_viewer->getModelFile(), [this] { return m_viewer->reloadModel(); });
     }
     m_liveReload->setUseTest([this](const std::string& path) { return isFileInUse(path); });
+    // A frame that runs long (a huge window) looks at the window's events between its
+    // passes, so that Escape or a closed window ends it as a stop signal does. Not while the
+    // inspector is open: its panel takes the events of a frame as one (a click and the keys
+    // typed after it), and a stop signal still ends such a frame.
+    setMidFrameStopCheck(
+        [this, &input, window]
+        {
+            if (m_inspector && m_inspector->isOpen())
+            {
+                return false;
+            }
+            input.pollEventsDuringFrame();
+            return stopReason(input, window, true) != nullptr;
+        });
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");
     std::fflush(stdout);
     while (true)
     {
         const double t0 = glfwGetTime();
+        beginFrameChecks();
         const bool screenshotRequested = pollHotKeys(guards, dt);
         if (m_liveReload->update(t0))
         {
@@ -382,7 +399,11 @@ void CEngine::run()
         {
             saveLastFrame(*m_commandLine.saveFrame, framesDrawn);
         }
-        m_services.getWindow()->swapBuffers();
+        // A frame left undrawn to stop the run is not shown.
+        if (!wasFrameAbandoned())
+        {
+            m_services.getWindow()->swapBuffers();
+        }
         input.pollEvents();
         dt = frameLimit > 0 ? FixedFrameStep : glfwGetTime() - t0;
         if (lastFrame)
@@ -393,10 +414,15 @@ void CEngine::run()
         }
         if (const char* reason = stopReason(input, window, keepRunning))
         {
-            logMessage(LogSource, std::string("main loop ended: ") + reason, ELogLevel::Info);
+            logMessage(LogSource,
+                       std::string("main loop ended: ") + reason +
+                           (wasFrameAbandoned() ? " (the frame in progress was left undrawn)" : ""),
+                       ELogLevel::Info);
             break;
         }
     }
+    // The check holds the loop's input and window.
+    setMidFrameStopCheck({});
     // GLFW is shut down by the destructor, once the GL objects are gone.
 }
 
@@ -507,7 +533,11 @@ void CEngine::drawFrame(bool screenshot)
 {
     m_services.getGraphicsSystem()->draw(m_services.getWindow().get());
     // Read back before the swap: after it the back buffer's content is undefined.
-    if (screenshot)
+    if (screenshot && wasFrameAbandoned())
+    {
+        logMessage("screenshot", "screenshot not saved: the frame was left undrawn to end the run");
+    }
+    else if (screenshot)
     {
         int width = 0;
         int height = 0;

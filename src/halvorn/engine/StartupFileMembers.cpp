@@ -25,13 +25,22 @@ const MemberTable& startupFileMembers()
         "startup.game",
         {{"file", EMemberType::Path, false, "", "data/game/vexmoor/game.json", "data/game/vexmoor/game.json",
           "handed to the game, which builds itself from fixed world files and does not read it yet"}}};
+    static const MemberTable budgets{
+        "startup.budgets",
+        {{"image_mebibytes", EMemberType::WholeNumber, false, "MiB", "1024", "4096",
+          "texture memory every image loaded may take together, mipmaps included"},
+         {"mesh_vertices", EMemberType::WholeNumber, false, "vertices", "10000000", "40000000",
+          "vertices every mesh loaded may have together"},
+         {"objects", EMemberType::WholeNumber, false, "objects", "100000", "500000",
+          "scene objects one world may have"}}};
     static const MemberTable table{
         "startup",
         {{"mode", EMemberType::Object, false, "", "", "", "which mode", {&mode}},
          {"scene", EMemberType::Object, false, "", "", "", "the demo's world", {&scene}},
          {"window", EMemberType::Object, false, "", "", "", "the window", {&window}},
          {"renderer", EMemberType::Object, false, "", "", "", "the renderer at start", {&renderer}},
-         {"game", EMemberType::Object, false, "", "", "", "the game", {&game}}}};
+         {"game", EMemberType::Object, false, "", "", "", "the game", {&game}},
+         {"budgets", EMemberType::Object, false, "", "", "", "what a run may load", {&budgets}}}};
     return table;
 }
 

@@ -190,12 +190,41 @@ const KnownWords* findWords(const CIniFile::Line& line)
     return nullptr;
 }
 
+// A budget is a whole number from 1 up, written as one; anything else keeps the default.
+constexpr std::uint64_t MaxBudget = 1ull << 40;
+
+bool readBudget(const std::string& text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 13 || text.find_first_not_of("0123456789") != std::string::npos)
+    {
+        return false;
+    }
+    value = std::stoull(text);
+    return value >= 1 && value <= MaxBudget;
+}
+
+std::string problemWithBudget(const CIniFile::Line& line)
+{
+    std::uint64_t value = 0;
+    if (readBudget(line.value, value))
+    {
+        return "";
+    }
+    return "'" + line.key + "=" + line.value + "' is not a whole number from 1 to " + std::to_string(MaxBudget) +
+           ": the default is used; expected a whole number such as '" + line.key + "=" +
+           (line.key == "image_mebibytes" ? "2048" : line.key == "mesh_vertices" ? "20000000" : "200000") + "'";
+}
+
 // What is wrong with the value of a known key written without blanks, or empty.
 std::string problemWithValue(const CIniFile::Line& line, const std::string& ignored)
 {
     if (line.section == "window" && (line.key == "width" || line.key == "height"))
     {
         return problemWithSide(line, ignored);
+    }
+    if (line.section == "budgets")
+    {
+        return problemWithBudget(line);
     }
     const KnownWords* words = findWords(line);
     return words != nullptr ? problemWithWord(line, *words) : "";
@@ -295,6 +324,20 @@ void readIniSettings(const std::string& path, StartupSettings& settings)
         settings.rendererName = defaults.rendererName;
     }
     settings.gameFile = ini.getString("game", "file", settings.gameFile);
+    // A budget that cannot be used was said at its line.
+    std::uint64_t value = 0;
+    if (readBudget(ini.getString("budgets", "image_mebibytes", ""), value))
+    {
+        settings.budgets.imageBytes = value << 20;
+    }
+    if (readBudget(ini.getString("budgets", "mesh_vertices", ""), value))
+    {
+        settings.budgets.meshVertices = value;
+    }
+    if (readBudget(ini.getString("budgets", "objects", ""), value))
+    {
+        settings.budgets.worldObjects = value;
+    }
 }
 
 // A JSON startup file always means game mode; members of the wrong type (or a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halvorn/resource/LoadBudgets.h"
+
 #include <string>
 
 namespace halvorn
@@ -21,6 +23,8 @@ struct StartupSettings
     std::string rendererName = "deferred";
     // Handed to game-mode setup, which builds the game from fixed world files.
     std::string gameFile = "data/game/vexmoor/game.json";
+    // What the run may load in all ([budgets]; the largest image side is the driver's).
+    LoadBudgets budgets;
 };
 
 // Reads an INI or JSON startup file, chosen by its extension. Never fails: whatever

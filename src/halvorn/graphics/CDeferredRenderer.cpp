@@ -1,5 +1,6 @@
 #include "halvorn/graphics/CDeferredRenderer.h"
 
+#include "halvorn/base/FrameAbandonment.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/FrameContext.h"
@@ -131,15 +132,29 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     const FrameContext frame{*scene,     *camera,     query,         width,       height, *resources,
                              resources->getGlState(), m_transforms, m_listeners, m_stats};
 
+    // Between the passes a frame that is to stop (a signal, Escape) is left undrawn: at a
+    // window of thousands of pixels a side the rest could take seconds.
     geometryPass(frame);
     GBufferInputs gBuffer;
     gBuffer.buffer = &m_gBuffer;
     gBuffer.depth = m_depthTexture.get();
     gBuffer.normalSpecular = m_normalSpecularTexture.get();
-    m_lights.draw(frame, gBuffer);
-    illuminationPass(frame);
-    m_post.postProcess(frame, *m_illuminationTexture, *m_depthTexture);
-    displayPass(frame);
+    if (!shouldAbandonFrame())
+    {
+        m_lights.draw(frame, gBuffer);
+    }
+    if (!shouldAbandonFrame())
+    {
+        illuminationPass(frame);
+    }
+    if (!shouldAbandonFrame())
+    {
+        m_post.postProcess(frame, *m_illuminationTexture, *m_depthTexture);
+    }
+    if (!shouldAbandonFrame())
+    {
+        displayPass(frame);
+    }
     drainGlErrors();
 }
 

@@ -12,6 +12,7 @@
 #include "halvorn/graphics/IScreenOverlay.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CGraphicsResourceManager.h"
+#include "halvorn/resource/LoadBudgets.h"
 #include "halvorn/graphics/gl/GlLimits.h"
 #include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/resource/IResourceManager.h"
@@ -65,6 +66,13 @@ bool CGraphicsSystem::init(IResourceManager* resources)
         return false;
     }
     m_renderSize.setMaxSide(std::min(MaxWindowSize, maxRenderTargetSide()));
+    // An image larger than the driver's largest texture is refused before it is decoded.
+    LoadBudgets budgets = getLoadBudgets();
+    if (maxTextureSide() > 0 && static_cast<unsigned>(maxTextureSide()) < budgets.maxImageSide)
+    {
+        budgets.maxImageSide = static_cast<unsigned>(maxTextureSide());
+        setLoadBudgets(budgets);
+    }
     m_resources = resources;
     // Registered before the renderers load anything, so their programs and meshes get
     // GPU counterparts as they are loaded.

@@ -1,5 +1,6 @@
 #include "halvorn/graphics/CLightPass.h"
 
+#include "halvorn/base/FrameAbandonment.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/CTransformCache.h"
@@ -183,7 +184,7 @@ void CLightPass::pointLights(const FrameContext& frame, const GBufferInputs& gBu
     }
     const glm::vec2 screen(static_cast<float>(frame.width), static_cast<float>(frame.height));
     CTransformCache& transforms = frame.transforms;
-    while (frame.query.hasNextPointLight())
+    while (frame.query.hasNextPointLight() && !shouldAbandonFrame())
     {
         glm::vec3 position(0.0f);
         float radius = 0.0f;
@@ -298,7 +299,7 @@ void CLightPass::directionalLights(const FrameContext& frame, const GBufferInput
     const glm::mat4 shadowProjection =
         glm::ortho(-DirectionalShadowExtent, DirectionalShadowExtent, -DirectionalShadowExtent,
                    DirectionalShadowExtent, -DirectionalShadowExtent, DirectionalShadowExtent);
-    while (frame.query.hasNextDirectionalLight())
+    while (frame.query.hasNextDirectionalLight() && !shouldAbandonFrame())
     {
         glm::vec3 direction(0.0f);
         glm::vec3 color(0.0f);

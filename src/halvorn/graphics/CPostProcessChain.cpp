@@ -1,5 +1,6 @@
 #include "halvorn/graphics/CPostProcessChain.h"
 
+#include "halvorn/base/FrameAbandonment.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/graphics/CPassScope.h"
 #include "halvorn/graphics/CTransformCache.h"
@@ -220,6 +221,11 @@ void CPostProcessChain::runPass(const char* name, ResourceId programId, const Ta
                                 std::initializer_list<Input> inputs, const char* meaning, Uniforms uniforms,
                                 const char* title)
 {
+    // A frame that is to stop leaves the rest of the chain undrawn.
+    if (shouldAbandonFrame())
+    {
+        return;
+    }
     // Every pass of the chain draws each pixel of its target once, as it is.
     CPassScope pass(*m_frame, name, ScreenPassRaster);
     target.buffer.bind(GL_FRAMEBUFFER);

@@ -6,6 +6,7 @@
 #include "halvorn/resource/GltfMaterials.h"
 #include "halvorn/resource/GltfSceneReader.h"
 #include "halvorn/resource/IncludeExpansion.h"
+#include "halvorn/resource/LoadBudgets.h"
 #include "halvorn/resource/MaterialFileReader.h"
 #include "halvorn/resource/ModelFileReader.h"
 #include "halvorn/resource/ObjMeshReader.h"
@@ -168,6 +169,7 @@ ResourceId CResourceManager::store(RecordTable<Record>& table, EResourceType typ
                                    const Origin* origin)
 {
     const ResourceId id = table.nextId++;
+    addUse(budgetUse(record), true);
     table.records.emplace(id, std::move(record));
     if (origin != nullptr)
     {
@@ -214,10 +216,70 @@ bool CResourceManager::reloadRecords(RecordTable<Record>& table, EResourceType t
             ok = false;
             continue;
         }
+        addUse(budgetUse(table.records.at(id)), false);
+        addUse(budgetUse(fresh), true);
         table.records[id] = std::move(fresh);
         notify(type, id, EResourceEventType::Changed);
     }
     return ok;
+}
+
+CResourceManager::BudgetUse CResourceManager::budgetUse(const ImageResource& image)
+{
+    return BudgetUse{textureBytesOf(image.width, image.height, image.channels), 0};
+}
+
+CResourceManager::BudgetUse CResourceManager::budgetUse(const MeshResource& mesh)
+{
+    return BudgetUse{0, mesh.positions.size() / 3};
+}
+
+void CResourceManager::addUse(const BudgetUse& use, bool add)
+{
+    m_used.textureBytes = add ? m_used.textureBytes + use.textureBytes : m_used.textureBytes - use.textureBytes;
+    m_used.vertices = add ? m_used.vertices + use.vertices : m_used.vertices - use.vertices;
+}
+
+PngSizeCheck CResourceManager::imageBudgetCheck(unsigned channels, std::uint64_t replaced) const
+{
+    const std::uint64_t used = m_used.textureBytes - replaced;
+    return [used, channels](unsigned width, unsigned height, std::string& reason)
+    {
+        const LoadBudgets& budgets = getLoadBudgets();
+        if (width > budgets.maxImageSide || height > budgets.maxImageSide)
+        {
+            reason = "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+                     std::to_string(budgets.maxImageSide) + " pixels a side the driver's textures may have";
+            return false;
+        }
+        const std::uint64_t total = used + textureBytesOf(width, height, channels);
+        if (total > budgets.imageBytes)
+        {
+            reason = "is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels: the images loaded would take " + describeBytes(total) +
+                     " of texture memory (mipmaps included), more than the image budget of " +
+                     describeBytes(budgets.imageBytes) + "; image_mebibytes under [budgets] in the startup file "
+                     "raises it";
+            return false;
+        }
+        return true;
+    };
+}
+
+bool CResourceManager::withinMeshBudget(const std::string& path, const MeshResource& mesh,
+                                        std::uint64_t replaced) const
+{
+    const std::uint64_t budget = getLoadBudgets().meshVertices;
+    const std::uint64_t total = m_used.vertices - replaced + budgetUse(mesh).vertices;
+    if (total <= budget)
+    {
+        return true;
+    }
+    logLoadFailure(path, "has " + std::to_string(budgetUse(mesh).vertices) +
+                             " vertices: the meshes loaded would have " + std::to_string(total) +
+                             ", more than the mesh budget of " + std::to_string(budget) +
+                             " vertices; mesh_vertices under [budgets] in the startup file raises it");
+    return false;
 }
 
 void CResourceManager::notify(EResourceType type, ResourceId id, EResourceEventType event)
@@ -261,7 +323,7 @@ bool CResourceManager::readMesh(const std::string& path, MeshResource& mesh) con
 ResourceId CResourceManager::loadMesh(const std::string& path)
 {
     return cachedLoad(m_meshes, EResourceType::Mesh, Origin{path, {}},
-                      [&](MeshResource& mesh) { return readMesh(path, mesh); });
+                      [&](MeshResource& mesh) { return readMesh(path, mesh) && withinMeshBudget(path, mesh, 0); });
 }
 
 bool CResourceManager::getMesh(ResourceId id, std::vector<float>& positions,
@@ -290,8 +352,8 @@ ResourceId CResourceManager::addImage(const std::vector<std::uint8_t>& data, uns
 ResourceId CResourceManager::loadImage(const std::string& path, unsigned channels)
 {
     // Cached by the path alone: a later load with another channel count gets this record.
-    return cachedLoad(m_images, EResourceType::Image, Origin{path, {}},
-                      [&](ImageResource& image) { return readPngImage(path, channels, image); });
+    return cachedLoad(m_images, EResourceType::Image, Origin{path, {}}, [&](ImageResource& image)
+                      { return readPngImage(path, channels, image, ESingleChannel::Grey, imageBudgetCheck(channels, 0)); });
 }
 
 ResourceId CResourceManager::loadAlphaImage(const std::string& path)
@@ -300,7 +362,7 @@ ResourceId CResourceManager::loadAlphaImage(const std::string& path)
     origin.single = ESingleChannel::Alpha;
     return cachedLoad(m_images, EResourceType::Image, origin,
                       [&](ImageResource& image)
-                      { return readPngImage(path, 1, image, ESingleChannel::Alpha); });
+                      { return readPngImage(path, 1, image, ESingleChannel::Alpha, imageBudgetCheck(1, 0)); });
 }
 
 bool CResourceManager::getImage(ResourceId id, std::vector<std::uint8_t>& data, unsigned& width,
@@ -813,11 +875,16 @@ bool CResourceManager::reloadFile(const std::string& path)
     const auto readFrom = [&path](ResourceId, const Origin& origin) { return origin.path == path; };
     // Kinds in this order: what a material names is read again before the material.
     bool ok = reloadRecords(m_images, EResourceType::Image, m_images.loadedFrom(readFrom),
-                            [](const Origin& origin, const ImageResource& old, ImageResource& fresh)
-                            { return readPngImage(origin.path, old.channels, fresh, origin.single); });
+                            [this](const Origin& origin, const ImageResource& old, ImageResource& fresh)
+                            {
+                                return readPngImage(origin.path, old.channels, fresh, origin.single,
+                                                    imageBudgetCheck(old.channels, budgetUse(old).textureBytes));
+                            });
     ok = reloadRecords(m_meshes, EResourceType::Mesh, m_meshes.loadedFrom(readFrom),
-                       [this](const Origin& origin, const MeshResource&, MeshResource& fresh)
-                       { return readMesh(origin.path, fresh); }) &&
+                       [this](const Origin& origin, const MeshResource& old, MeshResource& fresh) {
+                           return readMesh(origin.path, fresh) &&
+                                  withinMeshBudget(origin.path, fresh, budgetUse(old).vertices);
+                       }) &&
          ok;
     ok = reloadRecords(m_materials, EResourceType::Material, m_materials.loadedFrom(readFrom),
                        [this](const Origin& origin, const MaterialResource&, MaterialResource& fresh)

@@ -4,6 +4,7 @@
 #include "halvorn/resource/EResourceType.h"
 #include "halvorn/resource/ESingleChannel.h"
 #include "halvorn/resource/IResourceManager.h"
+#include "halvorn/resource/PngImageReader.h"
 #include "halvorn/resource/ImageResource.h"
 #include "halvorn/resource/MaterialResource.h"
 #include "halvorn/resource/MeshResource.h"
@@ -160,6 +161,23 @@ private:
 
     void notify(EResourceType type, ResourceId id, EResourceEventType event);
 
+    // What the records take of the load budgets (LoadBudgets.h).
+    struct BudgetUse
+    {
+        std::uint64_t textureBytes = 0;
+        std::uint64_t vertices = 0;
+    };
+    static BudgetUse budgetUse(const ImageResource& image);
+    static BudgetUse budgetUse(const MeshResource& mesh);
+    template <typename Record> static BudgetUse budgetUse(const Record&) { return {}; }
+    void addUse(const BudgetUse& use, bool add);
+    // The size check an image load makes before decoding: within the driver's largest
+    // texture and the image budget, counting `replaced` (the record a reload replaces) as
+    // freed. Each refusal says which limit and what the total would be.
+    PngSizeCheck imageBudgetCheck(unsigned channels, std::uint64_t replaced) const;
+    // False, logged, when the mesh would take the meshes loaded past the vertex budget.
+    bool withinMeshBudget(const std::string& path, const MeshResource& mesh, std::uint64_t replaced) const;
+
     // The readers behind the load operations, shared by loading and reloading.
     bool readMesh(const std::string& path, MeshResource& mesh) const;
     bool readMaterial(const std::string& path, MaterialResource& material);
@@ -175,6 +193,7 @@ private:
     // any of them told.
     bool reloadText(ResourceId id);
 
+    BudgetUse m_used;
     RecordTable<MeshResource> m_meshes;
     RecordTable<ImageResource> m_images;
     RecordTable<TextResource> m_texts;

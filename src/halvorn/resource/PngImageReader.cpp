@@ -286,7 +286,7 @@ std::string decodeFailure(unsigned error)
 
 bool readPngImageFromMemory(const unsigned char* bytes, std::size_t size, unsigned channels,
                             const std::string& name, ImageResource& image, unsigned maxDimension,
-                            ESingleChannel single)
+                            ESingleChannel single, const PngSizeCheck& check)
 {
     LodePNGColorType colourType;
     if (!colourTypeFor(channels, colourType))
@@ -312,6 +312,11 @@ bool readPngImageFromMemory(const unsigned char* bytes, std::size_t size, unsign
         return refuse(name, "image of " + std::to_string(width) + " x " + std::to_string(height) +
                                 " pixels is larger than the limit of " + std::to_string(maxDimension) +
                                 " x " + std::to_string(maxDimension));
+    }
+    std::string reason;
+    if (check && !check(width, height, reason))
+    {
+        return refuse(name, reason);
     }
     state.decoder.read_text_chunks = 0;
     state.decoder.remember_unknown_chunks = 0;
@@ -355,7 +360,8 @@ bool readPngImageFromMemory(const unsigned char* bytes, std::size_t size, unsign
     return true;
 }
 
-bool readPngImage(const std::string& path, unsigned channels, ImageResource& image, ESingleChannel single)
+bool readPngImage(const std::string& path, unsigned channels, ImageResource& image, ESingleChannel single,
+                  const PngSizeCheck& check)
 {
     if (path.find(".png") == std::string::npos)
     {
@@ -373,7 +379,7 @@ bool readPngImage(const std::string& path, unsigned channels, ImageResource& ima
         return refuse(path, reason);
     }
     return readPngImageFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                  channels, path, image, MaxPngDimension, single);
+                                  channels, path, image, MaxPngDimension, single, check);
 }
 
 } // namespace halvorn

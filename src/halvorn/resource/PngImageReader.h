@@ -3,6 +3,7 @@
 #include "halvorn/resource/ESingleChannel.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace halvorn
@@ -19,14 +20,19 @@ constexpr unsigned MaxPngDimension = 8192;
 // does not use are left out, and one that is damaged is skipped with a warning; a fault
 // in a critical chunk fails. False (one log line naming the file and what is wrong) on
 // failure.
+// Told an image's size from its header, before anything is decoded: false, with the
+// reason, refuses the image (one too large for the driver or for what the load may still
+// take).
+using PngSizeCheck = std::function<bool(unsigned width, unsigned height, std::string& reason)>;
+
 bool readPngImage(const std::string& path, unsigned channels, ImageResource& image,
-                  ESingleChannel single = ESingleChannel::Grey);
+                  ESingleChannel single = ESingleChannel::Grey, const PngSizeCheck& check = {});
 
 // The same from PNG bytes in memory, refusing images wider or taller than maxDimension;
 // `name` is only used in the log line.
 bool readPngImageFromMemory(const unsigned char* bytes, std::size_t size, unsigned channels,
                             const std::string& name, ImageResource& image,
                             unsigned maxDimension = MaxPngDimension,
-                            ESingleChannel single = ESingleChannel::Grey);
+                            ESingleChannel single = ESingleChannel::Grey, const PngSizeCheck& check = {});
 
 } // namespace halvorn

@@ -4,6 +4,7 @@
 #include "halvorn/base/JsonRead.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/resource/IResourceManager.h"
+#include "halvorn/resource/LoadBudgets.h"
 #include "halvorn/scene/CMovementController.h"
 #include "halvorn/scene/CRotationController.h"
 #include "halvorn/scene/CSineTranslationController.h"
@@ -71,6 +72,7 @@ private:
     WorldCamera* m_camera;
     std::vector<std::string>& m_warnings;
     std::string m_error;
+    std::uint64_t m_objects = 0;
 };
 
 std::string indexed(const std::string& base, Json::ArrayIndex i)
@@ -197,6 +199,14 @@ bool WorldReader::sceneObject(const Json::Value& entry, const std::string& where
     if (!entryObject(entry, where) || !string(members, "mesh", meshPath))
     {
         return false;
+    }
+    // Each object costs memory on both sides of the driver: a world has a budget of them.
+    const std::uint64_t budget = getLoadBudgets().worldObjects;
+    if (++m_objects > budget)
+    {
+        return fail(where, "more objects than the " + std::to_string(budget) +
+                               " a world may have (the objects budget); objects under [budgets] in the "
+                               "startup file raises it");
     }
     // An empty path would be named as nothing at all in the lines below.
     if (meshPath.empty())

@@ -110,6 +110,7 @@ bool toMouseButtonEvent(int action, EMouseButtonEventType& type)
 CGlfwInputProvider::CGlfwInputProvider(GLFWwindow* window) : m_window(window)
 {
     m_pressedDuringPoll.reserve(16);
+    m_pressedForNextPoll.reserve(16);
     if (window == nullptr)
     {
         return;
@@ -154,8 +155,16 @@ bool CGlfwInputProvider::wasKeyPressed(int key)
 
 void CGlfwInputProvider::pollEvents()
 {
-    m_pressedDuringPoll.clear();
+    m_pressedDuringPoll.swap(m_pressedForNextPoll);
+    m_pressedForNextPoll.clear();
     glfwPollEvents();
+}
+
+void CGlfwInputProvider::pollEventsDuringFrame()
+{
+    m_inFramePoll = true;
+    glfwPollEvents();
+    m_inFramePoll = false;
 }
 
 void CGlfwInputProvider::setKeyboardTaken(bool taken, int keptKey, int alsoKept)
@@ -198,9 +207,11 @@ void CGlfwInputProvider::keyCallback(GLFWwindow* window, int key, int /*scancode
         return;
     }
     // Repeats are the same press going on; an unknown key has no code to ask for.
-    if (type == EKeyEventType::Pressed && key != GLFW_KEY_UNKNOWN && !self->wasKeyPressed(key))
+    std::vector<int>& latched = self->m_inFramePoll ? self->m_pressedForNextPoll : self->m_pressedDuringPoll;
+    if (type == EKeyEventType::Pressed && key != GLFW_KEY_UNKNOWN &&
+        std::find(latched.begin(), latched.end(), key) == latched.end())
     {
-        self->m_pressedDuringPoll.push_back(key);
+        latched.push_back(key);
     }
     self->dispatch([&](IInputListener* listener) { listener->onKeyEvent(type, key); });
 }

@@ -29,6 +29,10 @@ public:
     // Starts a frame's input: forgets the presses the previous poll latched, then polls
     // GLFW's events (whose callbacks latch the new ones). The engine calls it once a frame.
     void pollEvents();
+    // Polls GLFW's events in the middle of a long frame, so that Escape or a closed window
+    // is seen before the frame ends; the presses it latches count for the next frame, as
+    // if they came with its poll. Listeners hear the events at once.
+    void pollEventsDuringFrame();
 
     // A tool drawn over the frame (the inspector) takes the keyboard while it has the
     // keyboard focus, and the mouse while it is open. Listeners then hear nothing of
@@ -58,6 +62,9 @@ private:
     // Keys whose press began during the last poll; a key polled only once a frame would
     // miss a press and release that both fall between two frames.
     std::vector<int> m_pressedDuringPoll;
+    // Presses seen by pollEventsDuringFrame, handed to the next pollEvents.
+    std::vector<int> m_pressedForNextPoll;
+    bool m_inFramePoll = false;
 };
 
 } // namespace halvorn

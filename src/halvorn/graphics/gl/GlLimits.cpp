@@ -17,4 +17,11 @@ int maxRenderTargetSide()
     return std::min({texture, renderBuffer, viewport[0], viewport[1]});
 }
 
+int maxTextureSide()
+{
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    return texture;
+}
+
 } // namespace halvorn

@@ -7,4 +7,7 @@ namespace halvorn
 // smallest of the driver's texture, render buffer and viewport limits.
 int maxRenderTargetSide();
 
+// The largest side, in pixels, a texture of the current context may have.
+int maxTextureSide();
+
 } // namespace halvorn
