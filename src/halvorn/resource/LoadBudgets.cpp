@@ -36,7 +36,8 @@ std::string describeBytes(std::uint64_t bytes)
 {
     const double value = static_cast<double>(bytes);
     char text[32];
-    if (bytes >= (1ull << 30))
+    // Below 10 GiB in MiB, so that a total just past a budget of whole gibibytes reads apart.
+    if (bytes >= (10ull << 30))
     {
         std::snprintf(text, sizeof text, "%.1f GiB", value / (1ull << 30));
     }

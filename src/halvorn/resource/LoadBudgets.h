@@ -33,7 +33,7 @@ void setLoadBudgets(const LoadBudgets& budgets);
 // Texture memory an image of that size and channel count takes, mipmaps included.
 std::uint64_t textureBytesOf(std::uint64_t width, std::uint64_t height, unsigned channels);
 
-// "1.5 GiB", "300.0 MiB", "683.6 KiB": a byte count for a message.
+// "12.5 GiB", "1025.3 MiB", "683.6 KiB": a byte count for a message.
 std::string describeBytes(std::uint64_t bytes);
 
 } // namespace halvorn
