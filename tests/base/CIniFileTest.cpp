@@ -1,5 +1,6 @@
 #include "halvorn/base/CIniFile.h"
 #include "halvorn/base/FileUtils.h"
+#include "support/TestTempFolder.h"
 
 #include <cstdio>
 #include <fstream>
@@ -13,7 +14,7 @@ namespace
 {
 std::string writeTemp(const std::string& name, const std::string& text)
 {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = testTempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -2,6 +2,7 @@
 #include "halvorn/base/ILogListener.h"
 
 #include "support/CSmallFileSystem.h"
+#include "support/TestTempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -101,8 +102,8 @@ TEST(Log, FileOpensOnceAndGetsOneLinePerMessage)
 
     // The name is taken by an earlier run (started in the same second): its file stays as
     // it was and this run gets a numbered one of its own.
-    const std::string taken = ::testing::TempDir() + "halvorn_log_test.log";
-    const std::string path = ::testing::TempDir() + "halvorn_log_test_2.log";
+    const std::string taken = testTempPath("halvorn_log_test.log");
+    const std::string path = testTempPath("halvorn_log_test_2.log");
     std::remove(path.c_str());
     std::ofstream(taken) << "old content of an earlier run\n";
     ASSERT_TRUE(openLogFile(taken));

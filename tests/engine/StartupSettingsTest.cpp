@@ -1,5 +1,6 @@
 #include "halvorn/engine/StartupSettings.h"
 #include "support/CLogCapture.h"
+#include "support/TestTempFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace
 {
 std::string writeTemp(const std::string& name, const std::string& text)
 {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = testTempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -351,10 +352,10 @@ TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
 
 TEST(StartupSettings, FileThatIsThereButCannotBeReadSaysWhy)
 {
-    const std::string fifo = ::testing::TempDir() + "startup_fifo.ini";
+    const std::string fifo = testTempPath("startup_fifo.ini");
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string folder = ::testing::TempDir() + "startup_folder.json";
+    const std::string folder = testTempPath("startup_folder.json");
     std::filesystem::create_directories(folder);
     const std::pair<std::string, std::string> cases[] = {
         // A FIFO would hang the program before its window opens.
