@@ -86,6 +86,40 @@ TEST(CommandLine, ViewSelectsTheModelViewer)
     EXPECT_EQ(settings.rendererName, "forward");
 }
 
+TEST(CommandLine, RunOptionsNameTheirFiles)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> arguments;
+        const char* record;
+        const char* replay;
+        bool timeDemo;
+        const char* csv;
+    } cases[] = {
+        {"none", {}, nullptr, nullptr, false, nullptr},
+        {"record", {"--game", "--record", "runs/a.run"}, "runs/a.run", nullptr, false, nullptr},
+        {"replay", {"--replay=a b.run", "--size", "640x480"}, nullptr, "a b.run", false, nullptr},
+        {"time demo", {"--timedemo", "a.run"}, nullptr, "a.run", true, nullptr},
+        {"time demo with its frames",
+         {"--timedemo-csv", "f.csv", "--timedemo", "a.run"},
+         nullptr,
+         "a.run",
+         true,
+         "f.csv"},
+    };
+    for (const auto& c : cases)
+    {
+        CommandLine commandLine;
+        std::string error;
+        ASSERT_TRUE(parse(c.arguments, commandLine, error)) << c.name << ": " << error;
+        EXPECT_EQ(commandLine.recordFile.value_or("-"), c.record != nullptr ? c.record : "-") << c.name;
+        EXPECT_EQ(commandLine.replayFile.value_or("-"), c.replay != nullptr ? c.replay : "-") << c.name;
+        EXPECT_EQ(commandLine.timeDemo, c.timeDemo) << c.name;
+        EXPECT_EQ(commandLine.timeDemoCsv.value_or("-"), c.csv != nullptr ? c.csv : "-") << c.name;
+    }
+}
+
 TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
 {
     CommandLine commandLine;
@@ -176,6 +210,19 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
         {{"--demo", "--view", "a.obj"}, "--view shows one model and cannot go with --demo, --game or --world"},
         {{"--view", "a.obj", "--world", "w.json"},
          "--view shows one model and cannot go with --demo, --game or --world"},
+        {{"--record"}, "--record needs a value"},
+        {{"--replay="}, "--replay needs a file name"},
+        {{"--record", "a", "--record", "b"}, "--record is given twice"},
+        {{"--replay", "a", "--replay", "b"}, "--replay is given twice"},
+        {{"--replay", "a", "--timedemo", "b"}, "--replay and --timedemo exclude each other"},
+        {{"--timedemo", "a", "--replay", "a"}, "--replay and --timedemo exclude each other"},
+        {{"--record", "a", "--replay", "b"},
+         "--record cannot go with --replay: a replay is not recorded again"},
+        {{"--timedemo", "b", "--record", "a"},
+         "--record cannot go with --timedemo: a replay is not recorded again"},
+        {{"--view", "m.obj", "--record", "r.run"}, "--view shows one model, which has no run to record or replay"},
+        {{"--replay", "a", "--timedemo-csv", "f.csv"},
+         "--timedemo-csv writes the frame times of a time demo: it needs --timedemo"},
     };
     for (const auto& c : cases)
     {

@@ -16,6 +16,8 @@ namespace halvorn
 
 namespace
 {
+IFileReadObserver* g_readObserver = nullptr;
+
 // Closes the descriptor however the read ends.
 class CFileDescriptor
 {
@@ -168,7 +170,16 @@ bool readWholeFile(const std::string& path, const FileKind& kind, std::string& c
         reason = "does not fit in memory (" + std::to_string(size) + " bytes)";
         return false;
     }
+    if (g_readObserver != nullptr)
+    {
+        g_readObserver->onFileRead(path, kind, content);
+    }
     return true;
+}
+
+void setFileReadObserver(IFileReadObserver* observer)
+{
+    g_readObserver = observer;
 }
 
 std::string describeLimit(const FileKind& kind)

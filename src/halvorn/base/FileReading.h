@@ -31,6 +31,22 @@ constexpr FileKind ShaderSource{"shader source", 32 * MiB};
 constexpr FileKind MeshFile{"mesh file", 256 * MiB};
 constexpr FileKind ImageFile{"image file", 256 * MiB};
 
+// Told of every file readWholeFile has read, with what it read: a recorded run keeps a
+// digest of the data that made it. Called on the reading thread, after the read.
+class IFileReadObserver
+{
+public:
+    virtual void onFileRead(const std::string& path, const FileKind& kind, const std::string& content) = 0;
+
+protected:
+    ~IFileReadObserver() = default;
+};
+
+// The one observer of file reads, or null for none (the default); the caller keeps it
+// alive until it is replaced or cleared. Set and cleared on the main thread, before and
+// after the reads it should see.
+void setFileReadObserver(IFileReadObserver* observer);
+
 // Reads a whole file, which must be a regular file (a FIFO would block the reader, a
 // device could stream forever, a socket cannot be opened) no larger than the kind allows,
 // named by a path without a NUL byte (which would name another file). False with a short

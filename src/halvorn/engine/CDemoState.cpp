@@ -106,6 +106,14 @@ void CDemoState::placeCameraAtStart()
                             LensNearPlane, LensFarPlane);
 }
 
+void CDemoState::setMouseFiltered(bool filtered)
+{
+    if (m_controller)
+    {
+        m_controller->setMouseFiltered(filtered);
+    }
+}
+
 bool CDemoState::reloadWorld()
 {
     return replaceWorld(nullptr);

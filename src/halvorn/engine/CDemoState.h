@@ -56,6 +56,10 @@ public:
     const WorldCamera& getStartView() const { return m_start; }
     const std::string& getWorldFile() const { return m_sceneFile; }
 
+    // Mouse positions come with the cursor's jumps taken out, as in a recorded or
+    // replayed run (CFreeFlightCameraController::setMouseFiltered); call after init.
+    void setMouseFiltered(bool filtered);
+
     // The demo's own camera, for tests and tools; null before init.
     CFirstPersonCamera* getCamera() const { return m_camera.get(); }
     IScene* getScene() const { return m_scene; }

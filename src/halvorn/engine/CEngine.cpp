@@ -13,16 +13,21 @@
 #include "halvorn/engine/CLiveReload.h"
 #include "halvorn/engine/CModelViewerState.h"
 #include "halvorn/engine/CWorldEditor.h"
+#include "halvorn/engine/CRunSession.h"
+#include "halvorn/engine/CTimeDemo.h"
 #include "halvorn/engine/GameModes.h"
 #include "halvorn/engine/HelpCard.h"
 #include "halvorn/engine/HotKeys.h"
 #include "halvorn/engine/StartupSettings.h"
+#include "halvorn/game/CFixedStepClock.h"
+#include "halvorn/game/CGamePlayState.h"
 #include "halvorn/game/CGameSystem.h"
 #include "halvorn/game/IGameState.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/resource/CResourceManager.h"
 #include "halvorn/scene/IScene.h"
+#include "halvorn/scene/ICamera.h"
 #include "halvorn/window/CGlfwInputProvider.h"
 #include "halvorn/window/CGlfwWindow.h"
 #include "halvorn/window/Keys.h"
@@ -30,6 +35,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -91,6 +97,28 @@ bool refuseModeOptions(const CommandLine& commandLine, std::string& error)
         return false;
     }
     return true;
+// A time demo draws a frame every four steps: 30 frames for each second of the run,
+// whatever the machine, so that its figures compare across machines.
+constexpr int TimeDemoStepsPerFrame = 4;
+
+// The camera's place to the float: position and heading, which a replay must reach exactly.
+std::string describeCamera(const ICamera* camera)
+{
+    if (camera == nullptr)
+    {
+        return "no camera";
+    }
+    const glm::vec3& p = camera->getPosition();
+    const glm::mat4& view = camera->getView();
+    char text[160];
+    std::snprintf(text, sizeof(text), "camera at %.9g %.9g %.9g facing %.9g %.9g %.9g", p.x, p.y, p.z,
+                  -view[0][2], -view[1][2], -view[2][2]);
+    return text;
+}
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Why the loop should end after this frame, or null to go on.
@@ -117,9 +145,15 @@ CEngine::CEngine() = default;
 
 CEngine::~CEngine()
 {
-    // States first, while every service they point to still exists.
+    // States first, while every service they point to still exists (and the run's input,
+    // which they read).
+    if (m_session)
+    {
+        m_session->detach();
+    }
     m_gameSystem.reset();
     m_ownStates.clear();
+    m_session.reset();
     m_liveReload.reset();
     m_inspector.reset();
     m_worldEditor.reset();
@@ -182,6 +216,7 @@ int CEngine::runProgram(int argc, const char* const argv[])
 
 bool CEngine::init(const char* configFile)
 {
+    m_initStart = steadySeconds();
     openLogFile("log/" + getTimestamp() + ".log");
     std::string dataError;
     if (!setUpDataFolders(m_commandLine.dataFolder, dataError))
@@ -195,6 +230,18 @@ bool CEngine::init(const char* configFile)
         settings.windowTitle = m_windowTitle;
     }
     applyCommandLine(m_commandLine, settings);
+    std::string runError;
+    m_session = CRunSession::prepare(m_commandLine, settings, runError);
+    if (m_session && !m_ownStates.empty())
+    {
+        // A run holds the input of halvorn's own demo or game, which a program of its own lacks.
+        runError = "recorded runs are of halvorn's demo and game; this program runs states of its own";
+    }
+    if (!runError.empty())
+    {
+        logMessage("replay", runError);
+        return false;
+    }
     checkStartupSettings(settings);
     setLoadBudgets(settings.budgets);
     logMessage(LogSource,
@@ -202,8 +249,23 @@ bool CEngine::init(const char* configFile)
                    std::to_string(settings.windowHeight) + " window and the " +
                    (settings.rendererName == "forward" ? "forward" : "deferred") + " renderer",
                ELogLevel::Info);
+    if (m_session)
+    {
+        m_session->observeData();
+    }
     if (startStopped() || !createWindow(settings.windowWidth, settings.windowHeight, settings.windowTitle) ||
-        startStopped() || !m_services.createServices(settings.rendererName) || startStopped())
+        startStopped())
+    {
+        return false;
+    }
+    if (m_session)
+    {
+        m_session->attach(
+            *m_services.getInputProvider(), *m_services.getWindow(),
+            [this](int key) { runEngineHotKey(key); },
+            [this] { return describeCamera(m_services.getGraphicsSystem()->getActiveCamera()); });
+    }
+    if (!m_services.createServices(settings.rendererName) || startStopped())
     {
         return false;
     }
@@ -230,9 +292,8 @@ bool CEngine::init(const char* configFile)
             }
             return false;
         }
-        return !startStopped();
     }
-    if (settings.mode == "view" && !settings.viewFile.empty())
+    else if (settings.mode == "view" && !settings.viewFile.empty())
     {
         logMessage(LogSource, "model viewer with " + settings.viewFile, ELogLevel::Info);
         if (!setupViewer(settings.viewFile))
@@ -240,15 +301,26 @@ bool CEngine::init(const char* configFile)
             logMessage(LogSource, "viewer setup failed: model file " + settings.viewFile);
             return false;
         }
-        return true;
     }
-    logMessage(LogSource, "game mode", ELogLevel::Info);
-    if (!setupGame(settings.gameFile))
+    else
     {
-        if (!startStopped())
+        logMessage(LogSource, "game mode", ELogLevel::Info);
+        if (!setupGame(settings.gameFile))
         {
-            logMessage(LogSource, "game setup failed");
+            if (!startStopped())
+            {
+                logMessage(LogSource, "game setup failed");
+            }
+            return false;
         }
+    }
+    if (startStopped())
+    {
+        return false;
+    }
+    if (m_session && !m_session->begin(settings, m_demo, runError))
+    {
+        logMessage("replay", runError);
         return false;
     }
     return !startStopped();
@@ -322,14 +394,26 @@ bool CEngine::setupOwnStates()
 
 bool CEngine::startGameSystem(const std::string& firstState)
 {
-    return m_gameSystem->start(firstState, m_services.getGraphicsSystem().get(),
-                               m_services.getInputProvider().get(), m_services.getResourceManager().get());
+    // A recorded or replayed run's states read the run's stepped input.
+    IInputProvider* input = m_services.getInputProvider().get();
+    if (m_session)
+    {
+        m_session->beforeStart(*m_gameSystem);
+        input = &m_session->getInput();
+    }
+    return m_gameSystem->start(firstState, m_services.getGraphicsSystem().get(), input,
+                               m_services.getResourceManager().get());
 }
 
 void CEngine::run()
 {
     if (!m_services.getWindow() || !m_gameSystem)
     {
+        return;
+    }
+    if (m_session)
+    {
+        runSteps();
         return;
     }
     GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
@@ -426,7 +510,125 @@ void CEngine::run()
     // GLFW is shut down by the destructor, once the GL objects are gone.
 }
 
-bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
+void CEngine::runSteps()
+{
+    GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
+    CGlfwInputProvider& input = *m_services.getInputProvider();
+    CRunSession& session = *m_session;
+    const bool recording = session.isRecording();
+    const bool timeDemo = session.getKind() == CRunSession::EKind::TimeDemo;
+    CKeyRepeatGuard guards[HotKeyCount];
+    // Whoever records steers with the mouse; whoever watches a replay needs it free.
+    if (recording)
+    {
+        m_services.getWindow()->toggleMouseCapture();
+    }
+    m_inspector = std::make_unique<CInspector>(*m_services.getWindow(), *m_services.getInputProvider(),
+                                               *m_services.getGraphicsSystem());
+    std::unique_ptr<CTimeDemo> timing;
+    if (timeDemo)
+    {
+        timing = std::make_unique<CTimeDemo>(*m_services.getGraphicsSystem());
+        timing->begin(steadySeconds() - m_initStart);
+    }
+    // Live reload stays off: a file changed during the run would change the run.
+    logMessage(LogSource, "main loop started", ELogLevel::Info);
+    const std::string greeting =
+        recording ? "Halvorn is recording the run to " + session.getPath() +
+                        ": press Escape to end it, H for the help card with every key."
+        : timeDemo ? "Halvorn is timing " + session.getPath() + ": press Escape to stop it."
+                   : "Halvorn is replaying " + session.getPath() + ": press Escape to quit.";
+    std::printf("%s\n", greeting.c_str());
+    std::fflush(stdout);
+    CFixedStepClock clock(CRunSession::StepSeconds, CGamePlayState::MaxStepsPerFrame);
+    std::vector<int> hotKeys;
+    double dt = 0.0;
+    bool keepRunning = true;
+    bool ended = false;
+    const char* reason = nullptr;
+    while (true)
+    {
+        const double t0 = steadySeconds();
+        const bool screenshotRequested = pollHotKeys(guards, dt, recording ? &hotKeys : nullptr);
+        const int steps = timeDemo ? TimeDemoStepsPerFrame : clock.advance(dt);
+        for (int i = 0; i < steps && keepRunning && !ended; ++i)
+        {
+            if (recording)
+            {
+                session.recordStep(std::move(hotKeys));
+                hotKeys.clear();
+                keepRunning =
+                    m_gameSystem->update(static_cast<float>(CRunSession::StepSeconds)) && keepRunning;
+            }
+            else if (!session.playStep())
+            {
+                break;
+            }
+        }
+        if (!recording && !ended && session.isAtEnd())
+        {
+            ended = true;
+            session.finish();
+            if (!timeDemo)
+            {
+                logMessage(LogSource,
+                           "replay finished at step " + std::to_string(session.getStep()) +
+                               "; the last frame stays until Escape",
+                           ELogLevel::Info);
+                m_services.getGraphicsSystem()->showNotice("replay finished: Escape quits");
+            }
+        }
+        drawFrame(screenshotRequested);
+        m_services.getWindow()->swapBuffers();
+        session.getInput().beforePoll();
+        input.pollEvents();
+        dt = steadySeconds() - t0;
+        if (timing)
+        {
+            timing->addFrame(session.getStep(), dt * 1000.0);
+        }
+        reason = stopReason(input, window, keepRunning);
+        if (reason == nullptr && timeDemo && ended)
+        {
+            reason = "the time demo has ended";
+        }
+        if (reason != nullptr)
+        {
+            logMessage(LogSource, std::string("main loop ended: ") + reason, ELogLevel::Info);
+            break;
+        }
+    }
+    // A replay stopped early reports how far it followed the recording.
+    session.finish(ended);
+    if (timing)
+    {
+        const std::string title = std::string("time demo of ") + session.getPath() +
+                                  (ended ? "" : " (stopped early: " + std::string(reason) + ")") + ", " +
+                                  std::to_string(session.getStep()) + " steps";
+        std::fputs(timing->report(title).c_str(), stdout);
+        std::fflush(stdout);
+        if (m_commandLine.timeDemoCsv)
+        {
+            std::string error;
+            if (!timing->writeCsv(*m_commandLine.timeDemoCsv, error))
+            {
+                logMessage("replay", "the frame times were not written: " + error);
+            }
+        }
+    }
+}
+
+bool CEngine::runEngineHotKey(int key)
+{
+    const HotKeyResult result = runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
+    if (!result.notice.empty())
+    {
+        m_services.getGraphicsSystem()->showNotice(result.notice);
+    }
+    return result.screenshot;
+}
+
+bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt, std::vector<int>* recorded)
 {
     // Through the input provider, which holds keys back while the inspector has them.
     IInputProvider& input = *m_services.getInputProvider();
@@ -444,12 +646,10 @@ bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt)
                 runToolKey(key);
                 continue;
             }
-            const HotKeyResult result =
-                runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
-            screenshot = result.screenshot || screenshot;
-            if (!result.notice.empty())
+            screenshot = runEngineHotKey(key) || screenshot;
+            if (recorded != nullptr && !hotKeyNameOf(key).empty())
             {
-                m_services.getGraphicsSystem()->showNotice(result.notice);
+                recorded->push_back(key);
             }
         }
     }
@@ -503,9 +703,20 @@ void CEngine::runToolKey(int key)
     }
     else if (key == Key::F7)
     {
-        m_liveReload->dismissMessages();
-        m_inspector->setMessages(m_liveReload->getMessages());
+        // A recorded or replayed run reloads nothing, so it has no messages of changed files.
+        if (m_liveReload)
+        {
+            m_liveReload->dismissMessages();
+            m_inspector->setMessages(m_liveReload->getMessages());
+        }
         logMessage(LogSource, "hot key F7: messages of changed files hidden", ELogLevel::Info);
+    }
+    else if (m_session && m_session->isRecording())
+    {
+        // Its edits of lights and settings would not be in the recording.
+        logMessage(LogSource, "hot key F1: the inspector is not available while a run is recorded",
+                   ELogLevel::Info);
+        m_services.getGraphicsSystem()->showNotice("inspector: not while recording");
     }
     else if (m_inspector)
     {

@@ -20,6 +20,7 @@ class CLiveReload;
 class CWorldEditor;
 class CKeyRepeatGuard;
 class IGameState;
+class CRunSession;
 
 /// The engine: owns the top-level services (window, input, resources, graphics, audio)
 /// and runs the frame loop with the hot keys.
@@ -100,9 +101,15 @@ private:
     void saveLastFrame(const std::string& path, int frame);
     /// Starts the registry filled by setupDemo or setupGame with the built services.
     bool startGameSystem(const std::string& firstState);
+    /// The loop of a recorded, replayed or timed run: the states run in fixed steps, each
+    /// with its recorded or replayed input.
+    void runSteps();
     /// Runs the keys pressed since the last frame (and F12 again while held, its guard
-    /// counted down by dt); true when F12 fired.
-    bool pollHotKeys(CKeyRepeatGuard guards[], double dt);
+    /// counted down by dt); true when F12 fired. The keys that change what a run shows
+    /// are added to `recorded` when given.
+    bool pollHotKeys(CKeyRepeatGuard guards[], double dt, std::vector<int>* recorded = nullptr);
+    /// One hot key's action with its notice, as the loop and a replay's steps run it.
+    bool runEngineHotKey(int key);
     void drawFrame(bool screenshot);
     /// F1, F7 and F11: the inspector panel, hiding the messages of changed files, and the
     /// frame dossier.
@@ -123,6 +130,9 @@ private:
     // The demo's state (owned by the game system), whose world live reload loads again.
     CDemoState* m_demo = nullptr;
     CModelViewerState* m_viewer = nullptr;
+    // A recorded, replayed or timed run; null otherwise. It goes after the states, which
+    // read its input, and before the services, whose input it listens to.
+    std::unique_ptr<CRunSession> m_session;
     CEngineServices m_services;
     CommandLine m_commandLine;
     bool m_startStopped = false;
@@ -133,6 +143,8 @@ private:
     /// Set by run when a frame asked for could not be saved: runProgram then ends with 1.
     bool m_runFailed = false;
     bool m_gameMode = false;
+    // When init began: a time demo reports its start-up apart from its frames.
+    double m_initStart = 0.0;
 };
 
 } // namespace halvorn

@@ -13,6 +13,9 @@ namespace
 const char* const Usage =
     "usage: halvorn [--demo | --game | --view FILE] [--world FILE] [--renderer deferred|forward] "
     "[--size WIDTHxHEIGHT] [--data DIR] [--frames N [--save-frame FILE]] [--help] [--version]\n"
+    "       halvorn [--demo | --game] [--world FILE] ... --record FILE\n"
+    "       halvorn --replay FILE | --timedemo FILE [--timedemo-csv FILE] [--renderer deferred|forward] "
+    "[--size WIDTHxHEIGHT] [--data DIR]\n"
     "Options override data/startup.ini:\n"
     "  --demo                       fly through a world (the default mode)\n"
     "  --game                       play the game, Last Pyramid\n"
@@ -20,6 +23,11 @@ const char* const Usage =
     "  --view FILE                  look at one model (.obj, .gltf or .glb) on a neutral stage\n"
     "  --renderer deferred|forward  the renderer to start with\n"
     "  --size WIDTHxHEIGHT          the window's size in pixels, for example 1280x720\n"
+    "  --record FILE                record the run (every step's input) to FILE\n"
+    "  --replay FILE                play a recorded run back, step for step, in its mode and world\n"
+    "  --timedemo FILE              play a recorded run back as fast as frames can be drawn and\n"
+    "                               print its frame times\n"
+    "  --timedemo-csv FILE          with --timedemo: write every frame's times to FILE\n"
     "  --data DIR                   look for data/ files in DIR first (also: HALVORN_DATA=DIR)\n"
     "  --frames N                   draw N frames in fixed steps of 1/30 s, then exit\n"
     "  --save-frame FILE            with --frames: save the last frame as a PNG\n"
@@ -113,7 +121,8 @@ private:
             return setOnce(m_commandLine.mode, mode, option);
         }
         if (option != "--world" && option != "--view" && option != "--renderer" && option != "--size" &&
-            option != "--data" && option != "--frames" && option != "--save-frame")
+            option != "--data" && option != "--frames" && option != "--save-frame" && option != "--record" &&
+            option != "--replay" && option != "--timedemo" && option != "--timedemo-csv")
         {
             return fail("unknown argument '" + argument + "'");
         }
@@ -172,6 +181,11 @@ private:
             }
             return setOnce(m_commandLine.viewFile, value, option);
         }
+        if (option == "--record" || option == "--replay" || option == "--timedemo" ||
+            option == "--timedemo-csv")
+        {
+            return parseRunOption(option, value);
+        }
         if (option == "--renderer")
         {
             if (value != "deferred" && value != "forward")
@@ -189,6 +203,31 @@ private:
             return fail("--size takes WIDTHxHEIGHT in whole pixels from 1 to " +
                         std::to_string(MaxWindowSize) + ", for example 1280x720, not '" + value + "'");
         }
+        return true;
+    }
+
+    bool parseRunOption(const std::string& option, const std::string& value)
+    {
+        if (value.empty())
+        {
+            return fail(option + " needs a file name");
+        }
+        if (option == "--record")
+        {
+            return setOnce(m_commandLine.recordFile, value, option);
+        }
+        if (option == "--timedemo-csv")
+        {
+            return setOnce(m_commandLine.timeDemoCsv, value, option);
+        }
+        if (m_commandLine.replayFile)
+        {
+            return fail(m_commandLine.timeDemo == (option == "--timedemo")
+                            ? option + " is given twice"
+                            : std::string("--replay and --timedemo exclude each other"));
+        }
+        m_commandLine.timeDemo = option == "--timedemo";
+        m_commandLine.replayFile = value;
         return true;
     }
 
@@ -217,6 +256,25 @@ private:
         if (m_commandLine.saveFrame && !m_commandLine.frames)
         {
             return fail("--save-frame needs --frames N: the frame saved is the last of them");
+        }
+        if (m_commandLine.frames && (m_commandLine.recordFile || m_commandLine.replayFile))
+        {
+            return fail("--frames runs fixed frames of its own and cannot go with --record, --replay or "
+                        "--timedemo");
+        }
+        if (m_commandLine.viewFile && (m_commandLine.recordFile || m_commandLine.replayFile))
+        {
+            return fail("--view shows one model, which has no run to record or replay");
+        }
+        if (m_commandLine.recordFile && m_commandLine.replayFile)
+        {
+            return fail(std::string("--record cannot go with ") +
+                        (m_commandLine.timeDemo ? "--timedemo" : "--replay") +
+                        ": a replay is not recorded again");
+        }
+        if (m_commandLine.timeDemoCsv && !m_commandLine.timeDemo)
+        {
+            return fail("--timedemo-csv writes the frame times of a time demo: it needs --timedemo");
         }
         return true;
     }

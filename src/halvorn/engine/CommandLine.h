@@ -25,13 +25,22 @@ struct CommandLine
     std::optional<int> frames;
     // --save-frame FILE (with --frames): the last frame as a PNG.
     std::optional<std::string> saveFrame;
+    // --record FILE: the run's input is written to the file.
+    std::optional<std::string> recordFile;
+    // --replay FILE or --timedemo FILE: the recorded run is played back; timed as fast
+    // as frames can be drawn with --timedemo, its frame times written to timeDemoCsv.
+    std::optional<std::string> replayFile;
+    bool timeDemo = false;
+    std::optional<std::string> timeDemoCsv;
     bool help = false;
     // --version: print the engine's version and exit.
     bool version = false;
 };
 
 // Reads argv[1] to argv[argc - 1]. False for an unknown argument, an option given twice,
-// --demo with --game, or a missing or malformed value; `error` then says which in one line.
+// --demo with --game, --record with --replay or --timedemo (or those two together),
+// --timedemo-csv without --timedemo, or a missing or malformed value; `error` then says
+// which in one line.
 bool parseCommandLine(int argc, const char* const argv[], CommandLine& commandLine, std::string& error);
 
 // The usage text, several lines, each ending in a newline.

@@ -36,6 +36,7 @@ void CPassTimeline::startFrame()
             }
         }
         m_history.push_back(std::move(frame));
+        ++m_framesRead;
         if (m_history.size() > KeptFrames)
         {
             m_history.pop_front();

@@ -39,6 +39,9 @@ public:
 
     // Oldest first; at most KeptFrames.
     const std::deque<FramePassTimes>& getHistory() const { return m_history; }
+    // Frames read into the history since the timeline was made: the newest is the
+    // frame observed before the last startFrame when this grew.
+    long long getFramesRead() const { return m_framesRead; }
     // Each pass of the newest frame with its mean over the last `frames` frames, in the
     // newest frame's order.
     FramePassTimes averageOfLast(std::size_t frames) const;
@@ -55,6 +58,7 @@ private:
     std::vector<Span> m_spans;
     bool m_open = false;
     std::deque<FramePassTimes> m_history;
+    long long m_framesRead = 0;
 };
 
 } // namespace halvorn

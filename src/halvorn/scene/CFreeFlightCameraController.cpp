@@ -90,6 +90,15 @@ void CFreeFlightCameraController::setWindow(IWindowEvents* window)
     }
 }
 
+void CFreeFlightCameraController::setMouseFiltered(bool filtered)
+{
+    m_mouseFiltered = filtered;
+    m_mouseSettleFrames = 0;
+    m_lastMouseX = 0;
+    m_lastMouseY = 0;
+    m_hasMouseReference = filtered;
+}
+
 void CFreeFlightCameraController::update(float dt)
 {
     if (m_mouseSettleFrames > 0)
@@ -199,7 +208,7 @@ void CFreeFlightCameraController::onMouseMoveEvent(int x, int y)
 {
     // Capturing or freeing the mouse puts the cursor somewhere new.
     const bool captured = m_window && m_window->isMouseCaptured();
-    if (captured != m_wasMouseCaptured)
+    if (captured != m_wasMouseCaptured && !m_mouseFiltered)
     {
         settleMouse();
     }
@@ -229,7 +238,10 @@ void CFreeFlightCameraController::onMouseButtonEvent(EMouseButtonEventType, int)
 void CFreeFlightCameraController::onFramebufferResize(int width, int height)
 {
     // A resize moves a captured cursor into the window and then to its new centre.
-    settleMouse();
+    if (!m_mouseFiltered)
+    {
+        settleMouse();
+    }
     if (!m_camera || width <= 0 || height <= 0)
     {
         return;
