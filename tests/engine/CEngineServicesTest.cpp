@@ -2,9 +2,9 @@
 
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/resource/CResourceManager.h"
-#include "support/CLogCapture.h"
 #include "halvorn/window/CGlfwInputProvider.h"
 #include "halvorn/window/CGlfwWindow.h"
+#include "support/CLogCapture.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -171,7 +171,7 @@ std::string CTimeDemo::report(const std::string& title) const
                 }
             }
             std::string name = m_passNames[i];
-            name.resize(std::max<std::size_t>(name.size(), 22), ' ');
+            name.resize(std::max<std::size_t>(name.size(), 30), ' ');
             text += "  " + name + " " + fixed(count > 0 ? sum / static_cast<double>(count) : 0.0, 2) +
                     " ms (" + std::to_string(count) + " frames)\n";
         }
@@ -192,8 +192,9 @@ bool CTimeDemo::writeCsv(const std::string& path, std::string& error) const
         return false;
     }
     out << "frame,step,frame_ms";
-    for (const std::string& name : m_passNames)
+    for (std::string name : m_passNames)
     {
+        std::replace(name.begin(), name.end(), ' ', '_');
         out << "," << name << "_gpu_ms";
     }
     out << "\n";
