@@ -43,10 +43,11 @@ TEST(ViewListTest, ReadsEveryMemberOfAView)
          "camera": {"position": [1, 2, 3], "target": [1, 2, 4]},
          "cel_shading": false, "effects": "on", "display_mode": 4, "fog_type": 3,
          "frame_before_keys": true, "hot_keys": ["F2", "3"]},
-        {"name": "game", "mode": "game", "effects": "off"}]})",
+        {"name": "game", "mode": "game", "effects": "off"},
+        {"name": "run", "run": "data/runs/r.run", "step": 7200, "renderer": "forward"}]})",
                          views, error))
         << error;
-    ASSERT_EQ(views.size(), 3u);
+    ASSERT_EQ(views.size(), 4u);
 
     const CaptureView& plain = views[0];
     EXPECT_EQ(plain.mode, ECaptureMode::Demo);
@@ -81,6 +82,10 @@ TEST(ViewListTest, ReadsEveryMemberOfAView)
 
     EXPECT_EQ(views[2].mode, ECaptureMode::Game);
     EXPECT_EQ(views[2].settings.godRays, false);
+
+    EXPECT_EQ(plain.run, "");
+    EXPECT_EQ(views[3].run, "data/runs/r.run");
+    EXPECT_EQ(views[3].step, 7200);
 }
 
 TEST(ViewListTest, RefusesAFaultyFileNamingTheViewAndTheMember)
@@ -124,6 +129,14 @@ TEST(ViewListTest, RefusesAFaultyFileNamingTheViewAndTheMember)
          "\"held_keys\" entry must end"},
         {"held key without end", oneView(R"("held_keys": [{"key": "A", "from": 2}])"),
          "\"held_keys\" entry must be"},
+        {"run without a step", oneView(R"("run": "r.run")"), "\"run\" and \"step\" go together"},
+        {"step without a run", oneView(R"("step": 5)"), "\"run\" and \"step\" go together"},
+        {"step 0", oneView(R"("run": "r.run", "step": 0)"),
+         "\"step\" must be a whole number from 1 to 72000"},
+        {"run with its own time", oneView(R"("run": "r.run", "step": 5, "time": 3)"),
+         "\"time\" cannot go with \"run\": the run has its own"},
+        {"run in another mode", oneView(R"("run": "r.run", "step": 5, "mode": "game")"),
+         "\"mode\" cannot go with \"run\""},
     };
     for (const auto& c : cases)
     {

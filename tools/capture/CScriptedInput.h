@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/capture/CaptureView.h"
 #include "halvorn/window/IInputProvider.h"
+#include "tools/capture/CaptureView.h"
 
 #include <set>
 #include <vector>

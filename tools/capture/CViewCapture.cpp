@@ -1,17 +1,24 @@
 #include "tools/capture/CViewCapture.h"
 
 #include "halvorn/engine/CModelViewerState.h"
+#include "halvorn/engine/CDemoState.h"
+#include "halvorn/engine/CRunDataDigest.h"
+#include "halvorn/engine/CRunPlayer.h"
+#include "halvorn/engine/CRunSession.h"
+#include "halvorn/engine/CSteppedInput.h"
+#include "halvorn/engine/CommandLine.h"
 #include "halvorn/engine/GameModes.h"
 #include "halvorn/engine/HelpCard.h"
 #include "halvorn/engine/HotKeys.h"
+#include "halvorn/engine/RunFile.h"
 #include "halvorn/game/CGameSystem.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/resource/CResourceManager.h"
 #include "halvorn/scene/ICamera.h"
 #include "halvorn/scene/IControllableCamera.h"
-#include "tools/capture/CScriptedInput.h"
 #include "halvorn/window/CGlfwWindow.h"
+#include "tools/capture/CScriptedInput.h"
 
 #include <GLFW/glfw3.h>
 
@@ -32,14 +39,20 @@ CViewCapture::CViewCapture(const CaptureView& view) : m_view(view) {}
 
 CViewCapture::~CViewCapture()
 {
-    // States first, while every service they point to exists.
+    // States first, while every service they point to exists (and the input they read).
+    m_player.reset();
     m_states.reset();
+    m_runInput.reset();
     m_input.reset();
     m_services.shutdown();
 }
 
 bool CViewCapture::capture(const std::string& path, std::string& error)
 {
+    if (!m_view.run.empty() && !readRun(error))
+    {
+        return false;
+    }
     if (!openServices(error))
     {
         return false;
@@ -49,7 +62,17 @@ bool CViewCapture::capture(const std::string& path, std::string& error)
     {
         return false;
     }
-    runStates();
+    if (m_run)
+    {
+        if (!playRun(error))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        runStates();
+    }
     if (!placeCamera(error))
     {
         return false;
@@ -92,14 +115,27 @@ bool CViewCapture::openServices(std::string& error)
         return false;
     }
     m_input = std::make_unique<CScriptedInput>(m_view.heldKeys);
+    if (m_runData)
+    {
+        m_runData->start();
+    }
     if (!m_services.createServices(m_view.renderer))
     {
         error = "the graphics system did not start (run from the repository root, where data/ is)";
         return false;
     }
-    // Set before the first frame is drawn, which is the first reading of the clock.
+    // Set before the first frame is drawn, which is the first reading of the clock. A run's
+    // frames are read at the time of their step, after the frames that settle the clock.
     m_services.getGraphicsSystem()->setFrameClock(
-        [this] { return FirstFrameClock + static_cast<double>(m_framesDrawn) * Step; });
+        [this]
+        {
+            if (m_player && m_player->getStep() > 0)
+            {
+                return FirstFrameClock + (FramesPerSecond + 1) * static_cast<double>(Step) +
+                       static_cast<double>(m_player->getStep()) * CRunSession::StepSeconds;
+            }
+            return FirstFrameClock + static_cast<double>(m_framesDrawn) * Step;
+        });
     return true;
 }
 
@@ -112,14 +148,37 @@ void CViewCapture::settleFrameClock()
     }
 }
 
+bool CViewCapture::readRun(std::string& error)
+{
+    m_run = std::make_unique<RunFile>();
+    std::string reason;
+    if (!loadRunFile(m_view.run, *m_run, reason) ||
+        !CRunSession::checkRun(m_view.run, m_run->header, {}, reason))
+    {
+        error = "cannot replay " + reason;
+        return false;
+    }
+    if (m_view.step > m_run->stepCount)
+    {
+        error = m_view.run + " has " + std::to_string(m_run->stepCount) + " steps, not " +
+                std::to_string(m_view.step);
+        return false;
+    }
+    m_runInput = std::make_unique<CSteppedInput>();
+    m_runData = std::make_unique<CRunDataDigest>();
+    return true;
+}
+
 bool CViewCapture::startStates(std::string& error)
 {
     m_states = std::make_shared<CGameSystem>();
-    const bool demo = m_view.mode == ECaptureMode::Demo;
-    const bool viewer = m_view.mode == ECaptureMode::View;
+    const bool demo = m_run ? m_run->header.mode == "demo" : m_view.mode == ECaptureMode::Demo;
+    const bool viewer = !m_run && m_view.mode == ECaptureMode::View;
+    const std::string world = m_run ? m_run->header.world : m_view.world;
+    CDemoState* demoState = nullptr;
     if (demo)
     {
-        addDemoStates(*m_states, m_view.world, m_services.getWindow().get());
+        demoState = addDemoStates(*m_states, world, m_services.getWindow().get());
     }
     else if (viewer)
     {
@@ -132,12 +191,74 @@ bool CViewCapture::startStates(std::string& error)
     }
     // As the engine sets it, for views that press H.
     m_services.getGraphicsSystem()->setHelpCard(viewer ? viewerHelpCardLines() : helpCardLines(!demo));
-    if (!m_states->start(demo || viewer ? DemoFirstState : GameFirstState, m_services.getGraphicsSystem().get(),
-                         m_input.get(), m_services.getResourceManager().get()))
+    IInputProvider* input = m_input.get();
+    if (m_run)
     {
-        error = demo     ? "the demo did not start on " + m_view.world
+        // The run's hot keys act as the engine's loop has them act.
+        m_player = std::make_unique<CRunPlayer>(
+            *m_run, *m_runInput, *m_states, CRunSession::StepSeconds,
+            [this](int key)
+            {
+                const HotKeyResult result =
+                    runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
+                if (!result.notice.empty())
+                {
+                    m_services.getGraphicsSystem()->showNotice(result.notice);
+                }
+            });
+        m_player->listen();
+        input = m_runInput.get();
+    }
+    if (!m_states->start(demo || viewer ? DemoFirstState : GameFirstState, m_services.getGraphicsSystem().get(),
+                         input, m_services.getResourceManager().get()))
+    {
+        error = demo     ? "the demo did not start on " + world
                 : viewer ? "the viewer did not start on " + m_view.model
                          : std::string("the game did not start");
+        return false;
+    }
+    if (m_run)
+    {
+        m_runData->stop();
+        if (demoState != nullptr)
+        {
+            demoState->setMouseFiltered(true);
+        }
+        std::string difference;
+        std::string looksNote;
+        if (!m_runData->compare(m_run->header, difference, looksNote))
+        {
+            error = "cannot replay " + m_view.run + ": its data differs from the data here: " + difference;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CViewCapture::playRun(std::string& error)
+{
+    CGraphicsSystem& graphics = *m_services.getGraphicsSystem();
+    while (m_player->getStep() < m_view.step && m_player->playStep())
+    {
+        // A notice shown in a step (a hot key, a change of the demo's settings) starts its
+        // time on screen in the frame after that step, as in the program: a frame is drawn.
+        if (graphics.isNoticeWaiting())
+        {
+            drawFrame();
+        }
+    }
+    if (m_player->getStep() < m_view.step)
+    {
+        error = "the game ended at step " + std::to_string(m_player->getStep()) + " of " + m_view.run +
+                ", before the view's step " + std::to_string(m_view.step);
+        return false;
+    }
+    m_player->finish(m_view.step == m_run->stepCount,
+                     CRunSession::describeCamera(m_services.getGraphicsSystem()->getActiveCamera()));
+    if (!m_player->followsRecording())
+    {
+        error =
+            "the replay of " + m_view.run + " no longer follows the recording: " + m_player->getDivergence();
         return false;
     }
     return true;

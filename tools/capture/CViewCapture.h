@@ -10,7 +10,11 @@ namespace halvorn
 {
 
 class CGameSystem;
+class CRunDataDigest;
+class CRunPlayer;
 class CScriptedInput;
+class CSteppedInput;
+struct RunFile;
 
 // Draws one view as the program would show it: the engine's services and the mode's own
 // states in a window of the view's size, the states run for the view's time in fixed
@@ -38,8 +42,13 @@ private:
     // Draws a second of empty frames, so that the frame time and FPS have settled as in a
     // running program before any state shows a scene.
     void settleFrameClock();
+    // A view of a recorded run: the run read and checked as a replay checks it.
+    bool readRun(std::string& error);
     bool startStates(std::string& error);
     void runStates();
+    // Plays the run to the view's step; false when it has fewer steps or the replay left
+    // the recording on the way.
+    bool playRun(std::string& error);
     // Places the active camera and changes its settings as the view says.
     bool placeCamera(std::string& error);
     void drawFrame();
@@ -47,6 +56,11 @@ private:
     const CaptureView& m_view;
     int m_framesDrawn = 0;
     std::unique_ptr<CScriptedInput> m_input;
+    // A run's view: the run, the input its steps play, its player and the data it is checked against.
+    std::unique_ptr<RunFile> m_run;
+    std::unique_ptr<CSteppedInput> m_runInput;
+    std::unique_ptr<CRunDataDigest> m_runData;
+    std::unique_ptr<CRunPlayer> m_player;
     std::shared_ptr<CGameSystem> m_states;
     // The states get the scripted input, not the services' own input provider.
     CEngineServices m_services;

@@ -65,6 +65,10 @@ struct CaptureView
     bool frameBeforeKeys = false;
     // Pressed once each, in order, just before the captured frame.
     std::vector<int> hotKeys;
+    // A recorded run played to its step `step` in place of the time and held keys; the
+    // mode and world are the run's.
+    std::string run;
+    long long step = 0;
 };
 
 } // namespace halvorn

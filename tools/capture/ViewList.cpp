@@ -23,6 +23,8 @@ constexpr float MaxTime = 600.0f;
 constexpr int MaxDisplayMode = 5;
 constexpr int MaxFogType = 3;
 constexpr const char* NotASwitch = "must be true or false";
+// Ten minutes of steps of 1/120 s: any moment of a recorded game.
+constexpr int MaxRunViewStep = 120 * 600;
 
 bool validName(const std::string& name)
 {
@@ -303,11 +305,25 @@ std::string readMember(const std::string& key, const Json::Value& value, const J
     {
         return readKeyList(value, view.hotKeys);
     }
-    const MemberTable& members = *viewFileMembers().members.front().entries.front();
-    std::vector<std::string> known;
-    for (const MemberInfo& member : members.members)
+    if (key == "run")
     {
-        known.emplace_back(member.name);
+        return readString(value, view.run) && !view.run.empty() ? "" : "must name a recorded run";
+    }
+    if (key == "step")
+    {
+        int step = 0;
+        const std::string problem = readWhole(value, 1, MaxRunViewStep, step);
+        view.step = step;
+        return problem;
+    }
+    // Every member a view of either kind may have.
+    std::vector<std::string> known;
+    for (const MemberTable* table : viewFileMembers().members.front().entries)
+    {
+        for (const MemberInfo& member : table->members)
+        {
+            known.emplace_back(member.name);
+        }
     }
     const std::string close = closestName(key, known);
     return close.empty() ? "is not a view setting" : "is not a view setting; did you mean \"" + close + "\"?";
@@ -338,6 +354,17 @@ std::string readView(const Json::Value& entry, CaptureView& view)
     if (view.mode == ECaptureMode::Game && entry.isMember("world"))
     {
         return "\"world\" is for the demo: the game's worlds are fixed";
+    }
+    if (entry.isMember("run") != entry.isMember("step"))
+    {
+        return "\"run\" and \"step\" go together: the recorded run and the step to show it at";
+    }
+    for (const char* member : {"mode", "world", "time", "held_keys"})
+    {
+        if (entry.isMember("run") && entry.isMember(member))
+        {
+            return std::string("\"") + member + "\" cannot go with \"run\": the run has its own";
+        }
     }
     return "";
 }
@@ -401,6 +428,27 @@ const MemberTable& viewFileMembers()
           "draw a frame with the starting renderer before the hot keys"},
          {"hot_keys", EMemberType::KeyList, false, "", "none", "[\"F2\", \"F9\"]",
           "pressed in order before the frame"}}};
+    // A view of a recorded run: the run decides the mode, the world, the time and the keys;
+    // the view how it is shown.
+    static const MemberTable runView = []
+    {
+        MemberTable table{"views.views (of a recorded run)",
+                          {{"name", EMemberType::String, true, "", "", "\"game_run_end\"",
+                            "the PNG's name: lower case, digits and _, at most 64"},
+                           {"run", EMemberType::Path, true, "", "", "\"data/runs/game_won.run\"",
+                            "the recorded run, played as --replay plays it"},
+                           {"step", EMemberType::WholeNumber, true, "", "", "3500",
+                            "the step of the run to show, from 1 to its last (72000 at most)"}}};
+        for (const MemberInfo& member : view.members)
+        {
+            const std::string name = member.name;
+            if (name != "name" && name != "mode" && name != "world" && name != "time" && name != "held_keys")
+            {
+                table.members.push_back(member);
+            }
+        }
+        return table;
+    }();
     static const MemberTable views{"views",
                                    {{"views",
                                      EMemberType::List,
@@ -409,7 +457,7 @@ const MemberTable& viewFileMembers()
                                      "",
                                      "[{\"name\": \"start\"}]",
                                      "the views, at least one",
-                                     {&view}}}};
+                                     {&view, &runView}}}};
     return views;
 }
 

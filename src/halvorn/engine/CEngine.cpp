@@ -27,7 +27,6 @@
 #include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/resource/CResourceManager.h"
 #include "halvorn/scene/IScene.h"
-#include "halvorn/scene/ICamera.h"
 #include "halvorn/window/CGlfwInputProvider.h"
 #include "halvorn/window/CGlfwWindow.h"
 #include "halvorn/window/Keys.h"
@@ -100,21 +99,6 @@ bool refuseModeOptions(const CommandLine& commandLine, std::string& error)
 // A time demo draws a frame every four steps: 30 frames for each second of the run,
 // whatever the machine, so that its figures compare across machines.
 constexpr int TimeDemoStepsPerFrame = 4;
-
-// The camera's place to the float: position and heading, which a replay must reach exactly.
-std::string describeCamera(const ICamera* camera)
-{
-    if (camera == nullptr)
-    {
-        return "no camera";
-    }
-    const glm::vec3& p = camera->getPosition();
-    const glm::mat4& view = camera->getView();
-    char text[160];
-    std::snprintf(text, sizeof(text), "camera at %.9g %.9g %.9g facing %.9g %.9g %.9g", p.x, p.y, p.z,
-                  -view[0][2], -view[1][2], -view[2][2]);
-    return text;
-}
 
 double steadySeconds()
 {
@@ -263,7 +247,8 @@ bool CEngine::init(const char* configFile)
         m_session->attach(
             *m_services.getInputProvider(), *m_services.getWindow(),
             [this](int key) { runEngineHotKey(key); },
-            [this] { return describeCamera(m_services.getGraphicsSystem()->getActiveCamera()); });
+            [this]
+            { return CRunSession::describeCamera(m_services.getGraphicsSystem()->getActiveCamera()); });
     }
     if (!m_services.createServices(settings.rendererName) || startStopped())
     {

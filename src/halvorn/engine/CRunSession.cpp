@@ -5,6 +5,7 @@
 #include "halvorn/engine/CommandLine.h"
 #include "halvorn/engine/StartupSettings.h"
 #include "halvorn/game/CGamePlayState.h"
+#include "halvorn/scene/ICamera.h"
 #include "halvorn/window/CGlfwInputProvider.h"
 #include "halvorn/window/CGlfwWindow.h"
 
@@ -39,10 +40,10 @@ bool hasControlCharacters(const std::string& text)
     return false;
 }
 
-// The checks a run's header must pass before anything of it is played, against this
-// program and the command line.
-bool checkHeader(const std::string& path, const RunHeader& header, const CommandLine& commandLine,
-                 std::string& error)
+} // namespace
+
+bool CRunSession::checkRun(const std::string& path, const RunHeader& header, const CommandLine& commandLine,
+                           std::string& error)
 {
     if (header.engineVersion != runEngineVersion())
     {
@@ -73,7 +74,20 @@ bool checkHeader(const std::string& path, const RunHeader& header, const Command
     }
     return true;
 }
-} // namespace
+
+std::string CRunSession::describeCamera(const ICamera* camera)
+{
+    if (camera == nullptr)
+    {
+        return "no camera";
+    }
+    const glm::vec3& p = camera->getPosition();
+    const glm::mat4& view = camera->getView();
+    char text[160];
+    std::snprintf(text, sizeof(text), "camera at %.9g %.9g %.9g facing %.9g %.9g %.9g", p.x, p.y, p.z,
+                  -view[0][2], -view[1][2], -view[2][2]);
+    return text;
+}
 
 const double CRunSession::StepSeconds = CGamePlayState::StepSeconds;
 const int CRunSession::StepRate = static_cast<int>(std::lround(1.0 / CGamePlayState::StepSeconds));
@@ -113,7 +127,7 @@ std::unique_ptr<CRunSession> CRunSession::prepare(const CommandLine& commandLine
         new CRunSession(commandLine.timeDemo ? EKind::TimeDemo : EKind::Replay, *commandLine.replayFile));
     std::string reason;
     if (!loadRunFile(session->m_path, session->m_run, reason) ||
-        !checkHeader(session->m_path, session->m_run.header, commandLine, reason))
+        !checkRun(session->m_path, session->m_run.header, commandLine, reason))
     {
         error = "cannot replay " + reason;
         return nullptr;

@@ -18,6 +18,7 @@ class CDemoState;
 class CGameSystem;
 class CGlfwInputProvider;
 class CGlfwWindow;
+class ICamera;
 struct CommandLine;
 struct StartupSettings;
 
@@ -38,6 +39,14 @@ public:
     // The states' step, the game's own.
     static const double StepSeconds;
     static const int StepRate;
+
+    // Whether a run's header lets it be replayed here: by this version, with this step,
+    // and in the mode and world the command line names, if it names any. The reason, naming
+    // the file and what differs, otherwise.
+    static bool checkRun(const std::string& path, const RunHeader& header, const CommandLine& commandLine,
+                         std::string& error);
+    // The camera's place to the float, as a run's final line has it: position and heading.
+    static std::string describeCamera(const ICamera* camera);
 
     // Null without --record, --replay or --timedemo. For a replay, reads the run and fits
     // the settings to it: the recorded mode and world, in the recorded window with the

@@ -76,6 +76,8 @@ public:
     }
     // The notice drawn over the current frames, or empty when none is.
     const std::string& getNotice() const { return m_notice; }
+    // A notice shown since the last frame: its time on screen starts with the next frame.
+    bool isNoticeWaiting() const { return !m_notice.empty() && m_noticeStart < 0.0; }
     bool isHelpCardShown() const { return m_helpCardShown; }
     ICamera* getActiveCamera() const { return m_activeCamera; }
 
