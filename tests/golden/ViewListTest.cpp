@@ -157,9 +157,13 @@ TEST(ViewListTest, EveryMemberOfTheTableIsRead)
     std::string error;
     const std::string text = exampleObject(viewFileMembers());
     ASSERT_TRUE(readText(text, views, error)) << error << "\n" << text;
-    ASSERT_EQ(views.size(), 1u);
+    // One view of each kind: one the states run for, one of a recorded run.
+    ASSERT_EQ(views.size(), 2u);
     EXPECT_TRUE(views[0].placesCamera);
     EXPECT_EQ(views[0].heldKeys.size(), 1u);
+    EXPECT_EQ(views[1].run, "data/runs/game_won.run");
+    EXPECT_EQ(views[1].step, 3500);
+    EXPECT_TRUE(views[1].placesCamera);
 }
 
 TEST(ViewListTest, KeyNamesAreGlfwKeyCodes)

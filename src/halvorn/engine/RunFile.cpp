@@ -1,6 +1,7 @@
 #include "halvorn/engine/RunFile.h"
 
 #include "halvorn/base/FileReading.h"
+#include "halvorn/base/Version.h"
 #include "halvorn/window/Keys.h"
 
 #include <cerrno>
@@ -495,7 +496,7 @@ private:
 
 const char* runEngineVersion()
 {
-    return "0.3.0";
+    return VersionString;
 }
 
 std::uint64_t dataDigest(const std::string& bytes)
