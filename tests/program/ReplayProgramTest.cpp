@@ -115,7 +115,7 @@ TEST_F(ReplayProgramTest, ARecordedFlightPlaysBackToItsCameraAtAnotherSizeWithTh
     const std::string out = replay.stdoutText();
     for (const char* part :
          {"time demo of flight.run", " frames in ", "start-up: ", "frame time: median ", "90th percentile",
-          "99th percentile", "worst", "none timed (the forward renderer", "load average: "})
+          "99th percentile", "worst", "GPU time per pass", "load average: "})
     {
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
     }

@@ -246,13 +246,22 @@ int CBenchSuite::run()
             m_allOk = false;
         m_runs.push_back(std::move(measured));
     }
-    printFrameTable();
-    printCpuTable();
-    printPassBreakdown();
-    printMemoryTable();
+    const std::string& scenes = m_options.scenes;
+    if (scenes == "all" || scenes == "timedemo")
+        runTimeDemos();
+    if (!m_runs.empty())
+    {
+        printFrameTable();
+        printCpuTable();
+        printPassBreakdown();
+        printMemoryTable();
+    }
+    if (scenes == "all" || scenes == "record")
+        printRecordingCost();
     if (m_options.startup)
         printStartup();
-    printGrowth();
+    if (!m_runs.empty())
+        printGrowth();
     std::printf("\nload average at the end: %s\n", loadAverage().c_str());
     return m_allOk ? 0 : 1;
 }
@@ -523,6 +532,91 @@ void CBenchSuite::printGrowth() const
                             growthPerDoubling(x, frame));
         }
     }
+}
+
+void CBenchSuite::runTimeDemos()
+{
+    std::vector<std::string> renderers;
+    for (ERendererSetup setup : m_options.setups)
+    {
+        const char* renderer = setup == ERendererSetup::Forward ? "forward" : "deferred";
+        if (std::find(renderers.begin(), renderers.end(), renderer) == renderers.end())
+            renderers.emplace_back(renderer);
+    }
+    for (const char* run : {"data/runs/game_won.run", "data/runs/demo_flight.run"})
+        for (const Size& size : m_options.sizes)
+            for (const std::string& renderer : renderers)
+            {
+                std::fprintf(stderr, "  time demo of %s, %s, %s:", run, renderer.c_str(),
+                             sizeName(size.width, size.height).c_str());
+                TimeDemoMeasure measure =
+                    measureTimeDemo(m_options.gameExecutable, run, renderer, size.width, size.height);
+                if (measure.ok)
+                    std::fprintf(stderr, " %zu frames, %.2f / %.2f ms\n", measure.frames, measure.median,
+                                 measure.p90);
+                else
+                {
+                    std::fprintf(stderr, " failed: %s\n", measure.failure.c_str());
+                    m_allOk = false;
+                }
+                m_timeDemos.push_back(std::move(measure));
+            }
+    std::printf(
+        "\nTime demos of the shipped runs, by the program (halvorn --timedemo RUN --renderer R --size S):\n"
+        "every frame of the run as fast as it draws (a frame every four steps of 1/120 s), the\n"
+        "deferred renderer with the run's own effects; ms, start-up apart, peak resident MB\n");
+    std::printf("%-28s %-8s %9s | %6s %8s %8s %8s %8s | %8s %6s\n", "run", "renderer", "size", "frames",
+                "median", "p90", "p99", "worst", "start s", "MB");
+    for (const TimeDemoMeasure& measure : m_timeDemos)
+    {
+        std::printf("%-28s %-8s %9s |", measure.run.c_str(), measure.renderer.c_str(),
+                    sizeName(measure.width, measure.height).c_str());
+        if (!measure.ok)
+        {
+            std::printf(" failed: %s\n", measure.failure.c_str());
+            continue;
+        }
+        std::printf(" %6zu %8.2f %8.2f %8.2f %8.2f | %8.3f %6.0f\n", measure.frames, measure.median,
+                    measure.p90, measure.p99, measure.worst, measure.startupSeconds,
+                    static_cast<double>(measure.peakResidentKilobytes) / Megabyte);
+    }
+    for (const TimeDemoMeasure& measure : m_timeDemos)
+    {
+        if (!measure.ok || measure.passes.empty())
+            continue;
+        std::printf("  %s, %s, %s, GPU ms per pass:", measure.run.c_str(), measure.renderer.c_str(),
+                    sizeName(measure.width, measure.height).c_str());
+        for (const auto& pass : measure.passes)
+            std::printf(" %s %.2f", pass.first.c_str(), pass.second);
+        std::printf("\n");
+    }
+}
+
+void CBenchSuite::printRecordingCost()
+{
+    const CChildProcess::Outcome outcome =
+        CChildProcess::run(m_options.self, {"--record-cost"}, RunTimeoutSeconds);
+    RunResult result;
+    std::istringstream lines(outcome.output);
+    bool delivered = false;
+    for (std::string line; std::getline(lines, line);)
+        delivered = parseResult(line, result) || delivered;
+    std::printf("\nRecording a run, ns a step (median of five interleaved rounds of %s steps; a key change\n"
+                "every half second, the mouse moving at every step, a log line every two seconds):\n",
+                value(result, "steps").c_str());
+    if (!delivered)
+    {
+        std::printf("  failed\n");
+        m_allOk = false;
+        return;
+    }
+    const double stepped = number(result, "stepped_ns");
+    const double recorded = number(result, "recorded_ns");
+    std::printf(
+        "  the stepped input alone %.1f, with the recorder writing every step %.1f: recording adds %.1f ns\n"
+        "  a step, %.2f us a frame at 30 frames a second (four steps), %.4f %% of a 10 ms frame\n",
+        stepped, recorded, recorded - stepped, (recorded - stepped) * 4.0 / 1000.0,
+        (recorded - stepped) * 4.0 / 10e6 * 100.0);
 }
 
 void CBenchSuite::printStartup()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/bench/CTimeDemoRuns.h"
 #include "tools/bench/RunConfig.h"
 
 #include <map>
@@ -30,7 +31,8 @@ public:
         bool startup = true;
         // "all", "grid" (the object and light series of generated grids), "objects",
         // "lights", "demo" (the demo world), "game" (the game in play), "worlds" (demo
-        // and game) or "peer" (the other engines' scene, forward only).
+        // and game), "peer" (the other engines' scene, forward only), "timedemo" (the
+        // time demos of the shipped runs) or "record" (what recording a run costs).
         std::string scenes = "all";
         // The grids' object counts (at no point light) and point-light counts (at the
         // light series' object count).
@@ -78,9 +80,13 @@ private:
     void printMemoryTable() const;
     void printGrowth() const;
     void printStartup();
+    // The shipped runs' time demos with each renderer at each size, by the program itself.
+    void runTimeDemos();
+    void printRecordingCost();
 
     Options m_options;
     std::vector<Measured> m_runs;
+    std::vector<TimeDemoMeasure> m_timeDemos;
     bool m_allOk = true;
 };
 

@@ -6,6 +6,7 @@
 #include "halvorn/base/DataFolders.h"
 #include "tools/bench/CBenchRun.h"
 #include "tools/bench/CBenchSuite.h"
+#include "tools/bench/RecordingCost.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,9 @@ void printUsage()
                 "  --scenes S     all (default), grid (objects and lights), objects (grids of growing size,\n"
                 "                 no point light), lights (1 000 objects, growing numbers of shadowed point\n"
                 "                 lights), demo (the demo world), game (the game in play), worlds (demo and\n"
-                "                 game) or peer (the other engines' 1 000 cubes; forward only)\n"
+                "                 game), peer (the other engines' 1 000 cubes; forward only), timedemo\n"
+                "                 (the shipped runs' time demos, by the program) or record (what\n"
+                "                 recording a run costs a step)\n"
                 "  --setups LIST  renderer setups, comma-separated: on (deferred, every effect), off\n"
                 "                 (deferred, switchable effects off), forward; default on,off,forward\n"
                 "  --size WxH     every scene in a window of that size (1 to 8192 a side)\n"
@@ -160,6 +163,11 @@ int main(int argc, char** argv)
         return 1;
     if (argc >= 2 && std::strcmp(argv[1], "--run") == 0)
         return runChild(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--record-cost") == 0)
+    {
+        std::printf("%s\n", formatResult(measureRecordingCost()).c_str());
+        return 0;
+    }
 
     CBenchSuite::Options options;
     options.self = selfPath();
@@ -186,7 +194,8 @@ int main(int argc, char** argv)
         {
             options.scenes = argv[++i];
             ok = false;
-            for (const char* known : {"all", "grid", "objects", "lights", "demo", "game", "worlds", "peer"})
+            for (const char* known :
+                 {"all", "grid", "objects", "lights", "demo", "game", "worlds", "peer", "timedemo", "record"})
                 ok = ok || options.scenes == known;
         }
         else if (argument == "--setups" && i + 1 < argc)

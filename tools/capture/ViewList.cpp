@@ -432,7 +432,7 @@ const MemberTable& viewFileMembers()
     // the view how it is shown.
     static const MemberTable runView = []
     {
-        MemberTable table{"views.views (of a recorded run)",
+        MemberTable table{"views.views.run",
                           {{"name", EMemberType::String, true, "", "", "\"game_run_end\"",
                             "the PNG's name: lower case, digits and _, at most 64"},
                            {"run", EMemberType::Path, true, "", "", "\"data/runs/game_won.run\"",

@@ -153,7 +153,7 @@ std::string CTimeDemo::report(const std::string& title) const
     text += "\n";
     if (m_passNames.empty())
     {
-        text += "GPU time per pass: none timed (the forward renderer draws in one pass and times none)\n";
+        text += "GPU time per pass: none timed\n";
     }
     else
     {
