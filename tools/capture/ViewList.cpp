@@ -359,7 +359,7 @@ std::string readView(const Json::Value& entry, CaptureView& view)
     {
         return "\"run\" and \"step\" go together: the recorded run and the step to show it at";
     }
-    for (const char* member : {"mode", "world", "time", "held_keys"})
+    for (const char* member : {"mode", "world", "model", "time", "held_keys"})
     {
         if (entry.isMember("run") && entry.isMember(member))
         {
@@ -442,7 +442,8 @@ const MemberTable& viewFileMembers()
         for (const MemberInfo& member : view.members)
         {
             const std::string name = member.name;
-            if (name != "name" && name != "mode" && name != "world" && name != "time" && name != "held_keys")
+            if (name != "name" && name != "mode" && name != "world" && name != "model" && name != "time" &&
+                name != "held_keys")
             {
                 table.members.push_back(member);
             }
