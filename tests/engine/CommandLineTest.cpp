@@ -153,7 +153,8 @@ TEST(CommandLine, FramesAndTheFrameToSaveAreTakenAsWritten)
 {
     CommandLine commandLine;
     std::string error;
-    ASSERT_TRUE(parse({"--frames", "1000000", "--save-frame=out/last frame.png"}, commandLine, error)) << error;
+    ASSERT_TRUE(parse({"--frames", "1000000", "--save-frame=out/last frame.png"}, commandLine, error))
+        << error;
     EXPECT_EQ(commandLine.frames, std::optional<int>(1000000));
     EXPECT_EQ(commandLine.saveFrame, std::optional<std::string>("out/last frame.png"));
     ASSERT_TRUE(parse({"--frames=1"}, commandLine, error)) << error;
@@ -206,8 +207,10 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
         {{"--view"}, "--view needs a value"},
         {{"--view="}, "--view needs a file name"},
         {{"--view", "a.obj", "--view", "b.obj"}, "--view is given twice"},
-        {{"--view", "a.obj", "--game"}, "--view shows one model and cannot go with --demo, --game or --world"},
-        {{"--demo", "--view", "a.obj"}, "--view shows one model and cannot go with --demo, --game or --world"},
+        {{"--view", "a.obj", "--game"},
+         "--view shows one model and cannot go with --demo, --game or --world"},
+        {{"--demo", "--view", "a.obj"},
+         "--view shows one model and cannot go with --demo, --game or --world"},
         {{"--view", "a.obj", "--world", "w.json"},
          "--view shows one model and cannot go with --demo, --game or --world"},
         {{"--record"}, "--record needs a value"},
@@ -220,7 +223,10 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
          "--record cannot go with --replay: a replay is not recorded again"},
         {{"--timedemo", "b", "--record", "a"},
          "--record cannot go with --timedemo: a replay is not recorded again"},
-        {{"--view", "m.obj", "--record", "r.run"}, "--view shows one model, which has no run to record or replay"},
+        {{"--view", "m.obj", "--record", "r.run"},
+         "--view shows one model, which has no run to record or replay"},
+        {{"--frames", "30", "--replay", "r.run"},
+         "--frames runs fixed frames of its own and cannot go with --record, --replay or --timedemo"},
         {{"--replay", "a", "--timedemo-csv", "f.csv"},
          "--timedemo-csv writes the frame times of a time demo: it needs --timedemo"},
     };

@@ -85,17 +85,20 @@ std::string programName(const char* argument)
 // The engine's own modes are no choice for a program that runs states of its own.
 bool refuseModeOptions(const CommandLine& commandLine, std::string& error)
 {
-    const char* option = commandLine.viewFile    ? "--view"
-                         : commandLine.sceneFile ? "--world"
-                         : !commandLine.mode     ? nullptr
+    const char* option = commandLine.viewFile          ? "--view"
+                         : commandLine.sceneFile       ? "--world"
+                         : !commandLine.mode           ? nullptr
                          : *commandLine.mode == "game" ? "--game"
                                                        : "--demo";
     if (option != nullptr)
     {
-        error = std::string(option) + " chooses one of halvorn's own modes; this program runs states of its own";
+        error =
+            std::string(option) + " chooses one of halvorn's own modes; this program runs states of its own";
         return false;
     }
     return true;
+}
+
 // A time demo draws a frame every four steps: 30 frames for each second of the run,
 // whatever the machine, so that its figures compare across machines.
 constexpr int TimeDemoStepsPerFrame = 4;
@@ -718,7 +721,8 @@ void CEngine::saveLastFrame(const std::string& path, int frame)
     std::string reason;
     if (!saveBackBuffer(path, width, height, &reason))
     {
-        logMessage(LogSource, "frame " + std::to_string(frame) + " could not be saved as " + path + ": " + reason);
+        logMessage(LogSource,
+                   "frame " + std::to_string(frame) + " could not be saved as " + path + ": " + reason);
         m_runFailed = true;
         return;
     }

@@ -152,8 +152,8 @@ private:
             int frames = 0;
             if (!parseWholeNumber(value, MaxFrames, frames))
             {
-                return fail("--frames takes a whole number from 1 to " + std::to_string(MaxFrames) + ", not '" +
-                            value + "'");
+                return fail("--frames takes a whole number from 1 to " + std::to_string(MaxFrames) +
+                            ", not '" + value + "'");
             }
             return setOnce(m_commandLine.frames, frames, option);
         }
