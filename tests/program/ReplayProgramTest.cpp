@@ -121,6 +121,31 @@ TEST_F(ReplayProgramTest, ARecordedFlightPlaysBackToItsCameraAtAnotherSizeWithTh
     }
 }
 
+// The help card pauses the game while it is recorded; a replay runs on beneath it and so
+// comes through the pause as the recording did.
+TEST_F(ReplayProgramTest, AGamePausedByTheHelpCardReplaysThroughThePause)
+{
+    {
+        ProgramRun run(m_box.path(), {}, {"--game", "--record", "paused.run", "--size", "320x240"});
+        ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
+        ASSERT_TRUE(waitForLog("entered state title", 60.0));
+        ASSERT_TRUE(run.holdKeyUntilLogged("Return", "entered state game", 60.0));
+        ASSERT_TRUE(run.pressHotKey("h", "H: help card on"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(run.pressHotKey("h", "H: help card off"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
+    }
+    const std::string recorded = m_box.readFile("paused.run");
+    // No step ran while the card showed: the key that opened it and the key that closed it
+    // are both taken before the same step.
+    EXPECT_NE(recorded.find(" h:H h:H "), std::string::npos) << recorded;
+    ProgramRun replay(m_box.path(), {}, {"--timedemo", "paused.run", "--renderer", "forward"});
+    ASSERT_EQ(replay.waitForExit(120.0), 0) << replay.stderrText();
+    EXPECT_NE(m_box.logText().find("the replay followed the recording"), std::string::npos)
+        << m_box.logText();
+}
+
 // The window resized and the renderer switched while the shipped game plays back change
 // nothing that happens in it; back at the recorded size and renderer, its last frame is the
 // frame of its golden view.

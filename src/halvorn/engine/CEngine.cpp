@@ -538,7 +538,11 @@ void CEngine::runSteps()
     {
         const double t0 = steadySeconds();
         const bool screenshotRequested = pollHotKeys(guards, dt, recording ? &hotKeys : nullptr);
-        const int steps = timeDemo ? TimeDemoStepsPerFrame : clock.advance(dt);
+        // Recording, the help card pauses the game as it does in play: no steps while it
+        // shows. A replay runs on beneath it, the card shown or not: the step after the
+        // pause follows the step before it, as in the recording.
+        const bool waiting = recording && m_gameMode && m_services.getGraphicsSystem()->isHelpCardShown();
+        const int steps = waiting ? 0 : timeDemo ? TimeDemoStepsPerFrame : clock.advance(dt);
         for (int i = 0; i < steps && keepRunning && !ended; ++i)
         {
             if (recording)

@@ -21,10 +21,13 @@ EDataRole roleOf(const FileKind& kind)
     {
         return EDataRole::Decides;
     }
-    if (std::strcmp(kind.name, ShaderSource.name) == 0 || std::strcmp(kind.name, ImageFile.name) == 0 ||
-        std::strcmp(kind.name, SettingsFile.name) == 0)
+    for (const FileKind* looks :
+         {&ShaderSource, &ShaderProgramFile, &ImageFile, &MaterialFile, &ModelFile, &SettingsFile})
     {
-        return EDataRole::Looks;
+        if (std::strcmp(kind.name, looks->name) == 0)
+        {
+            return EDataRole::Looks;
+        }
     }
     return EDataRole::Neither;
 }

@@ -12,9 +12,10 @@ namespace halvorn
 
 // The digests of the files a run read while it started, as its header keeps them: each
 // world and mesh file on its own (their content decides what happens: where things are,
-// how they move, the game's collision boxes), and the shaders, materials and images as
-// one digest (they decide only how the run looks). Sounds and the startup file count for
-// neither: the header names the settings that matter, and sound changes nothing seen.
+// how they move, the game's collision boxes), and the shaders, shader programs, materials,
+// models and images as one digest (they decide only how the run looks). Sounds and the
+// startup file count for neither: the header names the settings that matter, and sound
+// changes nothing seen.
 class CRunDataDigest : public IFileReadObserver
 {
 public:

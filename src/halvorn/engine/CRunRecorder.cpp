@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace halvorn
 {
@@ -73,6 +74,12 @@ bool CRunRecorder::finish(long long stepCount, const std::string& finalState, st
     }
     m_writer.writeEnd(finalState, stepCount);
     flush();
+    // On the disk before it takes its name, as every file the program writes.
+    if ((std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0) && !m_writeFailed)
+    {
+        m_writeFailed = true;
+        m_writeError = std::strerror(errno);
+    }
     if (std::fclose(m_file) != 0 && !m_writeFailed)
     {
         m_writeFailed = true;

@@ -2,6 +2,7 @@
 
 #include "halvorn/base/Log.h"
 #include "halvorn/engine/CDemoState.h"
+#include "halvorn/engine/CRunDataDigest.h"
 #include "halvorn/engine/CommandLine.h"
 #include "halvorn/engine/StartupSettings.h"
 #include "halvorn/game/CGamePlayState.h"
@@ -92,7 +93,17 @@ std::string CRunSession::describeCamera(const ICamera* camera)
 const double CRunSession::StepSeconds = CGamePlayState::StepSeconds;
 const int CRunSession::StepRate = static_cast<int>(std::lround(1.0 / CGamePlayState::StepSeconds));
 
-CRunSession::CRunSession(EKind kind, std::string path) : m_kind(kind), m_path(std::move(path)) {}
+CRunSession::CRunSession(EKind kind, std::string path)
+    : m_kind(kind), m_path(std::move(path)), m_digest(std::make_unique<CRunDataDigest>())
+{
+}
+
+CRunSession::~CRunSession() = default;
+
+void CRunSession::observeData()
+{
+    m_digest->start();
+}
 
 std::unique_ptr<CRunSession> CRunSession::prepare(const CommandLine& commandLine, StartupSettings& settings,
                                                   std::string& error)
@@ -167,7 +178,7 @@ void CRunSession::beforeStart(CGameSystem& states)
 
 bool CRunSession::begin(const StartupSettings& settings, CDemoState* demo, std::string& error)
 {
-    m_digest.stop();
+    m_digest->stop();
     if (demo != nullptr)
     {
         demo->setMouseFiltered(true);
@@ -183,7 +194,7 @@ bool CRunSession::begin(const StartupSettings& settings, CDemoState* demo, std::
         header.width = settings.windowWidth;
         header.height = settings.windowHeight;
         header.stepRate = StepRate;
-        m_digest.fillHeader(header);
+        m_digest->fillHeader(header);
         m_recorder->writeHeader(header);
         logMessage(LogSource,
                    "recording the run to " + m_path + " (" + std::to_string(header.data.size()) +
@@ -193,7 +204,7 @@ bool CRunSession::begin(const StartupSettings& settings, CDemoState* demo, std::
     }
     std::string difference;
     std::string looksNote;
-    if (!m_digest.compare(m_run.header, difference, looksNote))
+    if (!m_digest->compare(m_run.header, difference, looksNote))
     {
         error = "cannot replay " + m_path + ": its data differs from the data here: " + difference +
                 " (a run replays only on the worlds and meshes it was recorded with)";

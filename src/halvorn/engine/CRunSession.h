@@ -1,6 +1,5 @@
 #pragma once
 
-#include "halvorn/engine/CRunDataDigest.h"
 #include "halvorn/engine/CRunPlayer.h"
 #include "halvorn/engine/CRunRecorder.h"
 #include "halvorn/engine/CSteppedInput.h"
@@ -15,6 +14,7 @@ namespace halvorn
 {
 
 class CDemoState;
+class CRunDataDigest;
 class CGameSystem;
 class CGlfwInputProvider;
 class CGlfwWindow;
@@ -56,6 +56,9 @@ public:
     // the file to record to cannot be created.
     static std::unique_ptr<CRunSession> prepare(const CommandLine& commandLine, StartupSettings& settings,
                                                 std::string& error);
+    ~CRunSession();
+    CRunSession(const CRunSession&) = delete;
+    CRunSession& operator=(const CRunSession&) = delete;
 
     EKind getKind() const { return m_kind; }
     bool isRecording() const { return m_kind == EKind::Record; }
@@ -64,7 +67,7 @@ public:
     CSteppedInput& getInput() { return m_input; }
 
     // Observes the files the run reads from now until begin; call before the services.
-    void observeData() { m_digest.start(); }
+    void observeData();
     // Where the run is, in words, for its final line: the active camera's place.
     using StateDescription = std::function<std::string()>;
 
@@ -102,7 +105,7 @@ private:
     EKind m_kind;
     std::string m_path;
     CSteppedInput m_input;
-    CRunDataDigest m_digest;
+    std::unique_ptr<CRunDataDigest> m_digest;
     RunFile m_run;
     std::unique_ptr<CRunRecorder> m_recorder;
     std::unique_ptr<CRunPlayer> m_player;
