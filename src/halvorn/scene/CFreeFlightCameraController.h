@@ -40,9 +40,9 @@ public:
     /// Takes the next mouse event only as the reference position (for a caller that
     /// moves the cursor, e.g. when capturing the mouse without a window set here).
     void resetMouseReference() { m_hasMouseReference = false; }
-    // For a recorded or replayed run, whose positions come with the cursor's jumps
-    // already taken out (before they were recorded): every position then counts from the
-    // one before, the first from (0, 0), and resizes and capture changes hold none back.
+    /// For a recorded or replayed run, whose positions come with the cursor's jumps
+    /// already taken out (before they were recorded): every position then counts from the
+    /// one before, the first from (0, 0), and resizes and capture changes hold none back.
     void setMouseFiltered(bool filtered);
 
     /// Keyboard movement and turning for one frame; nothing without camera or provider.
