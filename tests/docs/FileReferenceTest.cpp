@@ -14,6 +14,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,17 +122,26 @@ TEST(FileReferenceTest, DocumentsEveryMemberTheReadersKnow)
 }
 
 // Every example world loads without a word (every member it holds does something, every
-// file it names loads), is named in the reference, and is a golden view of its own.
+// file it names loads), is named in the reference, and is a golden view of its own; and
+// every example world the reference names is there to be loaded.
 TEST(FileReferenceTest, ExampleWorldsLoadCleanAndAreDocumentedAndViewed)
 {
     const std::string reference = readText(ReferenceFile);
     const std::string views = readText("tests/golden/views.json");
-    std::vector<std::string> examples;
+    std::set<std::string> examples;
     for (const auto& entry : std::filesystem::directory_iterator("data/world/examples"))
     {
-        examples.push_back(entry.path().string());
+        examples.insert(entry.path().string());
     }
     EXPECT_GE(examples.size(), 6u);
+    const std::regex named(R"(data/world/examples/[A-Za-z0-9_./-]+\.json)");
+    for (auto it = std::sregex_iterator(reference.begin(), reference.end(), named);
+         it != std::sregex_iterator(); ++it)
+    {
+        EXPECT_EQ(examples.count(it->str()), 1u)
+            << ReferenceFile << " names " << it->str() << ", which is not there";
+        examples.insert(it->str());
+    }
     for (const std::string& world : examples)
     {
         CLogCapture log;

@@ -257,7 +257,7 @@ TEST_F(CWorldEditorTest, AddedAndRemovedLightsLoadTheEditedWorld)
 }
 
 // Each step is undone, in the file and in the scene; a value dragged over many frames is
-// one step.
+// one step, logged at its end.
 TEST_F(CWorldEditorTest, UndoTakesBackOneStepAtATime)
 {
     std::string error;
@@ -267,7 +267,14 @@ TEST_F(CWorldEditorTest, UndoTakesBackOneStepAtATime)
         values.position.x = x;
         ASSERT_TRUE(m_editor->setObject(0, values, "scene_objects[0].position", error));
     }
-    m_editor->endStep();
+    {
+        // The end of a step says what it left, on one line, once.
+        CLogCapture log;
+        m_editor->endStep();
+        m_editor->endStep();
+        EXPECT_EQ(log.m_lines, std::vector<std::string>{
+                                   "[engine] inspector: scene_objects[0].position is now [ 2.5, 2, 3.50 ]"});
+    }
     values.position.x = 4.0f;
     ASSERT_TRUE(m_editor->setObject(0, values, "scene_objects[0].position", error));
     ASSERT_TRUE(m_editor->addPointLight(WorldPointLightValues()));

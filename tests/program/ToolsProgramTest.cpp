@@ -201,14 +201,34 @@ TEST_F(ToolsProgramTest, EscapeEndsATextEditInThePanelAndOtherwiseQuits)
     ASSERT_TRUE(run.waitUntilRunning());
     ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector on"));
     ASSERT_TRUE(run.click(200, 20));
-    // The point light's radius, made a text field by the click.
+    const Capture before = capture(run, "before");
+    // The point light's radius, made a text field by the click. The field opens a few frames
+    // after it and takes only the keys typed from then on: a 6 is typed until the light shows
+    // it (the field has the number selected, so a 6 that came too early is typed again).
     ASSERT_TRUE(run.click(148, 420));
-    sleepSeconds(1.0);
-    ASSERT_TRUE(run.tapKey("Escape"));
-    sleepSeconds(2.0);
+    bool typing = false;
+    for (int attempt = 0; attempt < 20 && !typing; ++attempt)
+    {
+        sleepSeconds(1.0);
+        ASSERT_TRUE(run.tapKey("6"));
+        typing = sceneChange(before, capture(run, "typing")) > 0.3;
+    }
+    ASSERT_TRUE(typing) << "the radius typed into the panel did not change the light";
+    // Escape, held until the editor logs that the edit ended (with the number as typed).
+    EXPECT_TRUE(run.holdKeyUntilLogged("Escape", "inspector: point_lights[0].radius is now", 30.0))
+        << run.logText();
     EXPECT_TRUE(run.isRunning()) << "Escape ended the run instead of the typing";
     EXPECT_EQ(run.logText().find("main loop ended"), std::string::npos);
-    EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
+    // The next press quits. A press that follows the last release within one frame is the
+    // same press to the panel, so it is a fresh tap each time until the program ends.
+    int code = -1;
+    for (int attempt = 0; attempt < 20 && code == -1; ++attempt)
+    {
+        sleepSeconds(0.5);
+        run.tapKey("Escape");
+        code = run.waitForExit(3.0);
+    }
+    EXPECT_EQ(code, 0);
     EXPECT_NE(run.logText().find("main loop ended: Escape pressed"), std::string::npos);
 }
 
@@ -226,37 +246,49 @@ TEST_F(ToolsProgramTest, InspectorEditsSaveOnlyTheirLinesAndTheSavedWorldShowsTh
         // The crate, right of the panel.
         ASSERT_TRUE(run.click(832, 384));
         const std::string selected = "inspector: selected scene_objects[0] (data/mesh/demo_cube.obj)";
-        for (int i = 0; i < 100 && run.logText().find(selected) == std::string::npos; ++i)
+        for (int i = 0; i < 300 && run.logText().find(selected) == std::string::npos; ++i)
         {
             sleepSeconds(0.1);
         }
         ASSERT_NE(run.logText().find(selected), std::string::npos) << run.logText();
-        // Its position's x, then the light's radius: a click makes each a text field.
+        // Its position's x, then the light's radius: a click makes each a text field with its
+        // number selected, Return ends the edit, and the editor logs the value it left. The
+        // field opens a few frames after the click and takes only the keys typed from then
+        // on; a frame of a sanitizer build under load can take a second, so an edit that did
+        // not leave its value is typed again (the click selects the whole number again).
         using Keys = std::vector<std::string>;
-        for (const auto& [x, y, keys] :
-             {std::tuple<int, int, Keys>{60, 701, {"minus", "5"}}, {148, 420, {"6"}}})
+        for (const auto& [x, y, keys, line] :
+             {std::tuple<int, int, Keys, std::string>{
+                  60, 701, {"minus", "5"}, "scene_objects[0].position is now [-5, 0, 3.0]"},
+              {148, 420, {"6"}, "point_lights[0].radius is now 6"}})
         {
-            ASSERT_TRUE(run.click(x, y));
-            sleepSeconds(1.0);
-            ASSERT_TRUE(run.holdKey("ctrl+a", 0.2));
-            for (const std::string& key : keys)
+            bool taken = false;
+            for (int attempt = 0; attempt < 4 && !taken; ++attempt)
             {
-                ASSERT_TRUE(run.tapKey(key));
+                ASSERT_TRUE(run.click(x, y));
+                sleepSeconds(2.0 + attempt);
+                for (const std::string& key : keys)
+                {
+                    ASSERT_TRUE(run.tapKey(key));
+                }
+                taken = run.holdKeyUntilLogged("Return", "inspector: " + line, 15.0);
             }
-            ASSERT_TRUE(run.tapKey("Return"));
-            sleepSeconds(0.5);
+            ASSERT_TRUE(taken) << line << "\n" << run.logText();
         }
         ASSERT_TRUE(run.click(35, 598));
         const std::string taken = "took data/world/still.json as saved, without loading it again";
-        for (int i = 0; i < 200 && run.logText().find(taken) == std::string::npos; ++i)
+        for (int i = 0; i < 300 && run.logText().find(taken) == std::string::npos; ++i)
         {
             sleepSeconds(0.1);
         }
         EXPECT_NE(run.logText().find("saved data/world/still.json"), std::string::npos) << run.logText();
         EXPECT_NE(run.logText().find(taken), std::string::npos) << run.logText();
         EXPECT_EQ(run.logText().find("reloaded data/world/still.json"), std::string::npos);
+        // The frame itself, as F12 saves it (without the panel), is what the restart must show.
         ASSERT_TRUE(run.pressHotKey("F1", "F1: inspector off"));
-        edited = capture(run, "round_trip_edited");
+        const std::string shot = run.saveScreenshot();
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(lodepng::decode(edited.rgba, edited.width, edited.height, shot), 0u) << shot;
         EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0);
     }
     std::string expected = StillWorld;
@@ -266,7 +298,10 @@ TEST_F(ToolsProgramTest, InspectorEditsSaveOnlyTheirLinesAndTheSavedWorldShowsTh
 
     ProgramRun again(m_box.path(), {}, arguments);
     ASSERT_TRUE(again.waitUntilRunning());
-    const Capture restarted = capture(again, "round_trip_restarted");
+    const std::string shot = again.saveScreenshot();
+    ASSERT_FALSE(shot.empty());
+    Capture restarted;
+    EXPECT_EQ(lodepng::decode(restarted.rgba, restarted.width, restarted.height, shot), 0u) << shot;
     EXPECT_LT(edited.difference(restarted, 0, 0, edited.width, edited.height), 0.2)
         << "the saved world does not show the frame it was saved from";
     EXPECT_EQ(again.pressUntilExit("Escape", 60.0), 0);
@@ -526,9 +561,11 @@ TEST_F(LiveReloadProgramTest, AnIncludeFolderDeletedAndCopiedBackIsHeardAgain)
     // box kept an entry for each of its files. The tone mapping includes a file that only
     // this sandbox's include folder holds (the other includes would be found in the next data
     // folder, the source tree's, while this one is gone).
-    const std::string tonemap = readFile(std::string(HALVORN_SOURCE_DIR) + "/data/shader/post/tonemap_pass.frag");
+    const std::string tonemap =
+        readFile(std::string(HALVORN_SOURCE_DIR) + "/data/shader/post/tonemap_pass.frag");
     const std::string probe = "data/shader/include/probe_tint.glsl";
-    const auto tint = [](const char* rgb) { return std::string("vec3 probeTint() { return vec3(") + rgb + "); }\n"; };
+    const auto tint = [](const char* rgb)
+    { return std::string("vec3 probeTint() { return vec3(") + rgb + "); }\n"; };
     m_box.writeFile(probe, tint("1.0, 1.0, 1.0"));
     std::string tinted = tonemap;
     tinted.replace(tinted.find("#include \"post.glsl\""), 0, "#include \"probe_tint.glsl\"\n");

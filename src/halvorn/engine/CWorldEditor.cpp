@@ -9,6 +9,7 @@
 #include "halvorn/resource/IResourceManager.h"
 #include "halvorn/scene/IScene.h"
 
+#include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 
 namespace halvorn
@@ -386,6 +387,45 @@ bool CWorldEditor::commit(const std::string& text, const std::string& field, std
     m_text = text;
     m_tree = std::move(tree);
     return true;
+}
+
+void CWorldEditor::endStep()
+{
+    if (m_openField.empty())
+    {
+        return;
+    }
+    // The field is "list[index].member", as the inspector names it.
+    const std::size_t open = m_openField.find('[');
+    const std::size_t close = m_openField.find("].", open);
+    if (open != std::string::npos && close != std::string::npos)
+    {
+        const std::string key = m_openField.substr(0, open);
+        const int index = std::atoi(m_openField.c_str() + open + 1);
+        const JsonNode* node = entry(key.c_str(), index);
+        const JsonNode* value = node != nullptr ? node->member(m_openField.substr(close + 2)) : nullptr;
+        if (value != nullptr)
+        {
+            // On one line of the log however it is laid out in the file.
+            std::string written;
+            bool lineBreak = false;
+            for (std::size_t i = value->begin; i < value->end; ++i)
+            {
+                const char c = m_text[i];
+                if (c == '\n' || c == '\r')
+                {
+                    lineBreak = true;
+                }
+                else if (!lineBreak || (c != ' ' && c != '\t'))
+                {
+                    written += lineBreak ? std::string(" ") + c : std::string(1, c);
+                    lineBreak = false;
+                }
+            }
+            logMessage(LogSource, "inspector: " + m_openField + " is now " + written, ELogLevel::Info);
+        }
+    }
+    m_openField.clear();
 }
 
 bool CWorldEditor::undo()

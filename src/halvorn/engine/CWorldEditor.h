@@ -82,8 +82,9 @@ public:
     bool getDirectionalLight(int index, WorldDirectionalLightValues& values) const;
 
     // Each edit is one undo step, except that edits of the same `field` in a row (a value
-    // dragged over many frames) make one step until endStep(). False, with why in `error`,
-    // when the edit cannot be made (a mesh or material that does not load); nothing changes.
+    // dragged over many frames) make one step until endStep(), which logs the value the step
+    // left ("scene_objects[0].position is now [-5, 0, 3]"). False, with why in `error`, when
+    // the edit cannot be made (a mesh or material that does not load); nothing changes.
     bool setObject(int index, const WorldObjectValues& values, const std::string& field, std::string& error);
     bool setPointLight(int index, const WorldPointLightValues& values, const std::string& field);
     bool setDirectionalLight(int index, const WorldDirectionalLightValues& values, const std::string& field);
@@ -91,7 +92,7 @@ public:
     bool removePointLight(int index);
     bool addDirectionalLight(const WorldDirectionalLightValues& values);
     bool removeDirectionalLight(int index);
-    void endStep() { m_openField.clear(); }
+    void endStep();
 
     std::size_t getUndoSteps() const { return m_undo.size(); }
     // Takes back the last step, in the file and in the scene.
