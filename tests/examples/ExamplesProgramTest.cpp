@@ -99,6 +99,22 @@ TEST_F(ExamplesProgramTest, BuildAgainstAScratchInstallAndDrawTheirReferenceFram
         EXPECT_TRUE(fs::exists(Prefix + "/" + file)) << file << " was not installed";
     }
 
+    // The installed capture tool, outside the tree: without the engine's own views it says
+    // how to name a views file; with one of a user's, it draws into the folder it makes.
+    const std::string capture = Prefix + "/bin/halvorn_capture";
+    ASSERT_EQ(run({"sh", "-c", "cd '" + Scratch + "/run' && exec '" + capture + "' --list"}, output, 60.0), 1)
+        << output;
+    EXPECT_NE(output.find("--views FILE"), std::string::npos) << output;
+    {
+        std::ofstream views(Scratch + "/run/my_views.json");
+        views << R"({"views": [{"name": "cube", "world": "data/world/examples/lit_cube.json", "window": [64, 48]}]})";
+    }
+    ASSERT_EQ(run({"sh", "-c", "cd '" + Scratch + "/run' && exec '" + capture + "' --views my_views.json --out shots"},
+                  output, 120.0),
+              0)
+        << output;
+    EXPECT_TRUE(fs::exists(Scratch + "/run/shots/cube.png")) << output;
+
     // Configured from outside the tree: nothing of the source tree but examples/ itself.
     ASSERT_EQ(run({"cmake", "-S", SourceDir + "/examples", "-B", Scratch + "/build", "-G", "Ninja",
                    "-DCMAKE_BUILD_TYPE=" HALVORN_BUILD_TYPE, "-DCMAKE_CXX_COMPILER=" HALVORN_CXX_COMPILER,

@@ -5,8 +5,9 @@
 //
 // Every view given (all of the file's when none is) is drawn in a process of its own, so
 // that no view sees what another left behind; up to N of them run side by side. The views
-// file defaults to tests/golden/views.json, the folder to the working directory. Run under
-// an X server; the views' data/ files are found as the program finds them.
+// file defaults to the engine's own, tests/golden/views.json in its source tree (run there);
+// the folder to the working directory, made when missing. Run under an X server; the
+// views' data/ files are found as the program finds them.
 
 #include "halvorn/base/DataFolders.h"
 #include "tools/capture/CViewCapture.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ constexpr int MaxJobs = 64;
 struct Options
 {
     std::string viewsFile = DefaultViewsFile;
+    bool viewsFileGiven = false;
     std::string folder = ".";
     int jobs = 1;
     bool list = false;
@@ -56,6 +59,7 @@ bool parse(int argc, char** argv, Options& options)
         if (argument == "--views" && hasValue)
         {
             options.viewsFile = argv[++i];
+            options.viewsFileGiven = true;
         }
         else if (argument == "--out" && hasValue)
         {
@@ -215,6 +219,16 @@ int main(int argc, char** argv)
         return 1;
     }
     setDataFolders(folders);
+    // The engine's own views are in its source tree; an installed tool draws a user's.
+    std::error_code status;
+    if (!options.viewsFileGiven && !std::filesystem::exists(options.viewsFile, status))
+    {
+        std::fprintf(stderr,
+                     "halvorn_capture: no views file: %s, the engine's own, is in its source tree; run there, or "
+                     "name a views file of your own with --views FILE\n",
+                     options.viewsFile.c_str());
+        return 1;
+    }
     std::vector<CaptureView> views;
     if (!readViewList(options.viewsFile, views, error))
     {
@@ -251,6 +265,13 @@ int main(int argc, char** argv)
         {
             chosen.push_back(&view);
         }
+    }
+    if (!std::filesystem::is_directory(options.folder, status) &&
+        !std::filesystem::create_directories(options.folder, status))
+    {
+        std::fprintf(stderr, "halvorn_capture: --out %s: the folder cannot be made (%s)\n", options.folder.c_str(),
+                     status ? status.message().c_str() : "a file of that name is in the way");
+        return 1;
     }
     const int failed = captureAll(chosen, options);
     if (failed > 0)
