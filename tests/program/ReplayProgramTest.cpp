@@ -199,6 +199,9 @@ TEST_F(ReplayProgramTest, RunsThatCannotBePlayedAreRefusedWithTheirReason)
     const std::string text = readSource("data/runs/demo_flight.run");
     std::vector<std::string> otherVersion = flight;
     otherVersion[1] = "engine 0.2.9 #00000000";
+    std::vector<std::string> otherGameWorld = lines(readSource("data/runs/game_won.run"));
+    ASSERT_GT(otherGameWorld.size(), 30u);
+    otherGameWorld[3] = "world data/world/game_2.json #00000000";
     std::string flipped = text;
     const std::size_t stepLine = text.find("\n1", text.find("looks ")) + 1;
     flipped[stepLine + 2] = flipped[stepLine + 2] == '9' ? '8' : '9';
@@ -212,7 +215,7 @@ TEST_F(ReplayProgramTest, RunsThatCannotBePlayedAreRefusedWithTheirReason)
         {"cut inside a line",
          text.substr(0, text.size() / 2),
          {"--replay", "run.run"},
-         "[replay] cannot replay run.run is truncated after step "},
+         "[replay] cannot replay: run.run is truncated after step "},
         {"cut before its last lines",
          text.substr(0, text.rfind("final ")),
          {"--replay", "run.run"},
@@ -224,22 +227,27 @@ TEST_F(ReplayProgramTest, RunsThatCannotBePlayedAreRefusedWithTheirReason)
         {"another version",
          rechecked(otherVersion),
          {"--replay", "run.run"},
-         "[replay] cannot replay run.run was recorded by Halvorn 0.2.9; this is Halvorn 0.3.0, which replays "
+         "[replay] cannot replay: run.run was recorded by Halvorn 0.2.9; this is Halvorn 0.3.0, which replays "
          "only "
          "the runs of its own version"},
         {"another world",
          text,
          {"--replay", "run.run", "--world", "data/world/game_1.json"},
-         "[replay] cannot replay run.run was recorded in the world data/world/test_1.json, not in "
+         "[replay] cannot replay: run.run was recorded in the world data/world/test_1.json, not in "
          "data/world/game_1.json"},
+        {"a game in another world",
+         rechecked(otherGameWorld),
+         {"--replay", "run.run"},
+         "[replay] cannot replay: run.run is a run of the game in data/world/game_2.json; this game is played "
+         "in data/world/game_1.json"},
         {"another mode",
          text,
          {"--game", "--replay", "run.run"},
-         "[replay] cannot replay run.run is a run of the demo, not of the game"},
+         "[replay] cannot replay: run.run is a run of the demo, not of the game"},
         {"no run at all",
          "[mode]\ntype=game\n",
          {"--replay", "run.run"},
-         "[replay] cannot replay run.run is not a recorded run (its first line is not \"halvorn-run 1\")"},
+         "[replay] cannot replay: run.run is not a recorded run (its first line is not \"halvorn-run 1\")"},
         {"nowhere to record to",
          "",
          {"--record", "no/folder/run.run"},

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays the game, Last Pyramid, in a running halvorn window through xdotool, steering by
-what the window shows: used to record the shipped run of a won game (see data/run/README.md).
+what the window shows: used to record the shipped run of a won game (see data/runs/README.md).
 
-    halvorn --game --record data/run/game_won.run &
+    halvorn --game --record data/runs/game_won.run &
     python3 tools/runpilot/play_game.py --log-folder log
 
 It waits for the title screen, starts a game with Enter, then holds Space and, a few times a

@@ -68,6 +68,11 @@ bool CRunSession::checkRun(const std::string& path, const RunHeader& header, con
         error = path + " is a run of the game, whose worlds are fixed: --world cannot go with it";
         return false;
     }
+    if (header.mode == "game" && header.world != GameWorld)
+    {
+        error = path + " is a run of the game in " + header.world + "; this game is played in " + GameWorld;
+        return false;
+    }
     if (commandLine.sceneFile && *commandLine.sceneFile != header.world)
     {
         error = path + " was recorded in the world " + header.world + ", not in " + *commandLine.sceneFile;
@@ -140,7 +145,7 @@ std::unique_ptr<CRunSession> CRunSession::prepare(const CommandLine& commandLine
     if (!loadRunFile(session->m_path, session->m_run, reason) ||
         !checkRun(session->m_path, session->m_run.header, commandLine, reason))
     {
-        error = "cannot replay " + reason;
+        error = "cannot replay: " + reason;
         return nullptr;
     }
     const RunHeader& header = session->m_run.header;
