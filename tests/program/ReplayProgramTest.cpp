@@ -84,11 +84,13 @@ TEST_F(ReplayProgramTest, ARecordedFlightPlaysBackToItsCameraAtAnotherSizeWithTh
         ProgramRun run(m_box.path(), {}, {"--demo", "--record", "flight.run"});
         ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
         ASSERT_TRUE(run.holdKey("w", 0.8));
-        // The first frames after the mouse is captured take its jump to the window's centre.
-        for (const int x : {300, 340, 380, 420, 460})
+        // The first three event polls after the mouse is captured take its jump to the
+        // window's centre; the moves go on long enough for a slow frame rate on a loaded
+        // machine (a frame of over a second) to see some after those.
+        for (const int x : {300, 340, 380, 420, 460, 500, 540, 580})
         {
             ASSERT_TRUE(run.moveMouse(x, x - 100));
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
         ASSERT_TRUE(run.holdKeyUntilLogged("t", "fog: linear"));
         ASSERT_TRUE(run.holdKey("Left", 0.5));
