@@ -159,6 +159,34 @@ TEST(FileReferenceTest, ExampleWorldsLoadCleanAndAreDocumentedAndViewed)
     }
 }
 
+// The meshes, materials and images the reference offers for worlds of one's own are the
+// shipped ones: each demo_ file is named, and each demo_ name it gives is there.
+TEST(FileReferenceTest, NamesEveryShippedDemoFileAndNoOther)
+{
+    const std::string reference = readText(ReferenceFile);
+    std::set<std::string> shipped;
+    for (const char* folder : {"data/mesh", "data/material", "data/image"})
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("demo_", 0) == 0)
+            {
+                shipped.insert(name);
+                EXPECT_NE(reference.find("`" + name + "`"), std::string::npos)
+                    << ReferenceFile << " does not name " << entry.path().string();
+            }
+        }
+    }
+    const std::regex named(R"(`(demo_[a-z_]+\.(obj|json|png))`)");
+    for (auto it = std::sregex_iterator(reference.begin(), reference.end(), named);
+         it != std::sregex_iterator(); ++it)
+    {
+        EXPECT_EQ(shipped.count((*it)[1].str()), 1u)
+            << ReferenceFile << " names " << (*it)[1].str() << ", which is not shipped";
+    }
+}
+
 TEST(FileReferenceTest, IsLinkedFromTheReadme)
 {
     EXPECT_NE(readText("README.md").find("(docs/files.md)"), std::string::npos);
