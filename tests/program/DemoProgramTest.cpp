@@ -320,9 +320,14 @@ TEST_F(DemoProgramTest, HomeReturnsToTheStartView)
     ASSERT_TRUE(run.holdKeyUntilLogged("f", "[demo] animations: paused"));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const Shot start = shoot(run);
-    ASSERT_TRUE(run.holdKey("w", 0.5));
-    ASSERT_TRUE(run.holdKey("Left", 0.5));
-    const Shot away = shoot(run);
+    // A frame slower than the hold can miss it: fly again until the view shows the move.
+    Shot away;
+    for (int attempt = 0; attempt < 10 && (away.rgba.empty() || away.rgba == start.rgba); ++attempt)
+    {
+        ASSERT_TRUE(run.holdKey("w", 0.5));
+        ASSERT_TRUE(run.holdKey("Left", 0.5));
+        away = shoot(run);
+    }
     ASSERT_TRUE(run.holdKeyUntilLogged("Home", "[demo] camera: back at the start"));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const Shot back = shoot(run);
