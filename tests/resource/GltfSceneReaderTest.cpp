@@ -3,6 +3,7 @@
 #include "halvorn/resource/CResourceManager.h"
 #include "halvorn/resource/GltfMaterials.h"
 #include "halvorn/resource/GltfSceneReader.h"
+#include "halvorn/resource/LoadBudgets.h"
 #include "halvorn/resource/ModelResource.h"
 
 #include <glm/geometric.hpp>
@@ -318,6 +319,85 @@ TEST(GltfSceneReader, TheResourceManagerCachesTheSceneAndReadsItAgainWhenAFileCh
     ASSERT_TRUE(manager.loadModelScene("quad.gltf", kept));
     EXPECT_EQ(kept.size(), 2u);
     manager.removeResourceListener(&listener);
+}
+
+// A model scene's images and meshes count against the load budgets as the files of their own
+// kinds do: the file that would cross one is refused whole, and a reload in place frees what
+// it replaces.
+TEST(GltfSceneReader, AModelSceneCountsAgainstTheLoadBudgets)
+{
+    CTempWorkingDirectory dir;
+    struct RestoreBudgets
+    {
+        ~RestoreBudgets() { setLoadBudgets(LoadBudgets()); }
+    } restore;
+    // A 64 x 64 RGBA image takes 21.3 KiB with its mipmaps; a quad has 4 vertices.
+    LoadBudgets budgets;
+    budgets.imageBytes = 30000;
+    budgets.meshVertices = 10;
+    setLoadBudgets(budgets);
+    writeFile("quad.bin", quadBuffer());
+    writePng("colour.png", 64, 64, 4);
+    const std::string textured = gltf("quad.bin", R"([{"mesh": 0}])",
+                                      R"({"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3, "material": 0})",
+                                      R"(, "images": [{"uri": "colour.png"}], "textures": [{"source": 0}],
+      "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}])");
+    writeFile("textured.gltf", textured);
+    writeFile("again.gltf", textured);
+    writeFile("quad.gltf", gltf("quad.bin"));
+    writeFile("three.gltf", gltf("quad.bin", R"([{"mesh": 0, "children": [1, 2]}, {"mesh": 0}, {"mesh": 0}])"));
+    CResourceManager manager;
+    CLogCapture log;
+    std::vector<ModelResource> parts;
+    ASSERT_TRUE(manager.loadModelScene("textured.gltf", parts));
+    EXPECT_TRUE(log.m_lines.empty());
+
+    const struct
+    {
+        const char* path;
+        const char* line;
+    } refused[] = {
+        {"again.gltf", "[resource] again.gltf: has images of 21.3 KiB: the images loaded would take 42.7 KiB of "
+                       "texture memory (mipmaps included), more than the image budget of 29.3 KiB; "
+                       "image_mebibytes under [budgets] in the startup file raises it"},
+        {"three.gltf", "[resource] three.gltf: has 12 vertices: the meshes loaded would have 16, more than the "
+                       "mesh budget of 10 vertices; mesh_vertices under [budgets] in the startup file raises it"},
+    };
+    for (const auto& c : refused)
+    {
+        log.m_lines.clear();
+        EXPECT_FALSE(manager.loadModelScene(c.path, parts)) << c.path;
+        EXPECT_EQ(log.m_lines, std::vector<std::string>{c.line}) << c.path;
+    }
+    // What was refused takes nothing: a quad still fits.
+    log.m_lines.clear();
+    EXPECT_TRUE(manager.loadModelScene("quad.gltf", parts));
+    EXPECT_TRUE(log.m_lines.empty());
+
+    // The image read again at its size replaces what it took; grown past the budget, it is
+    // refused and the old one stays.
+    writePng("colour.png", 64, 64, 4, true);
+    EXPECT_TRUE(manager.reloadFile("./colour.png"));
+    writePng("colour.png", 128, 128, 4);
+    EXPECT_FALSE(manager.reloadFile("./colour.png"));
+    ASSERT_TRUE(manager.loadModelScene("textured.gltf", parts));
+    std::vector<std::uint8_t> data;
+    unsigned width = 0, height = 0, channels = 0;
+    ResourceId base = InvalidResourceId, normal, specular, glow, alpha;
+    ASSERT_TRUE(manager.getMaterial(parts[0].material, base, normal, specular, glow, alpha));
+    ASSERT_TRUE(manager.getImage(base, data, width, height, channels));
+    EXPECT_EQ(width, 64u);
+
+    // An image larger than the driver's largest texture (colour.png is now 128 x 128) is
+    // refused with its file.
+    budgets.maxImageSide = 32;
+    budgets.imageBytes = 1u << 30;
+    setLoadBudgets(budgets);
+    writeFile("wide.gltf", textured);
+    log.m_lines.clear();
+    EXPECT_FALSE(manager.loadModelScene("wide.gltf", parts));
+    EXPECT_EQ(log.m_lines, std::vector<std::string>{"[resource] wide.gltf: has an image of 128 x 128 pixels, more than "
+                                                    "the 32 pixels a side the driver's textures may have"});
 }
 
 } // namespace halvorn

@@ -282,6 +282,43 @@ bool CResourceManager::withinMeshBudget(const std::string& path, const MeshResou
     return false;
 }
 
+bool CResourceManager::withinModelSceneBudgets(const std::string& path, const std::vector<ImageResource>& images,
+                                               const BudgetUse& adding, const BudgetUse& replaced) const
+{
+    const LoadBudgets& budgets = getLoadBudgets();
+    for (const ImageResource& image : images)
+    {
+        if (image.width > budgets.maxImageSide || image.height > budgets.maxImageSide)
+        {
+            logLoadFailure(path, "has an image of " + std::to_string(image.width) + " x " +
+                                     std::to_string(image.height) + " pixels, more than the " +
+                                     std::to_string(budgets.maxImageSide) +
+                                     " pixels a side the driver's textures may have");
+            return false;
+        }
+    }
+    const std::uint64_t bytes = m_used.textureBytes - replaced.textureBytes + adding.textureBytes;
+    if (adding.textureBytes > 0 && bytes > budgets.imageBytes)
+    {
+        logLoadFailure(path, "has images of " + describeBytes(adding.textureBytes) +
+                                 ": the images loaded would take " + describeBytes(bytes) +
+                                 " of texture memory (mipmaps included), more than the image budget of " +
+                                 describeBytes(budgets.imageBytes) +
+                                 "; image_mebibytes under [budgets] in the startup file raises it");
+        return false;
+    }
+    const std::uint64_t vertices = m_used.vertices - replaced.vertices + adding.vertices;
+    if (vertices > budgets.meshVertices)
+    {
+        logLoadFailure(path, "has " + std::to_string(adding.vertices) + " vertices: the meshes loaded would have " +
+                                 std::to_string(vertices) + ", more than the mesh budget of " +
+                                 std::to_string(budgets.meshVertices) +
+                                 " vertices; mesh_vertices under [budgets] in the startup file raises it");
+        return false;
+    }
+    return true;
+}
+
 void CResourceManager::notify(EResourceType type, ResourceId id, EResourceEventType event)
 {
     // A listener may register or unregister others (and delete them) while being told:
@@ -548,6 +585,38 @@ bool CResourceManager::readModelScene(const std::string& path, ModelSceneRecord&
     }
     const bool inPlace = replace && record.images.size() == images.size() &&
                          record.materials.size() == materials.size() && record.parts.size() == scene.primitives.size();
+    // The file's images are decoded with it: the budgets are looked at once it is read, before
+    // anything of it is kept. Records replaced in place free what they took; those of a scene
+    // made anew stay (records are never dropped), so they count on.
+    BudgetUse adding, replaced;
+    for (const ImageResource& image : images)
+    {
+        adding.textureBytes += budgetUse(image).textureBytes;
+    }
+    for (const GltfPrimitive& primitive : scene.primitives)
+    {
+        adding.vertices += budgetUse(primitive.mesh).vertices;
+    }
+    if (inPlace)
+    {
+        for (ResourceId id : record.images)
+        {
+            replaced.textureBytes += budgetUse(m_images.records.at(id)).textureBytes;
+        }
+        for (const ModelResource& part : record.parts)
+        {
+            replaced.vertices += budgetUse(m_meshes.records.at(part.mesh)).vertices;
+        }
+    }
+    if (!withinModelSceneBudgets(path, images, adding, replaced))
+    {
+        return false;
+    }
+    if (inPlace)
+    {
+        addUse(replaced, false);
+        addUse(adding, true);
+    }
     if (replace && !inPlace)
     {
         ++m_modelSceneRebuilds;

@@ -177,6 +177,11 @@ private:
     PngSizeCheck imageBudgetCheck(unsigned channels, std::uint64_t replaced) const;
     // False, logged, when the mesh would take the meshes loaded past the vertex budget.
     bool withinMeshBudget(const std::string& path, const MeshResource& mesh, std::uint64_t replaced) const;
+    // False, logged, when a model scene's images and meshes (decoded together, as its file
+    // holds them) would take the totals past a budget, or an image is larger than the
+    // driver's largest texture; `replaced` is what the records it would replace take.
+    bool withinModelSceneBudgets(const std::string& path, const std::vector<ImageResource>& images,
+                                 const BudgetUse& adding, const BudgetUse& replaced) const;
 
     // The readers behind the load operations, shared by loading and reloading.
     bool readMesh(const std::string& path, MeshResource& mesh) const;
