@@ -99,6 +99,12 @@ SurfaceProgramIds loadSurfacePrograms(IResourceManager& resources, const std::st
 {
     SurfaceProgramIds ids;
     ids.cutOut = resources.loadShaderProgram(file, defines);
+    // The variant is made from the same files: when they cannot be read, trying again would
+    // only say the same lines twice.
+    if (ids.cutOut == InvalidResourceId)
+    {
+        return ids;
+    }
     std::vector<std::string> opaque = defines;
     opaque.push_back("OPAQUE");
     ids.opaque = resources.loadShaderProgram(file, opaque);
