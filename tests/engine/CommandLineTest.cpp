@@ -39,6 +39,8 @@ TEST(CommandLine, EachOptionOverridesItsSettingAndLeavesTheOthers)
         const char* renderer;
         int width;
         int height;
+        const char* quality = "auto";
+        int targetFps = 30;
     } cases[] = {
         {"none", {}, "game", "data/world/test_1.json", "forward", 1024, 768},
         {"demo", {"--demo"}, "demo", "data/world/test_1.json", "forward", 1024, 768},
@@ -48,6 +50,16 @@ TEST(CommandLine, EachOptionOverridesItsSettingAndLeavesTheOthers)
         {"renderer", {"--renderer", "deferred"}, "game", "data/world/test_1.json", "deferred", 1024, 768},
         {"size", {"--size", "1200x500"}, "game", "data/world/test_1.json", "forward", 1200, 500},
         {"size with equals", {"--size=1x8192"}, "game", "data/world/test_1.json", "forward", 1, 8192},
+        {"quality", {"--quality", "low"}, "game", "data/world/test_1.json", "forward", 1024, 768, "low"},
+        {"target frame rate",
+         {"--target-fps=1000", "--quality=high"},
+         "game",
+         "data/world/test_1.json",
+         "forward",
+         1024,
+         768,
+         "high",
+         1000},
         {"all",
          {"--demo", "--size", "400x700", "--renderer=deferred", "--world", "x.json"},
          "demo",
@@ -70,6 +82,8 @@ TEST(CommandLine, EachOptionOverridesItsSettingAndLeavesTheOthers)
         EXPECT_EQ(settings.windowWidth, c.width) << c.name;
         EXPECT_EQ(settings.windowHeight, c.height) << c.name;
         EXPECT_EQ(settings.windowTitle, "Halvorn") << c.name;
+        EXPECT_EQ(settings.qualityLevel, c.quality) << c.name;
+        EXPECT_EQ(settings.targetFps, c.targetFps) << c.name;
     }
 }
 
@@ -128,8 +142,10 @@ TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
     EXPECT_TRUE(commandLine.help);
     EXPECT_NE(std::string(commandLineUsage())
                   .find("usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
-                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] "
-                        "[--frames N [--save-frame FILE]] [--help] [--version]"),
+                        "[--renderer deferred|forward]\n"
+                        "               [--size WIDTHxHEIGHT] [--quality auto|high|medium|low] "
+                        "[--target-fps N] [--data DIR]\n"
+                        "               [--frames N [--save-frame FILE]] [--help] [--version]\n"),
               std::string::npos);
 }
 
@@ -229,6 +245,17 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreRefusedWithTheReason)
          "--frames runs fixed frames of its own and cannot go with --record, --replay or --timedemo"},
         {{"--replay", "a", "--timedemo-csv", "f.csv"},
          "--timedemo-csv writes the frame times of a time demo: it needs --timedemo"},
+        {{"--quality", "ultra"}, "--quality takes auto, high, medium or low, not 'ultra'"},
+        {{"--quality", "High"}, "--quality takes auto, high, medium or low, not 'High'"},
+        {{"--quality"}, "--quality needs a value"},
+        {{"--quality=low", "--quality=low"}, "--quality is given twice"},
+        {{"--target-fps", "0"},
+         "--target-fps takes a whole number of frames per second from 1 to 1000, not '0'"},
+        {{"--target-fps", "1001"},
+         "--target-fps takes a whole number of frames per second from 1 to 1000, not '1001'"},
+        {{"--target-fps", "29.97"},
+         "--target-fps takes a whole number of frames per second from 1 to 1000, not '29.97'"},
+        {{"--target-fps", "30", "--target-fps", "60"}, "--target-fps is given twice"},
     };
     for (const auto& c : cases)
     {

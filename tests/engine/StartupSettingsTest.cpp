@@ -31,6 +31,8 @@ struct Expected
     std::string title;
     std::string renderer;
     std::string gameFile;
+    std::string quality = "auto";
+    int targetFps = 30;
 };
 
 const char* const DefaultScene = "data/world/test_1.json";
@@ -52,6 +54,8 @@ void expectSettings(const StartupSettings& s, const Expected& e, const char* nam
     EXPECT_EQ(s.windowTitle, e.title) << name;
     EXPECT_EQ(s.rendererName, e.renderer) << name;
     EXPECT_EQ(s.gameFile, e.gameFile) << name;
+    EXPECT_EQ(s.qualityLevel, e.quality) << name;
+    EXPECT_EQ(s.targetFps, e.targetFps) << name;
 }
 } // namespace
 
@@ -98,6 +102,13 @@ TEST(StartupSettings, IniFiles)
         {"crlf.ini",
          "[window]\r\nwidth=640\r\ntitle=T\r\n",
          {"demo", DefaultScene, 640, 600, "T", "deferred", DefaultGame}},
+        // A level or frame rate that cannot be used was said at its line: the default.
+        {"quality.ini",
+         "[quality]\nlevel=low\ntarget_fps=45\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame, "low", 45}},
+        {"quality_odd.ini",
+         "[quality]\nlevel=Ultra\ntarget_fps=abc\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame, "auto", 30}},
     };
     for (const Case& c : cases)
     {
@@ -126,11 +137,12 @@ TEST(StartupSettings, JsonFilesAlwaysSelectGameMode)
     const Case cases[] = {
         {"full.json",
          R"({"window": {"width": 1024.7, "height": 700, "title": "J"}, "renderer": {"type": "forward"},
-             "game": {"file": "data/game/g.json"}})",
-         {"game", "", 1024, 700, "J", "forward", "data/game/g.json"}},
+             "game": {"file": "data/game/g.json"}, "quality": {"level": "medium", "target_fps": 60}})",
+         {"game", "", 1024, 700, "J", "forward", "data/game/g.json", "medium", 60}},
         {"empty.json", "{}", {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"wrong_types.json",
-         R"({"window": {"width": "1024", "height": true, "title": 5}, "renderer": {"type": 1}})",
+         R"({"window": {"width": "1024", "height": true, "title": 5}, "renderer": {"type": 1},
+             "quality": {"level": 2, "target_fps": "60"}})",
          {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"out_of_range.json",
          R"({"window": {"width": 4294967296, "height": -3000000000}})",
@@ -139,7 +151,7 @@ TEST(StartupSettings, JsonFilesAlwaysSelectGameMode)
         {"top_array.json", "[1, 2, 3]", {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"top_number.json", "42", {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"members_not_objects.json",
-         R"({"window": [800, 600], "game": "g.json", "renderer": 3})",
+         R"({"window": [800, 600], "game": "g.json", "renderer": 3, "quality": "low"})",
          {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame}},
         {"broken.json",
          R"({"window": {"width": 1024)",
@@ -176,7 +188,7 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
     } cases[] = {
         {"lines_known.ini",
          "# ok\n[mode]\ntype=demo\n[window]\nwidth=1\nheight=2\ntitle=T\n[renderer]\ntype=forward\n"
-         "[scene]\nfile=f\n[game]\nfile=g\n",
+         "[scene]\nfile=f\n[game]\nfile=g\n[quality]\nlevel=auto\ntarget_fps=30\n",
          {}},
         {"lines_blanks.ini",
          "[mode]\ntype = game\n",
@@ -205,7 +217,7 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
         {"lines_unknown_section.ini",
          "[windows]\nwidth=1024\nheight=700\n[mode]\ntype=game\n",
          {" line 1: '[windows]' is ignored: unknown section; expected [mode], [scene], [window], [renderer], "
-          "[game] or [budgets] (its keys are ignored too)"}},
+          "[game], [budgets] or [quality] (its keys are ignored too)"}},
         // Budgets are whole numbers from 1 up; another value keeps the default, said at its line.
         {"lines_budgets.ini",
          "[budgets]\nimage_mebibytes=4096\nmesh_vertices=many\nobjects=0\n",
@@ -213,6 +225,19 @@ TEST(StartupSettings, LinesThatSetNothingAreWarnedAboutOneEach)
           "expected a whole number such as 'mesh_vertices=20000000'",
           " line 4: 'objects=0' is not a whole number from 1 to 1099511627776: the default is used; expected a "
           "whole number such as 'objects=200000'"}},
+        {"lines_unknown_quality_key.ini",
+         "[quality]\nscale=0.5\n",
+         {" line 2: 'scale=0.5' is ignored: unknown key in [quality]; expected level or target_fps"}},
+        {"lines_fps_no_number.ini",
+         "[quality]\ntarget_fps=fast\n",
+         {" line 2: 'target_fps=fast' is ignored: no number; expected a whole number of frames per second "
+          "from 1 to 1000, such as 'target_fps=30'"}},
+        {"lines_quality_values.ini",
+         "[quality]\nlevel=Low\ntarget_fps=29.97\n",
+         {" line 2: 'level=Low' is not auto, high, medium or low: auto is used; expected 'level=auto', "
+          "'level=high', 'level=medium' or 'level=low'",
+          " line 3: 'target_fps=29.97' is not a whole number: read as 29; expected a whole number of frames "
+          "per second from 1 to 1000, such as 'target_fps=30'"}},
         {"lines_section_blanks.ini",
          "[ window ]\nwidth=1024\n",
          {" line 1: '[ window ]' is ignored: section names take no blanks; expected [window]"}},
@@ -325,6 +350,18 @@ TEST(StartupSettings, ValuesThatCannotBeUsedKeepTheDefaultWithOneWarning)
         {"forward.ini",
          "[renderer]\ntype=forward\n",
          {"demo", DefaultScene, 800, 600, "Halvorn", "forward", DefaultGame},
+         ""},
+        {"unknown quality.json",
+         R"({"quality": {"level": "ultra"}})",
+         {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame},
+         "[settings] quality level \"ultra\" is unknown (auto, high, medium or low); using auto"},
+        {"no frame rate.json",
+         R"({"quality": {"target_fps": 0}})",
+         {"game", "", 800, 600, "Halvorn", "deferred", DefaultGame},
+         "[settings] target frame rate 0 is outside 1 to 1000 frames per second; using 30"},
+        {"highest frame rate.ini",
+         "[quality]\nlevel=medium\ntarget_fps=1000\n",
+         {"demo", DefaultScene, 800, 600, "Halvorn", "deferred", DefaultGame, "medium", 1000},
          ""},
         {"long title.ini",
          "[window]\ntitle=" + title + "\n",

@@ -121,6 +121,13 @@ TEST(ViewListTest, RefusesAFaultyFileNamingTheViewAndTheMember)
         {"fog type as text", oneView(R"("fog_type": "linear")"), "\"fog_type\" must be a whole number"},
         {"switch as number", oneView(R"("fxaa": 1)"), "\"fxaa\" must be true or false"},
         {"effects half", oneView(R"("effects": "some")"), "\"effects\" must be one of \"off\", \"on\""},
+        // A view keeps a level: the governor's choice of the moment would not draw the same twice.
+        {"quality auto", oneView(R"("quality": "auto")"),
+         "\"quality\" must be one of \"high\", \"low\", \"medium\""},
+        {"render scale off the steps", oneView(R"("render_scale": 0.42)"),
+         "\"render_scale\" must be a multiple of 0.05 from 0.3 to 1"},
+        {"render scale too small", oneView(R"("render_scale": 0.25)"), "\"render_scale\" must be a multiple"},
+        {"render scale as text", oneView(R"("render_scale": "half")"), "\"render_scale\" must be a multiple"},
         {"camera without target", oneView(R"("camera": {"position": [0, 0, 0]})"), "\"camera\" must be"},
         {"camera looking at itself", oneView(R"("camera": {"position": [1, 1, 1], "target": [1, 1, 1]})"),
          "\"camera\" must look at a target"},

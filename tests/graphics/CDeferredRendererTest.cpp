@@ -187,6 +187,8 @@ struct OcclusionCase
     // leave the shadow passes that follow it their depth writes.
     bool afterAnotherLight;
     EOccluderAlpha alpha = EOccluderAlpha::None;
+    // Drawn at the level's own render scale, shadow target sizes and taps.
+    EQualityLevel level = EQualityLevel::High;
 };
 
 // What gtest prints for a case, for instance in a failure's "where GetParam() = ...".
@@ -227,6 +229,7 @@ TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
         m_scene->addDirectionalLight(c.lightDirection, glm::vec3(1.0f), 1.0f, true);
     }
     auto camera = makeCamera(c.cameraEye, c.cameraTarget);
+    m_renderer->setQuality({c.level, qualityLevelSettings(c.level).renderScale});
     // Where the occluder's shadow falls on the floor, and a point well beside it.
     const glm::vec3 toLight = c.pointLight ? glm::vec3(0.0f, 1.0f, 0.0f) : -glm::normalize(c.lightDirection);
     const glm::vec3 shadowed = glm::vec3(0.0f, 1.5f, 0.0f) - toLight * (1.5f / toLight.y);
@@ -235,6 +238,10 @@ TEST_P(CDeferredRendererOcclusionTest, OccluderDarkensTheSurfaceBehindIt)
     drawFrame(*camera);
     const int pointLights = (c.pointLight ? 1 : 0) + (c.afterAnotherLight ? 1 : 0);
     ASSERT_EQ(m_renderer->getFrameStats().shadowCubesRendered, pointLights);
+    EXPECT_EQ(m_renderer->getShadowPass().getShadowMap()->getWidth(),
+              qualityLevelSettings(c.level).shadowMapSize);
+    EXPECT_EQ(m_renderer->getShadowPass().getShadowCube()->getWidth(),
+              qualityLevelSettings(c.level).shadowCubeSize);
     const glm::vec4 inShadow = lightAt(*camera, shadowed);
     const glm::vec4 besideShadow = lightAt(*camera, beside);
 
@@ -285,7 +292,48 @@ INSTANTIATE_TEST_SUITE_P(
                       false, EOccluderAlpha::CutOut},
         // Parallel to the shadow view's default up vector.
         OcclusionCase{
-            "SunStraightDown", false, {0.0f, -1.0f, 0.0f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false}),
+            "SunStraightDown", false, {0.0f, -1.0f, 0.0f}, {0.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 0.0f}, false},
+        // The lower levels: smaller targets, fewer taps compared in the sampler.
+        OcclusionCase{"PointLightMedium",
+                      true,
+                      {},
+                      {0.0f, 7.0f, 7.0f},
+                      {0.0f, 0.0f, 0.0f},
+                      false,
+                      EOccluderAlpha::None,
+                      EQualityLevel::Medium},
+        OcclusionCase{"PointLightLow",
+                      true,
+                      {},
+                      {0.0f, 7.0f, 7.0f},
+                      {0.0f, 0.0f, 0.0f},
+                      false,
+                      EOccluderAlpha::None,
+                      EQualityLevel::Low},
+        OcclusionCase{"PointLightCutOutLow",
+                      true,
+                      {},
+                      {0.0f, 7.0f, 7.0f},
+                      {0.0f, 0.0f, 0.0f},
+                      false,
+                      EOccluderAlpha::CutOut,
+                      EQualityLevel::Low},
+        OcclusionCase{"SlantedSunMedium",
+                      false,
+                      {0.4f, -1.0f, 0.3f},
+                      {0.0f, 7.0f, 7.0f},
+                      {0.0f, 0.0f, 0.0f},
+                      false,
+                      EOccluderAlpha::None,
+                      EQualityLevel::Medium},
+        OcclusionCase{"SlantedSunAfterAPointLightLow",
+                      false,
+                      {0.4f, -1.0f, 0.3f},
+                      {0.0f, 7.0f, 7.0f},
+                      {0.0f, 0.0f, 0.0f},
+                      true,
+                      EOccluderAlpha::None,
+                      EQualityLevel::Low}),
     [](const ::testing::TestParamInfo<OcclusionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CDeferredRendererTest, LightsThatCastNoShadowRenderNoTargetAndAreNotOccluded)
@@ -424,6 +472,59 @@ TEST_F(CDeferredRendererTest, ResizingTheWindowResizesEveryTargetOnTheNextFrame)
     for (const glm::vec4& pixel : readTexture(*m_renderer->getNormalSpecularTexture()))
     {
         ASSERT_EQ(pixel, glm::vec4(0.5f, 0.5f, 1.0f, 0.0f));
+    }
+}
+
+// Below scale 1 every 3D target and the chain's image have the scaled size, and the
+// display still covers every pixel of the window with a frame like the full one.
+TEST_F(CDeferredRendererTest, RenderScaleSizesTheTargetsAndTheDisplayFillsTheWindow)
+{
+    addFloor();
+    addBox(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f));
+    m_scene->setAmbientLight(glm::vec3(1.0f), 0.3f);
+    m_scene->addPointLight(glm::vec3(1.0f, 3.0f, 1.0f), 12.0f, glm::vec3(1.0f), 3.0f, true);
+    auto camera = makeCamera(glm::vec3(0.0f, 5.0f, 5.0f), glm::vec3(0.0f));
+    const auto windowMean = []()
+    {
+        const std::vector<std::uint8_t> pixels = readPixelsRgba(0, 0, 64, 64);
+        double sum = 0.0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+        {
+            sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+        }
+        return sum / (3.0 * 64 * 64);
+    };
+    drawFrame(*camera);
+    const double fullMean = windowMean();
+    const struct
+    {
+        float scale;
+        int side;
+    } scales[] = {{0.75f, 48}, {0.5f, 32}, {0.3f, 19}, {1.0f, 64}};
+    for (const auto& s : scales)
+    {
+        SCOPED_TRACE(s.scale);
+        m_renderer->setQuality({EQualityLevel::High, s.scale});
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame(*camera);
+        const CTexture* targets[] = {
+            m_renderer->getDepthTexture().get(), m_renderer->getDiffuseGlowTexture().get(),
+            m_renderer->getLightTexture().get(), m_renderer->getIlluminationTexture().get(),
+            m_renderer->getPostProcessChain().getFinalImage().get()};
+        for (const CTexture* target : targets)
+        {
+            EXPECT_EQ(target->getWidth(), s.side);
+            EXPECT_EQ(target->getHeight(), s.side);
+        }
+        const std::vector<std::uint8_t> pixels = readPixelsRgba(0, 0, 64, 64);
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+        {
+            ASSERT_FALSE(pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 255)
+                << "pixel " << i / 4 << " was not drawn";
+        }
+        EXPECT_NEAR(windowMean(), fullMean, 0.05 * fullMean);
     }
 }
 

@@ -6,12 +6,12 @@
 #include "halvorn/graphics/FrameStats.h"
 #include "halvorn/graphics/IPostEffect.h"
 #include "halvorn/graphics/PostChainPlan.h"
-#include "halvorn/graphics/gl/CGlState.h"
-#include "halvorn/scene/CSceneQuery.h"
-#include "support/CPassRecorder.h"
 #include "halvorn/graphics/gl/CFrameBuffer.h"
+#include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
 #include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/scene/CSceneQuery.h"
+#include "support/CPassRecorder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -206,6 +206,39 @@ TEST_F(CPostProcessChainTest, DisplayModeFiveShowsTheGodRayMaskAndStopsTheChain)
               (m_window->getHeight() + 1) / 2);
 }
 
+// Drawn at a reduced render scale, an image of the chain's size reaches the window
+// through the upscaler, the god-ray mask (smaller still) through the filtered copy, and
+// the depth view draws as at scale 1.
+TEST_F(CPostProcessChainTest, BelowScaleOneTheDisplayUpscalesWhatTheChainDrew)
+{
+    const auto program = [this](const char* file)
+    { return m_resources->loadShaderProgram(std::string("data/shader/") + file); };
+    const ResourceId upscale = program("upscale_pass.ini");
+    const ResourceId magnify = m_resources->loadShaderProgram("data/shader/display_pass.ini", {"MAGNIFY"});
+    const struct
+    {
+        EDisplayMode mode;
+        ResourceId last;
+    } cases[] = {{EDisplayMode::FinalImage, upscale},
+                 {EDisplayMode::GBufferColour, upscale},
+                 {EDisplayMode::LightBuffer, upscale},
+                 {EDisplayMode::Depth, program("debug/visualize_depth_buffer_pass.ini")},
+                 {EDisplayMode::GodRayMask, magnify}};
+    m_renderer->setQuality({EQualityLevel::High, 0.5f});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        m_camera->getSettings().displayMode = c.mode;
+        drawFrame(*m_camera);
+        EXPECT_EQ(m_renderer->getPostProcessChain().getDisplayProgram(), c.last);
+    }
+    // At scale 1 the finished image is copied texel for texel.
+    m_renderer->setQuality({EQualityLevel::High, 1.0f});
+    m_camera->getSettings().displayMode = EDisplayMode::FinalImage;
+    drawFrame(*m_camera);
+    EXPECT_EQ(m_renderer->getPostProcessChain().getDisplayProgram(), program("display_pass.ini"));
+}
+
 // Display modes 0 and 5 and every value outside 0 to 5 show the final image; 1 to 4 the
 // G-buffer colour, depth, normals and light buffer.
 struct DisplayCase
@@ -284,8 +317,18 @@ TEST_F(CPostProcessChainTest, TheDisplaySaysWhetherItDrewTheWindow)
     CTransformCache transforms;
     const std::vector<IPassListener*> listeners;
     FrameStats stats;
-    const FrameContext frame{*m_scene, *m_camera, query,      m_window->getWidth(), m_window->getHeight(),
-                             *m_gpu,   m_gpu->getGlState(), transforms, listeners, stats};
+    const FrameContext frame{*m_scene,
+                             *m_camera,
+                             query,
+                             m_window->getWidth(),
+                             m_window->getHeight(),
+                             m_window->getWidth(),
+                             m_window->getHeight(),
+                             *m_gpu,
+                             m_gpu->getGlState(),
+                             transforms,
+                             listeners,
+                             stats};
     // The window cleared to a colour no display draws, as a sign of what was left alone.
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
     m_gpu->getGlState().setViewport(0, 0, frame.width, frame.height);

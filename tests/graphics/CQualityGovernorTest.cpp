@@ -204,12 +204,13 @@ TEST(CQualityGovernor, APinnedLevelOrScaleStaysWhateverTheFramesTake)
         {"high", EQualityMode::High, 0.0f, {EQualityLevel::High, 1.0f}},
         {"medium", EQualityMode::Medium, 0.0f, {EQualityLevel::Medium, 0.75f}},
         {"low", EQualityMode::Low, 0.0f, {EQualityLevel::Low, 0.5f}},
-        // A scale pins the level whose range holds it.
-        {"scale 0.9", EQualityMode::Auto, 0.9f, {EQualityLevel::High, 0.9f}},
-        {"scale 0.7", EQualityMode::Auto, 0.7f, {EQualityLevel::Medium, 0.7f}},
-        {"scale 0.33 rounds to a step", EQualityMode::Auto, 0.33f, {EQualityLevel::Low, 0.35f}},
+        // A scale pins the level in use with it, whatever its range.
+        {"scale 0.9 at high", EQualityMode::High, 0.9f, {EQualityLevel::High, 0.9f}},
+        {"scale 0.5 at auto's high", EQualityMode::Auto, 0.5f, {EQualityLevel::High, 0.5f}},
+        {"scale 1 at low", EQualityMode::Low, 1.0f, {EQualityLevel::Low, 1.0f}},
+        {"scale 0.33 rounds to a step", EQualityMode::Medium, 0.33f, {EQualityLevel::Medium, 0.35f}},
         {"scale 0.01 is held at the lowest",
-         EQualityMode::Auto,
+         EQualityMode::Low,
          0.01f,
          {EQualityLevel::Low, lowestRenderScale()}},
         {"scale 2 is held at 1", EQualityMode::Auto, 2.0f, {EQualityLevel::High, 1.0f}},
@@ -217,14 +218,11 @@ TEST(CQualityGovernor, APinnedLevelOrScaleStaysWhateverTheFramesTake)
     for (const Pin& pin : pins)
     {
         CQualityGovernor governor;
+        governor.setMode(pin.mode);
         if (pin.scale > 0.0f)
         {
             governor.pinRenderScale(pin.scale);
             EXPECT_TRUE(governor.isRenderScalePinned()) << pin.name;
-        }
-        else
-        {
-            governor.setMode(pin.mode);
         }
         double now = 0.0;
         for (int frame = 0; frame < 100; ++frame)
@@ -234,7 +232,9 @@ TEST(CQualityGovernor, APinnedLevelOrScaleStaysWhateverTheFramesTake)
         }
         EXPECT_EQ(governor.getQuality().level, pin.expected.level) << pin.name;
         EXPECT_NEAR(governor.getQuality().renderScale, pin.expected.renderScale, 1e-4f) << pin.name;
-        EXPECT_NE(governor.getMode(), EQualityMode::Auto) << pin.name;
+        EXPECT_EQ(governor.getMode() == EQualityMode::Auto,
+                  pin.mode == EQualityMode::Auto && pin.scale == 0.0f)
+            << pin.name;
     }
 }
 

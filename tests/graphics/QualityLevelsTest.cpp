@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace halvorn
 {
@@ -81,6 +85,70 @@ TEST(QualityLevels, ModesAreReadByTheirNamesOnly)
         }
     }
     EXPECT_EQ(quantizedRenderScale(std::nanf("")), 1.0f);
+}
+
+namespace
+{
+// The cells after the row's name of the README's quality table, high first.
+std::vector<std::string> readmeRow(const std::string& readme, const std::string& name)
+{
+    std::vector<std::string> cells;
+    // The header row has no name: "| | high | ...".
+    const std::size_t start = readme.find(name.empty() ? "\n| |" : "\n| " + name + " |");
+    if (start == std::string::npos)
+    {
+        return cells;
+    }
+    std::istringstream line(readme.substr(start + 1, readme.find('\n', start + 1) - start - 1));
+    std::string cell;
+    std::getline(line, cell, '|');
+    std::getline(line, cell, '|');
+    while (std::getline(line, cell, '|'))
+    {
+        const std::size_t first = cell.find_first_not_of(' ');
+        cells.push_back(
+            first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+    }
+    if (!cells.empty() && cells.back().empty())
+    {
+        cells.pop_back();
+    }
+    return cells;
+}
+
+std::string scaleText(float scale)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), scale == 1.0f ? "%.1f" : "%.2g", static_cast<double>(scale));
+    return text;
+}
+} // namespace
+
+// The README's table of the levels says what the code's table holds.
+TEST(QualityLevels, TheReadmeTableListsTheLevelsAsTheyAre)
+{
+    std::ifstream file(std::string(HALVORN_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    EXPECT_EQ(readmeRow(readme, ""), (std::vector<std::string>{"high", "medium", "low"}));
+    std::vector<std::string> scales;
+    std::vector<std::string> ranges;
+    std::vector<std::string> maps;
+    std::vector<std::string> cubes;
+    for (EQualityLevel level : {EQualityLevel::High, EQualityLevel::Medium, EQualityLevel::Low})
+    {
+        const QualityLevelSettings& row = qualityLevelSettings(level);
+        scales.push_back(scaleText(row.renderScale));
+        ranges.push_back(scaleText(row.minRenderScale) + "\xE2\x80\x93" + scaleText(row.maxRenderScale));
+        maps.push_back(std::to_string(row.shadowMapSize) + " \xC3\x97 " + std::to_string(row.shadowMapSize));
+        cubes.push_back(std::to_string(row.shadowCubeSize) + " \xC3\x97 " +
+                        std::to_string(row.shadowCubeSize));
+    }
+    EXPECT_EQ(readmeRow(readme, "render scale (of the window, per side)"), scales);
+    EXPECT_EQ(readmeRow(readme, "the governor's range at the level"), ranges);
+    EXPECT_EQ(readmeRow(readme, "sun's shadow map"), maps);
+    EXPECT_EQ(readmeRow(readme, "point light's shadow cube faces"), cubes);
 }
 
 } // namespace halvorn

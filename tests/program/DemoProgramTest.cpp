@@ -312,10 +312,11 @@ TEST_F(DemoProgramTest, HShowsTheHelpCardAndEveryToggleSaysItsNewState)
 }
 
 // Home puts the camera where it started: with the animations frozen, the frame is the
-// start frame again, pixel for pixel. Notices are let go before each screenshot.
+// start frame again, pixel for pixel. Notices are let go before each screenshot; the
+// quality is kept, so that the governor cannot choose another scale between the shots.
 TEST_F(DemoProgramTest, HomeReturnsToTheStartView)
 {
-    ProgramRun run(m_box.path());
+    ProgramRun run(m_box.path(), {}, {"--quality", "high"});
     ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
     ASSERT_TRUE(run.holdKeyUntilLogged("f", "[demo] animations: paused"));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));

@@ -327,7 +327,8 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
     } cases[] = {
         {"[mode]\ntype=demo\n[window]\nwidth=800\nheight=600\n[renderer]\ntype=deferred\n",
          {"--game", "--size", "640x360", "--renderer", "forward"},
-         {"[engine] starting with a 640x360 window and the forward renderer", "[engine] game mode"},
+         {"[engine] starting with a 640x360 window and the forward renderer", "[engine] game mode",
+          "[engine] quality auto, holding 30 frames per second"},
          "640x360"},
         {"[mode]\ntype=game\n[renderer]\ntype=forward\n",
          {"--demo", "--renderer=deferred"},
@@ -337,6 +338,14 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
         {"[mode]\ntype=game\n",
          {"--world", "data/world/lose.json"},
          {"[engine] demo mode with data/world/lose.json"},
+         "800x600"},
+        {"[quality]\nlevel=medium\ntarget_fps=20\n",
+         {"--quality", "low"},
+         {"[engine] quality low, kept"},
+         "800x600"},
+        {"[quality]\nlevel=low\n",
+         {"--target-fps", "45", "--quality=auto"},
+         {"[engine] quality auto, holding 45 frames per second"},
          "800x600"},
     };
     for (const auto& c : cases)
@@ -360,8 +369,10 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
 TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
 {
     const std::string usage = "usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
-                              "[--renderer deferred|forward] [--size WIDTHxHEIGHT] [--data DIR] "
-                              "[--frames N [--save-frame FILE]] [--help] [--version]\n";
+                              "[--renderer deferred|forward]\n"
+                              "               [--size WIDTHxHEIGHT] [--quality auto|high|medium|low] "
+                              "[--target-fps N] [--data DIR]\n"
+                              "               [--frames N [--save-frame FILE]] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;
@@ -381,6 +392,7 @@ TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
          2,
          "halvorn: --size takes WIDTHxHEIGHT in whole pixels from 1 to 8192, for example 1280x720, not "
          "'1\\r'\n"},
+        {{"--quality", "best"}, 2, "halvorn: --quality takes auto, high, medium or low, not 'best'\n"},
     };
     for (const auto& c : cases)
     {
@@ -395,8 +407,8 @@ TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
     }
 }
 
-// --frames runs in fixed steps, so the same count gives the same frame whatever the
-// machine's speed; the last frame is saved before it is shown, and a frame that cannot be
+// --frames runs in fixed steps and at a kept quality level, so the same count gives the
+// same frame whatever the machine's speed; the last frame is saved before it is shown, and a frame that cannot be
 // saved ends the run with code 1.
 TEST_F(EngineProgramTest, FramesRunInFixedStepsAndTheLastFrameIsSavedAsDrawn)
 {
@@ -409,6 +421,9 @@ TEST_F(EngineProgramTest, FramesRunInFixedStepsAndTheLastFrameIsSavedAsDrawn)
         EXPECT_EQ(program.waitForExit(120.0), 0) << program.stderrText();
         EXPECT_NE(m_box.logText().find("[engine] frame 12 saved as " + name), std::string::npos) << m_box.logText();
         EXPECT_NE(m_box.logText().find("[engine] main loop ended: 12 frames drawn"), std::string::npos);
+        // The governor would choose a scale by how long the frames took.
+        EXPECT_NE(m_box.logText().find("[engine] quality high, kept for the fixed frames of --frames"),
+                  std::string::npos);
         std::vector<unsigned char> pixels;
         unsigned width = 0;
         unsigned height = 0;

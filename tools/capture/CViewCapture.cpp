@@ -124,6 +124,15 @@ bool CViewCapture::openServices(std::string& error)
         error = "the graphics system did not start (run from the repository root, where data/ is)";
         return false;
     }
+    // A view shows one look: its level kept, never the governor's choice of the moment.
+    CGraphicsSystem& graphics = *m_services.getGraphicsSystem();
+    EQualityMode quality = EQualityMode::High;
+    parseQualityMode(m_view.quality, quality);
+    graphics.setQualityMode(quality);
+    if (m_view.renderScale > 0.0f)
+    {
+        graphics.pinRenderScale(m_view.renderScale);
+    }
     // Set before the first frame is drawn, which is the first reading of the clock. A run's
     // frames are read at the time of their step, after the frames that settle the clock.
     m_services.getGraphicsSystem()->setFrameClock(

@@ -50,6 +50,10 @@ struct CaptureView
     std::string model;
     // The renderer chosen at start, as the startup file chooses it.
     std::string renderer = "deferred";
+    // The quality level kept ("high", "medium", "low"; a view never lets the governor
+    // choose), and the render scale kept at that level: 0 for the level's own.
+    std::string quality = "high";
+    float renderScale = 0.0f;
     int width = 800;
     int height = 600;
     // Seconds the states run before the frame.

@@ -255,6 +255,22 @@ std::string readMember(const std::string& key, const Json::Value& value, const J
     {
         return readChoice(value, {"deferred", "forward"}, view.renderer);
     }
+    if (key == "quality")
+    {
+        return readChoice(value, {"high", "medium", "low"}, view.quality);
+    }
+    if (key == "render_scale")
+    {
+        // The governor's steps of 0.05, from its lowest scale to the window's own size.
+        float scale = 0.0f;
+        const float steps = readFloat(value, scale) ? std::round(scale / 0.05f) : 0.0f;
+        if (steps < 6.0f || steps > 20.0f || std::fabs(scale - steps * 0.05f) > 1e-4f)
+        {
+            return "must be a multiple of 0.05 from 0.3 to 1";
+        }
+        view.renderScale = scale;
+        return "";
+    }
     if (key == "window")
     {
         if (value.isArray() && value.size() == 2 &&

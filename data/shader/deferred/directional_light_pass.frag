@@ -53,22 +53,32 @@ float shadow(vec3 surface, vec3 normal, float nDotL)
     }
     float bias = worldTexel * DepthPerUnit * (0.5 + 1.0 * slope);
     float reference = coordinate.z - bias;
+    // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
+#ifdef SHADOW_TAPS_ONE
+    // One hardware-filtered tap: a 2 x 2 texel footprint.
+    return textureLod(shadow_map, vec3(coordinate.xy, reference), 0.0);
+#else
     // 3 x 3 hardware-filtered taps, a smooth 4 x 4 texel footprint. The four corner taps
     // cover it all; where they agree the centre row and column cannot differ much and
     // are skipped. A software rasteriser runs both sides of an if for every pixel it
     // shades together but leaves a loop once no pixel needs another round, so the
-    // remaining taps run in a loop that only penumbra pixels enter.
-    // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
+    // remaining taps run in a loop that only penumbra pixels enter. With SHADOW_TAPS_FOUR
+    // the corners alone are taken, everywhere.
     float lit = textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, -1.0) * mapTexel, reference), 0.0) +
                 textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, -1.0) * mapTexel, reference), 0.0) +
                 textureLod(shadow_map, vec3(coordinate.xy + vec2(-1.0, 1.0) * mapTexel, reference), 0.0) +
                 textureLod(shadow_map, vec3(coordinate.xy + vec2(1.0, 1.0) * mapTexel, reference), 0.0);
+#ifdef SHADOW_TAPS_FOUR
+    return lit * 0.25;
+#else
     int taps = lit == 0.0 || lit == 4.0 ? CornerTaps : AllTaps;
     for (int i = CornerTaps; i < taps; ++i)
     {
         lit += textureLod(shadow_map, vec3(coordinate.xy + InnerTapOffsets[i - CornerTaps] * mapTexel, reference), 0.0);
     }
     return lit / float(taps);
+#endif
+#endif
 }
 
 void main()

@@ -7,8 +7,15 @@ uniform sampler2D depth_texture;
 uniform sampler2D normal_specular_texture;
 #ifndef NO_SHADOW
 // Distance from the light to the nearest surface in every direction, in reaches: the six
-// faces of the light's cube as the layers of an array, in the cube's face order.
+// faces of the light's cube as the layers of an array, in the cube's face order. With
+// fewer taps (SHADOW_TAPS_FOUR, SHADOW_TAPS_ONE) the sampler compares each texel with the
+// reference and filters the results, a 2 x 2 texel footprint per tap.
+#if defined(SHADOW_TAPS_FOUR) || defined(SHADOW_TAPS_ONE)
+#define HARDWARE_COMPARED
+uniform sampler2DArrayShadow shadow_cube;
+#else
 uniform sampler2DArray shadow_cube;
+#endif
 uniform float light_reach;
 #endif
 
@@ -83,8 +90,13 @@ CubeFace cubeFace(vec3 direction)
 // 1 where the surface is nearer the light than the caster the cube saw at `st` of the face.
 float litAt(CubeFace face, vec2 st, float reference)
 {
+#ifdef HARDWARE_COMPARED
+    // No shadow sampler of an array takes a level; zero gradients choose level 0.
+    return textureGrad(shadow_cube, vec4(st, face.layer, reference), vec2(0.0), vec2(0.0));
+#else
     // Neither shadow target has mipmaps: level 0 spares the rasteriser its derivatives.
     return reference <= textureLod(shadow_cube, vec3(st, face.layer), 0.0).r ? 1.0 : 0.0;
+#endif
 }
 
 // Fraction of the light that reaches the surface point: percentage-closer filtering of
@@ -116,6 +128,9 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
     // is chosen once, and each tap is a 2D lookup into its layer. (Taps near the face's
     // edge are held on it; the faces overlap a little.)
     CubeFace face = cubeFace(fromLight);
+#ifdef SHADOW_TAPS_ONE
+    return cornerRounds == 0 ? 1.0 : litAt(face, face.st, reference);
+#else
     vec2 across = vec2(spread * length(face.sAxis), 0.0);
     vec2 up = vec2(0.0, spread * length(face.tAxis));
     float corners = 0.0;
@@ -124,6 +139,9 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
         corners = litAt(face, face.st + across + up, reference) + litAt(face, face.st - across - up, reference) +
                   litAt(face, face.st + across - up, reference) + litAt(face, face.st - across + up, reference);
     }
+#ifdef SHADOW_TAPS_FOUR
+    return cornerRounds == 0 ? 1.0 : corners * 0.25;
+#else
     int sideRounds = corners != 0.0 && corners != 4.0 ? 1 : 0;
     float sides = 0.0;
     for (int round = 0; round < sideRounds; ++round)
@@ -136,6 +154,8 @@ float shadow(vec3 fromLight, float distanceToLight, float nDotL)
         return 1.0;
     }
     return sideRounds == 0 ? corners * 0.25 : (3.0 * corners + 2.0 * sides) / 20.0;
+#endif
+#endif
 }
 #endif
 

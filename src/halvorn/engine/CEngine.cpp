@@ -257,6 +257,7 @@ bool CEngine::init(const char* configFile)
     {
         return false;
     }
+    applyQualitySettings(settings);
     if (!m_ownStates.empty())
     {
         if (!setupOwnStates())
@@ -327,6 +328,30 @@ bool CEngine::startStopped()
         logMessage(LogSource, std::string("start stopped: ") + signal, ELogLevel::Info);
     }
     return true;
+}
+
+void CEngine::applyQualitySettings(const StartupSettings& settings)
+{
+    EQualityMode mode = EQualityMode::Auto;
+    parseQualityMode(settings.qualityLevel, mode);
+    // A run of a fixed number of frames draws the same frames every time, and a time demo
+    // measures how long the same frames take: the governor would choose by how long they took.
+    const bool fixedRun = (m_commandLine.frames.has_value() || m_commandLine.timeDemo) && mode == EQualityMode::Auto;
+    if (fixedRun)
+    {
+        mode = EQualityMode::High;
+    }
+    CGraphicsSystem& graphics = *m_services.getGraphicsSystem();
+    graphics.setTargetFps(settings.targetFps);
+    graphics.setQualityMode(mode);
+    logMessage(LogSource,
+               mode == EQualityMode::Auto
+                   ? "quality auto, holding " + std::to_string(settings.targetFps) + " frames per second"
+                   : std::string("quality ") + qualityModeName(mode) +
+                         (fixedRun ? m_commandLine.timeDemo ? ", kept for the frames of --timedemo"
+                                                    : ", kept for the fixed frames of --frames"
+                                   : ", kept"),
+               ELogLevel::Info);
 }
 
 bool CEngine::createWindow(int width, int height, const std::string& title)

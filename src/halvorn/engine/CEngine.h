@@ -21,6 +21,7 @@ class CWorldEditor;
 class CKeyRepeatGuard;
 class IGameState;
 class CRunSession;
+struct StartupSettings;
 
 /// The engine: owns the top-level services (window, input, resources, graphics, audio)
 /// and runs the frame loop with the hot keys.
@@ -99,6 +100,9 @@ private:
     /// --save-frame: the frame drawn, before the swap; a failure is logged and ends the
     /// program with 1.
     void saveLastFrame(const std::string& path, int frame);
+    /// The quality level (or auto) and the target frame rate of the settings, to the
+    /// graphics system.
+    void applyQualitySettings(const StartupSettings& settings);
     /// Starts the registry filled by setupDemo or setupGame with the built services.
     bool startGameSystem(const std::string& firstState);
     /// The loop of a recorded, replayed or timed run: the states run in fixed steps, each

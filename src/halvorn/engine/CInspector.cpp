@@ -21,6 +21,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace halvorn
@@ -45,6 +46,17 @@ bool fogTypeItem(void*, int index, const char** text)
 bool displayModeItem(void*, int index, const char** text)
 {
     *text = displayModeName(static_cast<EDisplayMode>(index));
+    return true;
+}
+
+// In the order of the level's combo box, as --quality and the startup file name them.
+constexpr EQualityMode QualityModes[] = {EQualityMode::Auto, EQualityMode::High, EQualityMode::Medium,
+                                         EQualityMode::Low};
+constexpr int QualityModeCount = 4;
+
+bool qualityModeItem(void*, int index, const char** text)
+{
+    *text = qualityModeName(QualityModes[index]);
     return true;
 }
 } // namespace
@@ -215,6 +227,7 @@ void CInspector::drawPanel()
         // The pass list changes length with the effects switched on, so it comes last and
         // the controls above it keep their places.
         drawFrameTimes();
+        drawQuality();
         drawCamera();
         if (m_editor != nullptr && m_editor->isOpen())
         {
@@ -249,6 +262,46 @@ void CInspector::drawFrameTimes()
     ImGui::PlotLines("##frame time", m_frameMilliseconds.data(), static_cast<int>(count),
                      count == FrameHistory ? static_cast<int>(m_frameCount % FrameHistory) : 0, overlay, 0.0f,
                      highest * 1.1f, ImVec2(PanelWidth - 20.0f, 60.0f));
+}
+
+void CInspector::drawQuality()
+{
+    if (!ImGui::CollapsingHeader("Quality", ImGuiTreeNodeFlags_DefaultOpen))
+    {
+        return;
+    }
+    const CQualityGovernor& governor = m_graphics.getQualityGovernor();
+    int mode = 0;
+    for (int i = 0; i < QualityModeCount; ++i)
+    {
+        mode = QualityModes[i] == governor.getMode() ? i : mode;
+    }
+    if (ImGui::Combo("level", &mode, qualityModeItem, nullptr, QualityModeCount))
+    {
+        m_graphics.setQualityMode(QualityModes[mode]);
+    }
+    // Moving the scale pins it, and the level in use with it.
+    float scale = governor.getQuality().renderScale;
+    if (ImGui::SliderFloat("render scale", &scale, lowestRenderScale(), 1.0f, "%.2f"))
+    {
+        m_graphics.pinRenderScale(scale);
+    }
+    int target = static_cast<int>(std::lround(governor.getTargetFps()));
+    if (ImGui::InputInt("target fps", &target) && target >= 1)
+    {
+        m_graphics.setTargetFps(target);
+    }
+    if (m_graphics.isForwardRendererCurrent())
+    {
+        ImGui::TextUnformatted("The forward renderer draws at the window's size, whatever the quality.");
+        return;
+    }
+    ImGui::Text("drawn at %s", m_graphics.describeQuality().c_str());
+    if (governor.getMode() == EQualityMode::Auto && governor.getMeasuredSeconds() > 0.0)
+    {
+        ImGui::Text("frames take %.1f ms, the target %.1f ms", governor.getMeasuredSeconds() * 1000.0,
+                    1000.0 / governor.getTargetFps());
+    }
 }
 
 void CInspector::drawPassTimes()

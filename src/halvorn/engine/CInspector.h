@@ -17,6 +17,7 @@ class IResourceManager;
 
 // The inspector panel (F1), drawn with Dear ImGui over the finished frame beside the
 // debug display: GPU time per pass as bars and numbers, the frame-time history, the
+// quality level and render scale (which it can pin), the
 // active camera's settings with a control each, the culling switch and counts, and the
 // active scene's lights, editable live. While the panel has the keyboard focus (it was
 // clicked) the keys go to it and not to the game; while it is open, so does the mouse,
@@ -60,6 +61,8 @@ private:
     bool ensureImGui();
     void drawPanel();
     void drawFrameTimes();
+    // The quality level and render scale in use, and the controls that pin them.
+    void drawQuality();
     void drawPassTimes();
     void drawCamera();
     void drawCulling();

@@ -1,6 +1,7 @@
 #include "halvorn/engine/CommandLine.h"
 
 #include "halvorn/engine/StartupSettings.h"
+#include "halvorn/graphics/QualityLevels.h"
 #include "halvorn/window/WindowLimits.h"
 
 #include <string>
@@ -12,7 +13,8 @@ namespace
 {
 const char* const Usage =
     "usage: halvorn [--demo | --game | --view FILE] [--world FILE] [--renderer deferred|forward] "
-    "[--size WIDTHxHEIGHT] [--data DIR] [--frames N [--save-frame FILE]] [--help] [--version]\n"
+    "[--size WIDTHxHEIGHT] [--quality auto|high|medium|low] [--target-fps N] [--data DIR] "
+    "[--frames N [--save-frame FILE]] [--help] [--version]\n"
     "       halvorn [--demo | --game] [--world FILE] ... --record FILE\n"
     "       halvorn --replay FILE | --timedemo FILE [--timedemo-csv FILE] [--renderer deferred|forward] "
     "[--size WIDTHxHEIGHT] [--data DIR]\n"
@@ -28,6 +30,10 @@ const char* const Usage =
     "  --timedemo FILE              play a recorded run back as fast as frames can be drawn and\n"
     "                               print its frame times\n"
     "  --timedemo-csv FILE          with --timedemo: write every frame's times to FILE\n"
+    "  --quality auto|high|medium|low\n"
+    "                               the quality level kept; with auto (the default) the level\n"
+    "                               and the 3D image's resolution follow the frame rate\n"
+    "  --target-fps N               the frame rate auto holds, 1 to 1000 (default 30)\n"
     "  --data DIR                   look for data/ files in DIR first (also: HALVORN_DATA=DIR)\n"
     "  --frames N                   draw N frames in fixed steps of 1/30 s, then exit\n"
     "  --save-frame FILE            with --frames: save the last frame as a PNG\n"
@@ -122,7 +128,8 @@ private:
         }
         if (option != "--world" && option != "--view" && option != "--renderer" && option != "--size" &&
             option != "--data" && option != "--frames" && option != "--save-frame" && option != "--record" &&
-            option != "--replay" && option != "--timedemo" && option != "--timedemo-csv")
+            option != "--replay" && option != "--timedemo" && option != "--timedemo-csv" &&
+            option != "--quality" && option != "--target-fps")
         {
             return fail("unknown argument '" + argument + "'");
         }
@@ -193,6 +200,25 @@ private:
                 return fail("--renderer takes deferred or forward, not '" + value + "'");
             }
             return setOnce(m_commandLine.rendererName, value, option);
+        }
+        if (option == "--quality")
+        {
+            EQualityMode mode = EQualityMode::Auto;
+            if (!parseQualityMode(value, mode))
+            {
+                return fail("--quality takes auto, high, medium or low, not '" + value + "'");
+            }
+            return setOnce(m_commandLine.qualityLevel, value, option);
+        }
+        if (option == "--target-fps")
+        {
+            int fps = 0;
+            if (!parseWholeNumber(value, MaxTargetFps, fps))
+            {
+                return fail("--target-fps takes a whole number of frames per second from 1 to " +
+                            std::to_string(MaxTargetFps) + ", not '" + value + "'");
+            }
+            return setOnce(m_commandLine.targetFps, fps, option);
         }
         if (m_commandLine.windowWidth)
         {
@@ -321,6 +347,8 @@ void applyCommandLine(const CommandLine& commandLine, StartupSettings& settings)
     settings.rendererName = commandLine.rendererName.value_or(settings.rendererName);
     settings.windowWidth = commandLine.windowWidth.value_or(settings.windowWidth);
     settings.windowHeight = commandLine.windowHeight.value_or(settings.windowHeight);
+    settings.qualityLevel = commandLine.qualityLevel.value_or(settings.qualityLevel);
+    settings.targetFps = commandLine.targetFps.value_or(settings.targetFps);
 }
 
 } // namespace halvorn

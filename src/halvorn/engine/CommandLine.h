@@ -32,6 +32,8 @@ struct CommandLine
     std::optional<std::string> replayFile;
     bool timeDemo = false;
     std::optional<std::string> timeDemoCsv;
+    std::optional<std::string> qualityLevel;
+    std::optional<int> targetFps;
     bool help = false;
     // --version: print the engine's version and exit.
     bool version = false;

@@ -33,6 +33,12 @@ const MemberTable& startupFileMembers()
           "vertices every mesh loaded may have together"},
          {"objects", EMemberType::WholeNumber, false, "objects", "100000", "500000",
           "scene objects one world may have"}}};
+    static const MemberTable quality{
+        "startup.quality",
+        {{"level", EMemberType::Choice, false, "", "auto", "medium",
+          "auto (the level and the 3D image's resolution follow the frame rate), high, medium or low"},
+         {"target_fps", EMemberType::WholeNumber, false, "frames per second", "30", "60",
+          "from 1 to 1000: the frame rate auto holds"}}};
     static const MemberTable table{
         "startup",
         {{"mode", EMemberType::Object, false, "", "", "", "which mode", {&mode}},
@@ -40,7 +46,8 @@ const MemberTable& startupFileMembers()
          {"window", EMemberType::Object, false, "", "", "", "the window", {&window}},
          {"renderer", EMemberType::Object, false, "", "", "", "the renderer at start", {&renderer}},
          {"game", EMemberType::Object, false, "", "", "", "the game", {&game}},
-         {"budgets", EMemberType::Object, false, "", "", "", "what a run may load", {&budgets}}}};
+         {"budgets", EMemberType::Object, false, "", "", "", "what a run may load", {&budgets}},
+         {"quality", EMemberType::Object, false, "", "", "", "the quality level", {&quality}}}};
     return table;
 }
 

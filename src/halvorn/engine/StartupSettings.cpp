@@ -7,6 +7,7 @@
 #include "halvorn/base/JsonRead.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/engine/StartupFileMembers.h"
+#include "halvorn/graphics/QualityLevels.h"
 #include "halvorn/window/WindowLimits.h"
 
 #include <json/value.h>
@@ -153,6 +154,49 @@ std::string problemWithSide(const CIniFile::Line& line, const std::string& ignor
     return taken.empty() ? "" : written + taken + expectedSide(line);
 }
 
+bool isTargetFps(int value)
+{
+    return value >= 1 && value <= MaxTargetFps;
+}
+
+// "...; expected a whole number of frames per second from 1 to 1000, such as 'target_fps=30'"
+std::string expectedFrameRate(const CIniFile::Line& line)
+{
+    return "; expected a whole number of frames per second from 1 to " + std::to_string(MaxTargetFps) +
+           ", such as '" + line.key + "=" + std::to_string(StartupSettings().targetFps) + "'";
+}
+
+// The frame rate the governor holds, a whole number in 1 to MaxTargetFps, said at its line
+// as a window side is.
+std::string problemWithFrameRate(const CIniFile::Line& line, const std::string& ignored)
+{
+    const std::string& text = line.value;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &end, 10);
+    const bool noNumber = end == begin;
+    if (noNumber || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    {
+        return ignored + (noNumber ? "no number" : "beyond any frame rate") + expectedFrameRate(line);
+    }
+    const std::string written = "'" + line.key + "=" + text + "'";
+    const bool whole = static_cast<std::size_t>(end - begin) == text.size() &&
+                       std::all_of(text.begin() + (text[0] == '+' || text[0] == '-' ? 1 : 0), text.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    const std::string taken = isTargetFps(static_cast<int>(value))
+                                  ? ""
+                                  : std::string(whole ? " is" : ",") + " outside 1 to " +
+                                        std::to_string(MaxTargetFps) + ", so " +
+                                        std::to_string(StartupSettings().targetFps) + " is used";
+    if (!whole)
+    {
+        return written + " is not a whole number: read as " + std::to_string(value) + taken +
+               expectedFrameRate(line);
+    }
+    return taken.empty() ? "" : written + taken + expectedFrameRate(line);
+}
+
 // The words a key takes, and what any other value is taken as.
 struct KnownWords
 {
@@ -164,6 +208,7 @@ struct KnownWords
 const KnownWords WordKeys[] = {
     {"mode", "type", {"demo", "game"}, "taken as game mode (only 'demo' selects the demo)"},
     {"renderer", "type", {"deferred", "forward"}, "the deferred renderer is used"},
+    {"quality", "level", {"auto", "high", "medium", "low"}, "auto is used"},
 };
 
 // A mode or renderer named by anything but one of its words exactly (another case, a NUL,
@@ -225,6 +270,10 @@ std::string problemWithValue(const CIniFile::Line& line, const std::string& igno
     if (line.section == "budgets")
     {
         return problemWithBudget(line);
+    }
+    if (line.section == "quality" && line.key == "target_fps")
+    {
+        return problemWithFrameRate(line, ignored);
     }
     const KnownWords* words = findWords(line);
     return words != nullptr ? problemWithWord(line, *words) : "";
@@ -338,6 +387,17 @@ void readIniSettings(const std::string& path, StartupSettings& settings)
     {
         settings.budgets.worldObjects = value;
     }
+    settings.qualityLevel = ini.getString("quality", "level", settings.qualityLevel);
+    EQualityMode mode = EQualityMode::Auto;
+    if (!parseQualityMode(settings.qualityLevel, mode))
+    {
+        settings.qualityLevel = defaults.qualityLevel;
+    }
+    settings.targetFps = ini.getInt("quality", "target_fps", settings.targetFps);
+    if (!isTargetFps(settings.targetFps))
+    {
+        settings.targetFps = defaults.targetFps;
+    }
 }
 
 // A JSON startup file always means game mode; members of the wrong type (or a
@@ -364,6 +424,9 @@ void readJsonSettings(const std::string& path, StartupSettings& settings)
     readString(jsonMember(window, "title"), settings.windowTitle);
     readString(jsonMember(jsonMember(root, "renderer"), "type"), settings.rendererName);
     readString(jsonMember(jsonMember(root, "game"), "file"), settings.gameFile);
+    const Json::Value& quality = jsonMember(root, "quality");
+    readString(jsonMember(quality, "level"), settings.qualityLevel);
+    readInt(jsonMember(quality, "target_fps"), settings.targetFps);
 }
 // A side outside 1 to MaxWindowSize would abort inside GLFW or X, or ask for render
 // targets beyond memory or the driver: such a value keeps the default.
@@ -395,6 +458,24 @@ void checkWindowTitle(std::string& title)
     title.resize(cut);
 }
 
+// A level named on the command line is checked there; one from a JSON file is checked here.
+void checkQuality(StartupSettings& settings, const StartupSettings& defaults)
+{
+    EQualityMode mode = EQualityMode::Auto;
+    if (!parseQualityMode(settings.qualityLevel, mode))
+    {
+        warn("quality level \"" + settings.qualityLevel + "\" is unknown (auto, high, medium or low); using " +
+             defaults.qualityLevel);
+        settings.qualityLevel = defaults.qualityLevel;
+    }
+    if (!isTargetFps(settings.targetFps))
+    {
+        warn("target frame rate " + std::to_string(settings.targetFps) + " is outside 1 to " +
+             std::to_string(MaxTargetFps) + " frames per second; using " + std::to_string(defaults.targetFps));
+        settings.targetFps = defaults.targetFps;
+    }
+}
+
 void checkRenderer(std::string& name, const std::string& defaultName)
 {
     if (name == "deferred" || name == "forward")
@@ -413,6 +494,7 @@ void checkStartupSettings(StartupSettings& settings)
     checkWindowSide("height", settings.windowHeight, defaults.windowHeight);
     checkWindowTitle(settings.windowTitle);
     checkRenderer(settings.rendererName, defaults.rendererName);
+    checkQuality(settings, defaults);
 }
 
 StartupSettings readStartupSettings(const std::string& configFile)

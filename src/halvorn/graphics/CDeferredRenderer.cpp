@@ -119,18 +119,30 @@ void CDeferredRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
         return;
     }
     window->makeContextCurrent();
-    const int width = window->getWidth();
-    const int height = window->getHeight();
+    const int windowWidth = window->getWidth();
+    const int windowHeight = window->getHeight();
     // A minimised window has no drawable; every target would become empty.
-    if (width <= 0 || height <= 0)
+    if (windowWidth <= 0 || windowHeight <= 0)
     {
         return;
     }
     m_stats = FrameStats();
     CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
     scene->getVisibleObjects(*camera, query);
-    const FrameContext frame{*scene,     *camera,     query,         width,       height, *resources,
-                             resources->getGlState(), m_transforms, m_listeners, m_stats};
+    // The 3D passes and the post chain draw at the render scale; the display brings the
+    // image to the window.
+    const FrameContext frame{*scene,
+                             *camera,
+                             query,
+                             scaledSide(windowWidth, m_quality.renderScale),
+                             scaledSide(windowHeight, m_quality.renderScale),
+                             windowWidth,
+                             windowHeight,
+                             *resources,
+                             resources->getGlState(),
+                             m_transforms,
+                             m_listeners,
+                             m_stats};
 
     // Between the passes a frame that is to stop (a signal, Escape) is left undrawn: at a
     // window of thousands of pixels a side the rest could take seconds.
@@ -236,7 +248,7 @@ void CDeferredRenderer::displayPass(const FrameContext& frame)
 {
     CPassScope pass(frame, "display", ScreenPassRaster);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);
-    frame.gl.setViewport(0, 0, frame.width, frame.height);
+    frame.gl.setViewport(0, 0, frame.windowWidth, frame.windowHeight);
     DisplaySources sources;
     sources.diffuseGlow = m_diffuseGlowTexture.get();
     sources.depth = m_depthTexture.get();
@@ -250,6 +262,13 @@ void CDeferredRenderer::displayPass(const FrameContext& frame)
     {
         frame.gl.clearColorDepthStencil(DisplayClearColor);
     }
+}
+
+void CDeferredRenderer::setQuality(const FrameQuality& quality)
+{
+    m_quality = quality;
+    m_quality.renderScale = quantizedRenderScale(quality.renderScale);
+    m_lights.setQuality(qualityLevelSettings(quality.level));
 }
 
 std::unique_ptr<CDeferredRenderer> createDeferredRenderer(IResourceManager* resources)

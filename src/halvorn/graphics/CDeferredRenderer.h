@@ -2,6 +2,7 @@
 
 #include "halvorn/graphics/CLightPass.h"
 #include "halvorn/graphics/CPostProcessChain.h"
+#include "halvorn/graphics/CQualityGovernor.h"
 #include "halvorn/graphics/CTransformCache.h"
 #include "halvorn/graphics/FrameStats.h"
 #include "halvorn/graphics/IRenderer.h"
@@ -41,6 +42,11 @@ public:
     void setPassListeners(std::vector<IPassListener*> listeners) override { m_listeners = std::move(listeners); }
 
     const FrameStats& getFrameStats() const { return m_stats; }
+
+    // What the next frames are drawn with: the level's shadow targets and taps, and the
+    // scale of the 3D image (the window's own size at 1). High at scale 1 at first.
+    void setQuality(const FrameQuality& quality);
+    const FrameQuality& getQuality() const { return m_quality; }
 
     // Render targets, exposed for tests and debug views.
     const std::shared_ptr<CTexture>& getDepthTexture() const { return m_depthTexture; }
@@ -82,6 +88,7 @@ private:
 
     ResourceId m_composeProgram = InvalidResourceId;
 
+    FrameQuality m_quality;
     FrameStats m_stats;
     std::vector<IPassListener*> m_listeners;
 };

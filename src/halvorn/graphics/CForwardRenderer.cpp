@@ -127,8 +127,19 @@ void CForwardRenderer::draw(IScene* scene, ICamera* camera, IWindow* window,
     m_stats = FrameStats();
     CSceneQuery query(QueryObjectCapacity, QueryPointLightCapacity);
     CTransformCache transforms;
-    const FrameContext frame{*scene,     *camera,     query,      window->getWidth(), window->getHeight(),
-                             *resources, resources->getGlState(), transforms, m_listeners, m_stats};
+    // Drawn at the window's own size: the quality levels are the deferred renderer's.
+    const FrameContext frame{*scene,
+                             *camera,
+                             query,
+                             window->getWidth(),
+                             window->getHeight(),
+                             window->getWidth(),
+                             window->getHeight(),
+                             *resources,
+                             resources->getGlState(),
+                             transforms,
+                             m_listeners,
+                             m_stats};
     CPassScope pass(frame, "forward", frame.gl.sceneRaster(SolidGeometryRaster));
     m_program = resources->getShaderProgram(m_programId);
     CFrameBuffer::unbind(GL_FRAMEBUFFER);

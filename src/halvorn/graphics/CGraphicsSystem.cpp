@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -50,6 +51,9 @@ std::string fixedSix(double value)
 CGraphicsSystem::CGraphicsSystem()
 {
     addLogListener(&m_debugInfo);
+    // The full look until told otherwise: the engine hands on the startup setting (auto
+    // unless set), and tools that need a fixed look get one.
+    m_governor.setMode(EQualityMode::High);
 }
 
 CGraphicsSystem::~CGraphicsSystem()
@@ -211,10 +215,22 @@ void CGraphicsSystem::draw(IWindow* window)
     {
         beginObservedFrame();
     }
+    governQuality();
     if (m_activeScene != nullptr && m_activeCamera != nullptr && m_currentRenderer != nullptr &&
         limited != nullptr)
     {
+        // Measured only for the governor, and only the deferred renderer, which it governs.
+        m_frameGpuTimed =
+            m_governor.getMode() == EQualityMode::Auto && m_currentRenderer == m_deferredRenderer.get();
+        if (m_frameGpuTimed)
+        {
+            m_gpuFrameTimer.begin();
+        }
         m_currentRenderer->draw(m_activeScene, m_activeCamera, limited, m_gpuResources.get());
+        if (m_frameGpuTimed)
+        {
+            m_gpuFrameTimer.end();
+        }
     }
     drawOverlays(limited);
     if (observed)
@@ -227,6 +243,49 @@ void CGraphicsSystem::draw(IWindow* window)
     {
         m_builtResources->forgetLoggedFailures();
     }
+}
+
+void CGraphicsSystem::governQuality()
+{
+    if (!m_deferredRenderer)
+    {
+        return;
+    }
+    // The forward renderer draws at the window's size with neither shadows nor a chain: the
+    // quality is nothing to it, and its frames tell nothing of the deferred renderer's.
+    if (m_currentRenderer != m_governedRenderer)
+    {
+        m_governedRenderer = m_currentRenderer;
+        m_governor.restart();
+    }
+    if (m_currentRenderer == m_deferredRenderer.get() && m_governor.getMode() == EQualityMode::Auto)
+    {
+        const double gpuSeconds = m_frameGpuTimed ? m_gpuFrameTimer.latestSeconds() : -1.0;
+        if (m_governor.addFrame(m_lastFrameTime, m_frameTime, gpuSeconds))
+        {
+            char measured[64];
+            std::snprintf(measured, sizeof(measured), "%.1f ms", m_governor.getMeasuredSeconds() * 1000.0);
+            logMessage(LogSource,
+                       "quality " + describeQuality() + " (frames took " + measured + ", the target " +
+                           std::to_string(static_cast<int>(std::lround(m_governor.getTargetFps()))) +
+                           " frames per second)",
+                       ELogLevel::Info);
+        }
+    }
+    m_deferredRenderer->setQuality(m_governor.getQuality());
+}
+
+std::string CGraphicsSystem::describeQuality() const
+{
+    const FrameQuality& quality = m_governor.getQuality();
+    char scale[32];
+    std::snprintf(scale, sizeof(scale), "%.2f", static_cast<double>(quality.renderScale));
+    const std::string shown = std::string(qualityLevelName(quality.level)) + " " + scale;
+    if (m_governor.getMode() == EQualityMode::Auto)
+    {
+        return "auto: " + shown;
+    }
+    return m_governor.isRenderScalePinned() ? shown + " pinned" : shown;
 }
 
 void CGraphicsSystem::drawOverlays(IWindow* window)
@@ -428,6 +487,7 @@ void CGraphicsSystem::collectDebugValues()
     const unsigned culled =
         m_activeCamera != nullptr ? static_cast<unsigned>(m_activeCamera->getSettings().culledObjects) : 0U;
     m_debugInfo.setValue("Culled objects", m_activeCamera != nullptr ? std::to_string(culled) : "-");
+    m_debugInfo.setValue("Quality", describeQuality());
 }
 
 namespace
@@ -483,6 +543,7 @@ std::string CGraphicsSystem::dossierReport(const std::string& name) const
     report += std::string("renderer: ") + (isForwardRendererCurrent() ? "forward" : "deferred") +
               (m_wireframe ? " (wireframe)" : "") + "\n";
     report += "frame time: " + fixedSix(m_frameTime) + " s, " + std::to_string(m_framesPerSecond) + " FPS\n";
+    report += "quality: " + describeQuality() + "\n";
 
     appendPassTimes(m_timeline.get(), report);
 

@@ -4,7 +4,9 @@
 
 #include "halvorn/graphics/CDebugInfo.h"
 #include "halvorn/graphics/COverlayCanvas.h"
+#include "halvorn/graphics/CQualityGovernor.h"
 #include "halvorn/graphics/CRenderSizeLimit.h"
+#include "halvorn/graphics/gl/CGpuFrameTimer.h"
 
 #include "halvorn/resource/ResourceId.h"
 
@@ -81,6 +83,16 @@ public:
     bool isHelpCardShown() const { return m_helpCardShown; }
     ICamera* getActiveCamera() const { return m_activeCamera; }
 
+    // The quality of the deferred renderer's frames: a level kept (at its own render
+    // scale), or auto, the default, in which the governor chooses level and scale to hold
+    // the target frame rate. Pinning a scale keeps the level whose range holds it.
+    void setQualityMode(EQualityMode mode) { m_governor.setMode(mode); }
+    void setTargetFps(double fps) { m_governor.setTargetFps(fps); }
+    void pinRenderScale(float renderScale) { m_governor.pinRenderScale(renderScale); }
+    const CQualityGovernor& getQualityGovernor() const { return m_governor; }
+    // "auto: medium 0.70", "high 1.00", "low 0.40 pinned": what the debug display shows.
+    std::string describeQuality() const;
+
     // The clock, in seconds, that frame time and FPS are measured with: a steady wall clock
     // unless set. A frame capture sets its own, so that the debug display shows fixed figures.
     void setFrameClock(std::function<double()> clock);
@@ -98,6 +110,8 @@ public:
 private:
     static double readWallClockSeconds();
     void advanceFrameTiming();
+    // Tells the governor of the frame before and hands its choice to the deferred renderer.
+    void governQuality();
     void collectDebugValues();
     void drawOverlays(IWindow* window);
     // Observers for the deferred frame about to be drawn, when any tool needs them.
@@ -140,6 +154,13 @@ private:
     // The same, as built: what failed to build and what is logged of it.
     CGraphicsResourceManager* m_builtResources = nullptr;
     IResourceManager* m_resources = nullptr;
+
+    CQualityGovernor m_governor;
+    // The GPU time of the renderer's draws, measured while the governor chooses.
+    CGpuFrameTimer m_gpuFrameTimer;
+    bool m_frameGpuTimed = false;
+    // The renderer the governor measured last; another one starts its measuring anew.
+    IRenderer* m_governedRenderer = nullptr;
 
     // Frame tools, all idle (and the renderer unobserved) unless asked for.
     bool m_passTimingShown = false;

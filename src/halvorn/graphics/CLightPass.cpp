@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace halvorn
 {
@@ -46,6 +47,24 @@ constexpr float DirectionalShadowExtent = 150.0f;
 bool loads(ResourceId id)
 {
     return id != InvalidResourceId;
+}
+
+// The defines of the program variant that takes the shadow taps so, indexed by EShadowTaps.
+const std::vector<std::string> ShadowTapDefines[3] = {{}, {"SHADOW_TAPS_FOUR"}, {"SHADOW_TAPS_ONE"}};
+
+// Every variant is loaded at the start, so that a change of level compiles nothing while
+// the program runs.
+bool loadTapVariants(IResourceManager& resources, const char* file, ResourceId (&programs)[3])
+{
+    for (int taps = 0; taps < 3; ++taps)
+    {
+        programs[taps] = resources.loadShaderProgram(file, ShadowTapDefines[taps]);
+        if (!loads(programs[taps]))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Adds light to the light buffer, the same for every light volume.
@@ -90,11 +109,11 @@ bool CLightPass::init(IResourceManager& resources)
 
 bool CLightPass::initPointLights(IResourceManager& resources)
 {
-    m_pointLightProgram = resources.loadShaderProgram(PointLightProgramFile);
     // Lights that cast no shadow leave out the cube taps: a software rasteriser would run
     // them for every pixel even when the result is known to be fully lit.
     m_unshadowedPointLightProgram = resources.loadShaderProgram(PointLightProgramFile, {"NO_SHADOW"});
-    if (!loads(m_pointLightProgram) || !loads(m_unshadowedPointLightProgram))
+    if (!loadTapVariants(resources, PointLightProgramFile, m_pointLightPrograms) ||
+        !loads(m_unshadowedPointLightProgram))
     {
         return false;
     }
@@ -124,10 +143,13 @@ bool CLightPass::initDirectionalLights(IResourceManager& resources)
 {
     // The quad at the far plane, tested against the scene depth: the sky is left out
     // before any shading, as a software rasteriser would otherwise shade and discard it.
-    m_directionalLightProgram =
-        resources.loadShaderProgram("data/shader/deferred/directional_light_pass.ini");
+    if (!loadTapVariants(resources, "data/shader/deferred/directional_light_pass.ini",
+                         m_directionalLightPrograms))
+    {
+        return false;
+    }
     m_directionalLightQuad = resources.loadMesh("data/mesh/screen_quad.obj");
-    return loads(m_directionalLightProgram) && loads(m_directionalLightQuad);
+    return loads(m_directionalLightQuad);
 }
 
 void CLightPass::bindLightBuffer(const FrameContext& frame)
@@ -138,6 +160,7 @@ void CLightPass::bindLightBuffer(const FrameContext& frame)
 
 void CLightPass::draw(const FrameContext& frame, const GBufferInputs& gBuffer)
 {
+    m_shadows.setTargetSizes(m_quality->shadowMapSize, m_quality->shadowCubeSize);
     m_shadows.beginFrame();
     ambient(frame);
     m_sceneDepthCopied = false;
@@ -175,7 +198,8 @@ void CLightPass::noteLightBuffer(CPassScope& pass, const char* after, int number
 
 void CLightPass::pointLights(const FrameContext& frame, const GBufferInputs& gBuffer)
 {
-    CShaderProgram* shadowedProgram = frame.resources.getShaderProgram(m_pointLightProgram);
+    const int taps = static_cast<int>(m_quality->shadowTaps);
+    CShaderProgram* shadowedProgram = frame.resources.getShaderProgram(m_pointLightPrograms[taps]);
     CShaderProgram* unshadowedProgram = frame.resources.getShaderProgram(m_unshadowedPointLightProgram);
     CMesh* sphere = frame.resources.getMesh(m_sphereMesh);
     if (shadowedProgram == nullptr || unshadowedProgram == nullptr || sphere == nullptr)
@@ -227,7 +251,7 @@ void CLightPass::pointLights(const FrameContext& frame, const GBufferInputs& gBu
         program->setUniform(UniformNormalSpecularTexture, 1);
         if (castsShadow)
         {
-            m_shadows.bindShadowCube(2, true);
+            m_shadows.bindShadowCube(2, true, m_quality->shadowTaps != EShadowTaps::Wide);
             program->setUniform(UniformShadowCube, 2);
             program->setUniform(UniformLightReach, CubeReachFactor * radius);
         }
@@ -290,7 +314,8 @@ RasterState CLightPass::volumeRaster(const ICamera& camera, const glm::vec3& pos
 
 void CLightPass::directionalLights(const FrameContext& frame, const GBufferInputs& gBuffer)
 {
-    CShaderProgram* program = frame.resources.getShaderProgram(m_directionalLightProgram);
+    CShaderProgram* program =
+        frame.resources.getShaderProgram(m_directionalLightPrograms[static_cast<int>(m_quality->shadowTaps)]);
     CMesh* quad = frame.resources.getMesh(m_directionalLightQuad);
     if (program == nullptr || quad == nullptr)
     {

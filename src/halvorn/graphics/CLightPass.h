@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halvorn/graphics/CShadowPass.h"
+#include "halvorn/graphics/QualityLevels.h"
 #include "halvorn/graphics/gl/CFrameBuffer.h"
 #include "halvorn/graphics/gl/RasterState.h"
 #include "halvorn/resource/ResourceId.h"
@@ -49,6 +50,9 @@ public:
     // directional-light program and quad; false at the first step that fails.
     bool init(IResourceManager& resources);
 
+    // The shadow target sizes and taps of the level, from the next frame on.
+    void setQuality(const QualityLevelSettings& quality) { m_quality = &quality; }
+
     // Fills the light buffer for the lights of the frame's query: the ambient term, then a
     // pass per point light and per directional light, each after its shadow pass.
     void draw(const FrameContext& frame, const GBufferInputs& gBuffer);
@@ -77,14 +81,16 @@ private:
     static RasterState volumeRaster(const ICamera& camera, const glm::vec3& position, float volumeRadius);
 
     CShadowPass m_shadows;
+    const QualityLevelSettings* m_quality = &qualityLevelSettings(EQualityLevel::High);
 
     CFrameBuffer m_lightBuffer;
     bool m_sceneDepthCopied = false;
     std::shared_ptr<CTexture> m_lightTexture;
-    ResourceId m_pointLightProgram = InvalidResourceId;
+    // One program of each shadowed light per way of taking its shadow taps (EShadowTaps).
+    ResourceId m_pointLightPrograms[3] = {InvalidResourceId, InvalidResourceId, InvalidResourceId};
     ResourceId m_unshadowedPointLightProgram = InvalidResourceId;
     ResourceId m_sphereMesh = InvalidResourceId;
-    ResourceId m_directionalLightProgram = InvalidResourceId;
+    ResourceId m_directionalLightPrograms[3] = {InvalidResourceId, InvalidResourceId, InvalidResourceId};
     ResourceId m_directionalLightQuad = InvalidResourceId;
 };
 

@@ -149,7 +149,8 @@ bool CPostProcessChain::initDisplay(IResourceManager& resources)
 {
     m_copy = resources.loadShaderProgram(DisplayProgramFile);
     m_magnify = resources.loadShaderProgram(DisplayProgramFile, {"MAGNIFY"});
-    return m_copy != InvalidResourceId && m_magnify != InvalidResourceId;
+    m_upscale = resources.loadShaderProgram("data/shader/upscale_pass.ini");
+    return m_copy != InvalidResourceId && m_magnify != InvalidResourceId && m_upscale != InvalidResourceId;
 }
 
 bool CPostProcessChain::initDepthView(IResourceManager& resources)
@@ -211,8 +212,10 @@ CShaderProgram* CPostProcessChain::prepare(ResourceId programId, std::initialize
         program->setUniform(input.name, unit);
         ++unit;
     }
-    program->setUniform(UniformScreenWidth, static_cast<float>(m_frame->width));
-    program->setUniform(UniformScreenHeight, static_cast<float>(m_frame->height));
+    // The window's size: the distances effects are tuned in are window pixels, so that each
+    // looks the same whatever the scale the chain draws at.
+    program->setUniform(UniformScreenWidth, static_cast<float>(m_frame->windowWidth));
+    program->setUniform(UniformScreenHeight, static_cast<float>(m_frame->windowHeight));
     return program;
 }
 
@@ -246,11 +249,15 @@ glm::vec2 CPostProcessChain::lightPositionScreen() const
 
 bool CPostProcessChain::copy(const CTexture& source)
 {
-    const bool sameSize = source.getWidth() == m_frame->width && source.getHeight() == m_frame->height;
-    if (prepare(sameSize ? m_copy : m_magnify, {{UniformSceneTexture, &source}}) == nullptr)
+    const bool windowSized =
+        source.getWidth() == m_frame->windowWidth && source.getHeight() == m_frame->windowHeight;
+    const bool chainSized = source.getWidth() == m_frame->width && source.getHeight() == m_frame->height;
+    const ResourceId program = windowSized ? m_copy : chainSized ? m_upscale : m_magnify;
+    if (prepare(program, {{UniformSceneTexture, &source}}) == nullptr)
     {
         return false;
     }
+    m_displayProgram = program;
     m_frame->resources.getMesh(m_screenQuad)->draw();
     return true;
 }
@@ -284,7 +291,8 @@ const CTexture& CPostProcessChain::antiAliasingFogAndFocus(const CTexture& input
     const CameraSettings& settings = frame.camera.getSettings();
     runPass(m_plan->firstPass, m_firstPass[settings.fxaa ? 1 : 0][settings.depthOfField ? 1 : 0], m_focused,
             {{UniformSceneTexture, &input}, {UniformDepthTexture, m_depth}, {UniformBlurTexture, &blurred}},
-            "The illuminated scene with the first pass's effects: edges smoothed, fog, the depth of field's blend.",
+            "The illuminated scene with the first pass's effects: edges smoothed, fog, the depth of field's "
+            "blend.",
             [&frame, &settings](CShaderProgram& program)
             {
                 program.setUniform(UniformFogType, fogModelOf(settings.fogType));
@@ -463,6 +471,7 @@ const CPostProcessChain::Target& CPostProcessChain::effects(const Target& image)
 bool CPostProcessChain::display(const FrameContext& frame, const DisplaySources& sources)
 {
     m_frame = &frame;
+    m_displayProgram = InvalidResourceId;
     const CTexture* shown = m_finalImage.get();
     switch (frame.camera.getSettings().displayMode)
     {
@@ -475,6 +484,7 @@ bool CPostProcessChain::display(const FrameContext& frame, const DisplaySources&
             program->setUniform(UniformCameraZNear, DepthViewNear);
             program->setUniform(UniformCameraZFar, DepthViewFar);
             frame.resources.getMesh(m_screenQuad)->draw();
+            m_displayProgram = m_depthView;
             return true;
         }
         return false;

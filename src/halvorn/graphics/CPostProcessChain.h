@@ -35,11 +35,13 @@ struct DisplaySources
 //
 // Each effect is one function that draws its passes and returns the target holding its
 // result; a switched-off effect draws nothing and hands on what it was given. What needs
-// every pixel runs at the window's size: the first pass (anti-aliasing, fog and the depth
-// of field's blend, decided per pixel by its own depth), the vignette (which adds the god
-// rays), the tone mapping (which adds the glow and the flare) and the cel shading. The
-// soft effects run smaller, each from a prefiltered image: the depth of field's blur at a
-// quarter of the window's size, the god rays, bloom and lens flare at half.
+// every pixel runs at the frame's size (the window's, or smaller at a reduced render
+// scale, while the effects' distances stay measured in window pixels): the first pass
+// (anti-aliasing, fog and the depth of field's blend, decided per pixel by its own depth),
+// the vignette (which adds the god rays), the tone mapping (which adds the glow and the
+// flare) and the cel shading. The soft effects run smaller, each from a prefiltered image:
+// the depth of field's blur at a quarter of the frame's size, the god rays, bloom and lens
+// flare at half.
 class CPostProcessChain
 {
 public:
@@ -60,9 +62,11 @@ public:
     // Runs the chain on the input; the result becomes the final image. The frame's
     // transforms hold the camera's view and projection; `depth` is the G-buffer depth.
     void postProcess(const FrameContext& frame, const CTexture& input, const CTexture& depth);
-    // Draws the buffer the camera's display mode selects into the bound framebuffer,
-    // every pixel of it; false when there was nothing to draw it with (a missing program
-    // or image), and nothing was drawn.
+    // Draws the buffer the camera's display mode selects into the bound framebuffer of the
+    // window's size, every pixel of it: an image of the window's size texel for texel, one
+    // of the chain's size (when the frame is drawn at a reduced scale) through the
+    // upscaler, any other smaller one (the god-ray mask) filtered up. False when there was
+    // nothing to draw it with (a missing program or image), and nothing was drawn.
     bool display(const FrameContext& frame, const DisplaySources& sources);
 
     // Appends a pass of one's own, run after the chain's own passes (IPostEffect); the two
@@ -71,6 +75,8 @@ public:
     bool addEffect(std::shared_ptr<IPostEffect> effect);
 
     const std::shared_ptr<CTexture>& getFinalImage() const { return m_finalImage; }
+    // The program the last display drew the window with; for tests.
+    ResourceId getDisplayProgram() const { return m_displayProgram; }
     // Every texture the chain draws into; for tests of their sizes.
     std::vector<const CTexture*> getTargetTextures() const;
     bool hasToneMapping() const { return m_toneMapping != InvalidResourceId; }
@@ -164,9 +170,12 @@ private:
     std::unique_ptr<CTexture> m_black;
     std::shared_ptr<CTexture> m_finalImage;
 
-    // The display's copy of an image of the window's size, and of a smaller one.
+    // The display's copy of an image of the window's size, its upscaler of the chain's
+    // image when that is smaller, and its filtered copy of any other smaller one.
     ResourceId m_copy = InvalidResourceId;
+    ResourceId m_upscale = InvalidResourceId;
     ResourceId m_magnify = InvalidResourceId;
+    ResourceId m_displayProgram = InvalidResourceId;
     // The first pass, one program per setting of anti-aliasing and depth of field:
     // [fxaa][depthOfField].
     ResourceId m_firstPass[2][2] = {{InvalidResourceId, InvalidResourceId},

@@ -42,7 +42,6 @@ void CQualityGovernor::setMode(EQualityMode mode)
 void CQualityGovernor::pinRenderScale(float renderScale)
 {
     m_quality.renderScale = quantizedRenderScale(renderScale);
-    m_quality.level = qualityLevelForScale(m_quality.renderScale);
     m_mode = modeOfLevel(m_quality.level);
     m_scalePinned = true;
     restart();

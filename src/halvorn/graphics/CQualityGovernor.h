@@ -73,8 +73,8 @@ public:
     // A pinned level at its own scale, or `Auto`, which goes on from the quality in use.
     void setMode(EQualityMode mode);
     EQualityMode getMode() const { return m_mode; }
-    // Pins the scale, and with it the level whose range holds it (any scale between the
-    // lowest and 1, in steps).
+    // Pins the scale (any between the lowest and 1, in steps) at the level in use, which
+    // is pinned with it.
     void pinRenderScale(float renderScale);
     bool isRenderScalePinned() const { return m_scalePinned; }
 

@@ -16,21 +16,44 @@ bool CShadowCubeCache::Redraw::any() const
 
 bool CShadowCubeCache::init()
 {
-    return makeCube(m_slots[0]);
+    return makeCube(m_slots[0], m_cubeSize);
 }
 
-bool CShadowCubeCache::makeCube(Slot& slot)
+bool CShadowCubeCache::setCubeSize(int size)
 {
-    auto cube = std::make_shared<CTexture>();
-    auto layers = std::make_shared<CTexture>();
-    if (!cube->createCubeStorage(CubeSize, GL_DEPTH_COMPONENT24) || !layers->createFaceLayers(*cube))
+    if (size == m_cubeSize)
+    {
+        return true;
+    }
+    Slot first;
+    if (!makeCube(first, size))
     {
         return false;
     }
-    // Both come filtered linearly and clamped to their edges. Distances are filtered and
-    // then compared in the shader: no compare mode.
+    m_slots = {};
+    m_slots[0] = std::move(first);
+    m_current = nullptr;
+    m_cubeSize = size;
+    return true;
+}
+
+bool CShadowCubeCache::makeCube(Slot& slot, int size)
+{
+    auto cube = std::make_shared<CTexture>();
+    auto layers = std::make_shared<CTexture>();
+    auto comparedLayers = std::make_shared<CTexture>();
+    if (!cube->createCubeStorage(size, GL_DEPTH_COMPONENT24) || !layers->createFaceLayers(*cube) ||
+        !comparedLayers->createFaceLayers(*cube))
+    {
+        return false;
+    }
+    // All come filtered linearly and clamped to their edges. The distances of one view are
+    // filtered and then compared in the shader: no compare mode; the other compares each
+    // texel before filtering.
+    comparedLayers->setDepthCompare(GL_LEQUAL);
     slot.cube = std::move(cube);
     slot.layers = std::move(layers);
+    slot.comparedLayers = std::move(comparedLayers);
     return true;
 }
 
@@ -49,7 +72,7 @@ CShadowCubeCache::Slot* CShadowCubeCache::slotFor(const IScene& scene, int light
         Slot& slot = m_slots[i];
         if (slot.lastUsed < m_frame - 1)
         {
-            if (!slot.cube && !makeCube(slot))
+            if (!slot.cube && !makeCube(slot, m_cubeSize))
             {
                 break;
             }
@@ -64,7 +87,7 @@ CShadowCubeCache::Slot* CShadowCubeCache::slotFor(const IScene& scene, int light
         chosen = &m_slots[CachedCubes];
         if (!chosen->cube)
         {
-            makeCube(*chosen);
+            makeCube(*chosen, m_cubeSize);
         }
     }
     chosen->lastUsed = m_frame;

@@ -24,6 +24,7 @@ class IScene;
 class CShadowCubeCache
 {
 public:
+    // The side of each face at first (and at the high quality level).
     static constexpr int CubeSize = 1024;
     // Point lights with a cube of their own.
     static constexpr int CachedCubes = 4;
@@ -45,8 +46,10 @@ public:
     struct Slot
     {
         std::shared_ptr<CTexture> cube;
-        // The cube's six faces as the layers of a 2D array, for the light pass.
+        // The cube's six faces as the layers of a 2D array, for the light pass: read as
+        // distances, and compared with a reference as they are sampled.
         std::shared_ptr<CTexture> layers;
+        std::shared_ptr<CTexture> comparedLayers;
         const IScene* scene = nullptr;
         int light = -1;
         long long lastUsed = -1;
@@ -64,6 +67,10 @@ public:
 
     // Makes the first light's cube, so that a driver that cannot make one fails the start.
     bool init();
+    // Cubes with faces of that side from now on: every light's cube is made again, when it
+    // is next needed, and drawn anew. False (the cubes kept) when the driver cannot make one.
+    bool setCubeSize(int size);
+    int getCubeSize() const { return m_cubeSize; }
     void beginFrame() { ++m_frame; }
 
     // The cube of point light `light` (the scene's index) this frame: its own while a slot
@@ -86,14 +93,15 @@ public:
     std::vector<const CTexture*> getCubes() const;
 
 private:
-    // A depth cube for a point light and the view of its faces that the light pass samples;
-    // false when the driver cannot make them.
-    static bool makeCube(Slot& slot);
+    // A depth cube for a point light and the views of its faces that the light pass
+    // samples; false when the driver cannot make them.
+    static bool makeCube(Slot& slot, int size);
 
     // CachedCubes slots kept per light, and one more shared by the others.
     std::array<Slot, CachedCubes + 1> m_slots;
     const Slot* m_current = nullptr;
     long long m_frame = 0;
+    int m_cubeSize = CubeSize;
 };
 
 } // namespace halvorn

@@ -26,7 +26,22 @@ bool isOrthographic(const glm::mat4& viewProjection)
 bool CShadowMapCache::init(int mapSize)
 {
     m_mapSize = mapSize;
+    // Nothing the map held is known: all of it is cleared. For a map of another size the
+    // still casters are drawn anew too, into a still map of that size when they need one.
     m_mapDrawn = wholeMap();
+    if (m_stillMap && m_stillMap->getWidth() != mapSize)
+    {
+        m_stillMap.reset();
+    }
+    m_stillMapRefused = false;
+    m_scene = nullptr;
+    m_viewProjection = glm::mat4(0.0f);
+    m_built = false;
+    m_still.clear();
+    m_lastSeen.clear();
+    m_stillFor.clear();
+    m_mapHoldsIt = false;
+    m_movingDrawn.clear();
     // The still casters' map is made when casters first stood still (useStillMap), not
     // here: until then it would only be cleared and copied over the map.
     return true;

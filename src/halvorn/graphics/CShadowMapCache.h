@@ -43,6 +43,7 @@ public:
     };
 
     // For a shadow map of that size. The still casters' map is made when first needed.
+    // Called again (a map of another size), it forgets all the old map held.
     bool init(int mapSize);
 
     // A map drawn whole from `casters`: the texels to clear before it (what the map held

@@ -108,16 +108,39 @@ bool CShadowPass::initShadowMap(IResourceManager& resources)
     {
         return false;
     }
-    m_shadowMap = std::make_shared<CTexture>();
-    if (!m_shadowMap->createEmpty(MapSize, MapSize, GL_DEPTH_COMPONENT24))
+    return makeMap(m_mapSize) && noGlError(LogSource, "shadow map setup");
+}
+
+bool CShadowPass::makeMap(int size)
+{
+    auto map = std::make_shared<CTexture>();
+    if (!map->createEmpty(size, size, GL_DEPTH_COMPONENT24))
     {
-        logMessage(LogSource, "shadow map 4096x4096 GL_DEPTH_COMPONENT24 could not be created");
+        const std::string side = std::to_string(size);
+        logMessage(LogSource, "shadow map " + side + "x" + side + " GL_DEPTH_COMPONENT24 could not be created");
         return false;
     }
-    m_shadowMap->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
-    m_shadowMap->setDepthCompare(GL_LEQUAL);
+    map->setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    map->setDepthCompare(GL_LEQUAL);
+    if (!m_mapCache.init(size))
+    {
+        return false;
+    }
+    m_shadowMap = std::move(map);
     m_mapBuffer.attachTexture(m_shadowMap, GL_DEPTH_ATTACHMENT);
-    return m_mapCache.init(MapSize) && noGlError(LogSource, "shadow map setup");
+    m_mapSize = size;
+    return true;
+}
+
+bool CShadowPass::setTargetSizes(int mapSize, int cubeSize)
+{
+    const bool made = (mapSize == m_mapSize || makeMap(mapSize)) & m_cubes.setCubeSize(cubeSize);
+    if (!made)
+    {
+        logMessage(LogSource, "shadow targets stay at " + std::to_string(m_mapSize) + " and " +
+                                  std::to_string(m_cubes.getCubeSize()) + " texels a side");
+    }
+    return made;
 }
 
 bool CShadowPass::initShadowCube(IResourceManager& resources)
@@ -137,7 +160,8 @@ bool CShadowPass::initShadowCube(IResourceManager& resources)
     // start; the others when a light first needs them.
     if (!m_cubes.init())
     {
-        logMessage(LogSource, "shadow cube 1024x1024 GL_DEPTH_COMPONENT24 could not be created");
+        const std::string side = std::to_string(m_cubes.getCubeSize());
+        logMessage(LogSource, "shadow cube " + side + "x" + side + " GL_DEPTH_COMPONENT24 could not be created");
         return false;
     }
     return noGlError(LogSource, "shadow cube setup") && createStandIns();
@@ -148,12 +172,13 @@ bool CShadowPass::createStandIns()
     // Depth 1 passes every comparison of the map and is the whole reach in the cube.
     m_litMap = std::make_unique<CTexture>();
     m_litLayers = std::make_unique<CTexture>();
-    // The view keeps the cube's storage alive.
+    m_litComparedLayers = std::make_unique<CTexture>();
+    // The views keep the cube's storage alive.
     CTexture litCube;
     if (!m_litMap->create(bytesOf(std::numeric_limits<std::uint32_t>::max()), 1, 1, GL_DEPTH_COMPONENT24,
                           false) ||
         !litCube.createCubeStorage(1, GL_DEPTH_COMPONENT24, bytesOf(std::numeric_limits<std::uint32_t>::max())) ||
-        !m_litLayers->createFaceLayers(litCube))
+        !m_litLayers->createFaceLayers(litCube) || !m_litComparedLayers->createFaceLayers(litCube))
     {
         logMessage(LogSource, "unshadowed stand-in targets could not be created");
         return false;
@@ -161,6 +186,8 @@ bool CShadowPass::createStandIns()
     m_litMap->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
     m_litMap->setDepthCompare(GL_LEQUAL);
     m_litLayers->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    m_litComparedLayers->setSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+    m_litComparedLayers->setDepthCompare(GL_LEQUAL);
     return noGlError(LogSource, "unshadowed stand-in targets");
 }
 
@@ -179,10 +206,12 @@ void CShadowPass::bindShadowMap(unsigned unit, bool shadowed) const
     }
 }
 
-void CShadowPass::bindShadowCube(unsigned unit, bool shadowed) const
+void CShadowPass::bindShadowCube(unsigned unit, bool shadowed, bool compared) const
 {
     const CShadowCubeCache::Slot* current = m_cubes.getCurrentSlot();
-    const CTexture* cube = shadowed && current != nullptr && current->layers ? current->layers.get() : m_litLayers.get();
+    const bool own = shadowed && current != nullptr && current->layers;
+    const CTexture* cube = own ? (compared ? current->comparedLayers.get() : current->layers.get())
+                               : (compared ? m_litComparedLayers.get() : m_litLayers.get());
     if (cube != nullptr)
     {
         cube->bind(unit);
@@ -206,7 +235,7 @@ void CShadowPass::renderShadowMap(const FrameContext& frame, ICamera& shadowCame
     sortCasters([&view](const ShadowCaster& caster)
                 { return -(view * glm::vec4(caster.centre, 1.0f)).z - caster.radius; });
 
-    frame.gl.setViewport(0, 0, MapSize, MapSize);
+    frame.gl.setViewport(0, 0, m_mapSize, m_mapSize);
     programs.each(
         [&shadowCamera](CShaderProgram& program)
         {
@@ -469,7 +498,8 @@ void CShadowPass::setCubeUniforms(const SurfacePrograms& programs, IGraphicsReso
 {
     CGlState& gl = resources.getGlState();
     gl.setRaster(SolidGeometryRaster.withCull(ECullMode::Front));
-    gl.setViewport(0, 0, CubeSize, CubeSize);
+    const int cubeSize = m_cubes.getCubeSize();
+    gl.setViewport(0, 0, cubeSize, cubeSize);
     programs.each(
         [&draw](CShaderProgram& program)
         {

@@ -47,6 +47,7 @@ struct ShadowWork
 class CShadowPass
 {
 public:
+    // The sizes at first, and at the high quality level.
     static constexpr int MapSize = 4096;
     static constexpr int CubeSize = CShadowCubeCache::CubeSize;
     static constexpr int CachedCubes = CShadowCubeCache::CachedCubes;
@@ -60,6 +61,13 @@ public:
     bool initShadowMap(IResourceManager& resources);
     bool initShadowCube(IResourceManager& resources);
 
+    // The sides of the directional map and of each cube face from now on. A size that
+    // changes makes its targets anew (what they held is drawn again); false when the
+    // driver cannot make them, and the targets of before are kept.
+    bool setTargetSizes(int mapSize, int cubeSize);
+    int getMapSize() const { return m_mapSize; }
+    int getCubeSize() const { return m_cubes.getCubeSize(); }
+
     // Starts a frame: the light passes' counts begin at zero.
     void beginFrame();
 
@@ -71,9 +79,10 @@ public:
     // objects within the light's reach that meet that face's frustum.
     void renderShadowCube(const FrameContext& frame, int light, ICamera& lightCamera);
 
-    // Texture unit binds for the light passes; `shadowed` false binds the stand-in.
+    // Texture unit binds for the light passes; `shadowed` false binds the stand-in. A cube
+    // is bound to be compared in the sampler (a shadow sampler) or read as distances.
     void bindShadowMap(unsigned unit, bool shadowed) const;
-    void bindShadowCube(unsigned unit, bool shadowed) const;
+    void bindShadowCube(unsigned unit, bool shadowed, bool compared = false) const;
 
     // Maps clip coordinates in [-1, 1] to shadow-map texture and depth coordinates.
     static const glm::mat4& biasMatrix();
@@ -104,6 +113,8 @@ private:
     };
 
     bool createStandIns();
+    // The directional map at the size; false when the driver cannot make it.
+    bool makeMap(int size);
     // Orders the collected casters by the distance the function gives, nearest first,
     // those without alpha before the others, so that each pass changes programs once.
     template <typename NearestDistance> void sortCasters(NearestDistance nearestDistance);
@@ -135,6 +146,7 @@ private:
 
     SurfaceProgramIds m_mapPrograms;
     CFrameBuffer m_mapBuffer;
+    int m_mapSize = MapSize;
     std::shared_ptr<CTexture> m_shadowMap;
     CShadowMapCache m_mapCache;
 
@@ -152,6 +164,7 @@ private:
     // 1x1 targets for unshadowed lights: depth 1, nothing within reach.
     std::unique_ptr<CTexture> m_litMap;
     std::unique_ptr<CTexture> m_litLayers;
+    std::unique_ptr<CTexture> m_litComparedLayers;
 
     // Reused every light so that collecting casters does not allocate per frame.
     std::vector<ShadowCaster> m_casters;

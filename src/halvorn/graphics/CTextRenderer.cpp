@@ -33,7 +33,9 @@ constexpr const char* UniformColor = "color";
 constexpr float PanelAlpha = 0.6f;
 // The help card covers the scene more, so that its many lines read easily.
 constexpr float CardAlpha = 0.8f;
-constexpr int CardPadding = 12;
+// Small enough that the card of every key still fits between the debug display's log band
+// and its value box.
+constexpr int CardPadding = 9;
 constexpr int NoticeMargin = 12;
 constexpr int NoticePadding = 6;
 

@@ -23,9 +23,14 @@ struct FrameContext
     ICamera& camera;
     // The objects and lights the camera sees; each pass consumes its own list of it.
     ISceneQuery& query;
-    // The drawable size every window-sized target follows.
+    // The size every window-sized target follows: the window's own, or smaller when the 3D
+    // image is drawn at a reduced render scale.
     int width;
     int height;
+    // The window the frame ends in, which the display fills (upscaling a smaller image)
+    // and whose pixels the post chain's distances are measured in.
+    int windowWidth;
+    int windowHeight;
     IGraphicsResourceManager& resources;
     CGlState& gl;
     // The camera's view and projection from the geometry pass on; scratch for object matrices.

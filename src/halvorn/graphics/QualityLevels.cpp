@@ -102,4 +102,13 @@ float quantizedRenderScale(float renderScale)
     return std::clamp(steps * RenderScaleStep, lowestRenderScale(), 1.0f);
 }
 
+int scaledSide(int side, float renderScale)
+{
+    if (renderScale >= 1.0f || side <= 1)
+    {
+        return side;
+    }
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(side) * renderScale)));
+}
+
 } // namespace halvorn

@@ -74,5 +74,8 @@ constexpr float RenderScaleStep = 0.05f;
 float lowestRenderScale();
 // The scale rounded to the nearest step, within the lowest and 1.
 float quantizedRenderScale(float renderScale);
+// A window side drawn at the scale: rounded to whole pixels, at least 1; the side itself
+// at scale 1.
+int scaledSide(int side, float renderScale);
 
 } // namespace halvorn
