@@ -59,33 +59,39 @@ void main()
     // The pixel's centre in the source's texel coordinates, texel centres at whole numbers.
     vec2 position = gl_FragCoord.xy * vec2(size) / vec2(screen_width, screen_height) - 0.5;
     ivec2 cell = ivec2(floor(position));
-    vec2 f = position - vec2(cell);
+    float x = position.x - float(cell.x);
+    float y = position.y - float(cell.y);
 
     // The cell's texels: a at the cell's origin, b to its right, c above it, d diagonal.
     vec3 a = texelAt(cell);
     vec3 b = texelAt(cell + ivec2(1, 0));
     vec3 c = texelAt(cell + ivec2(0, 1));
     vec3 d = texelAt(cell + ivec2(1, 1));
+    vec4 lumas = vec4(luma(a), luma(b), luma(c), luma(d));
 
-    vec3 bilinear = mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
-
+    // Every step below is a weighting of the four texels: the weights are worked out as
+    // numbers and the colours mixed once at the end.
+    vec4 bilinear = vec4((1.0 - x) * (1.0 - y), x * (1.0 - y), (1.0 - x) * y, x * y);
     // Diagonal a-d and diagonal b-c, by the change of luma along each.
-    float changeAD = abs(luma(a) - luma(d));
-    float changeBC = abs(luma(b) - luma(c));
+    float changeAD = abs(lumas.x - lumas.w);
+    float changeBC = abs(lumas.y - lumas.z);
     float difference = (changeBC - changeAD) / (changeAD + changeBC + 1e-4);
     // Split along a-d: the triangles a b d (below the diagonal) and a c d (above it).
-    vec3 alongAD = f.x >= f.y ? a + f.x * (b - a) + f.y * (d - b) : a + f.y * (c - a) + f.x * (d - c);
+    vec4 alongAD = x >= y ? vec4(1.0 - x, x - y, 0.0, y) : vec4(1.0 - y, 0.0, y - x, x);
     // Split along b-c: the triangles a b c and b c d.
-    vec3 alongBC = f.x + f.y <= 1.0 ? a + f.x * (b - a) + f.y * (c - a)
-                                    : d + (1.0 - f.x) * (c - d) + (1.0 - f.y) * (b - d);
+    vec4 alongBC = x + y <= 1.0 ? vec4(1.0 - x - y, x, y, 0.0) : vec4(0.0, 1.0 - y, 1.0 - x, x + y - 1.0);
     float split = clamp(abs(difference) * DiagonalDecisiveness - 0.5, 0.0, 1.0);
-    vec3 interpolated = mix(bilinear, difference > 0.0 ? alongAD : alongBC, split);
+    vec4 weights = mix(bilinear, difference > 0.0 ? alongAD : alongBC, split);
 
-    vec3 mean = 0.25 * (a + b + c + d);
+    // Away from the cell's mean (a quarter of each texel) by the sharpening's amount.
+    float contrast = clamp(max(max(lumas.x, lumas.y), max(lumas.z, lumas.w)) -
+                               min(min(lumas.x, lumas.y), min(lumas.z, lumas.w)),
+                           0.0, 1.0);
+    float amount = Sharpness * mix(1.0, EdgeSharpness, contrast);
+    weights = weights * (1.0 + amount) - 0.25 * amount;
+
+    vec3 sharpened = weights.x * a + weights.y * b + weights.z * c + weights.w * d;
     vec3 lowest = min(min(a, b), min(c, d));
     vec3 highest = max(max(a, b), max(c, d));
-    float contrast = clamp(luma(highest) - luma(lowest), 0.0, 1.0);
-    float amount = Sharpness * mix(1.0, EdgeSharpness, contrast);
-    vec3 sharpened = interpolated + amount * (interpolated - mean);
     color = vec4(clamp(sharpened, lowest, highest), 1.0);
 }

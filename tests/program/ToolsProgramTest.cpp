@@ -148,7 +148,9 @@ protected:
 
 TEST_F(ToolsProgramTest, InspectorOpensWithF1TakesTheKeysItIsGivenAndChangesTheFrameLive)
 {
-    ProgramRun run(m_box.path(), {}, {"--world", "data/world/still.json", "--size", "640x480"});
+    // The quality kept: frames are compared, and the governor would choose its own scale.
+    ProgramRun run(m_box.path(), {},
+                   {"--world", "data/world/still.json", "--size", "640x480", "--quality", "high"});
     ASSERT_TRUE(run.waitUntilRunning());
     const Capture closed = capture(run, "closed");
     ASSERT_EQ(closed.width, static_cast<unsigned>(Width));

@@ -66,6 +66,20 @@ void CBenchHost::setRenderer(const std::string& name)
     m_services.getGraphicsSystem()->setRenderer(name);
 }
 
+void CBenchHost::setQuality(const std::string& quality, int targetFps)
+{
+    EQualityMode mode = EQualityMode::High;
+    parseQualityMode(quality, mode);
+    CGraphicsSystem& graphics = *m_services.getGraphicsSystem();
+    graphics.setTargetFps(targetFps);
+    graphics.setQualityMode(mode);
+}
+
+const CQualityGovernor& CBenchHost::getQualityGovernor() const
+{
+    return m_services.getGraphicsSystem()->getQualityGovernor();
+}
+
 void CBenchHost::drawFrame()
 {
     m_services.getGraphicsSystem()->draw(m_services.getWindow().get());

@@ -13,6 +13,7 @@ class CGpuMemoryCensus;
 class CGlfwInputProvider;
 class CGlfwWindow;
 class CGraphicsSystem;
+class CQualityGovernor;
 class ICamera;
 class IGraphicsResourceManager;
 class IGraphicsSystem;
@@ -41,6 +42,9 @@ public:
     void setActiveScene(IScene* scene);
     void setActiveCamera(ICamera* camera);
     void setRenderer(const std::string& name);
+    // "high", "medium", "low" kept, or "auto" holding the frame rate.
+    void setQuality(const std::string& quality, int targetFps);
+    const CQualityGovernor& getQualityGovernor() const;
 
     // The graphics system draws into the window, then swap and poll as the engine's loop does.
     void drawFrame();

@@ -4,6 +4,7 @@
 #include "halvorn/game/CGamePlayState.h"
 #include "halvorn/graphics/CDeferredRenderer.h"
 #include "halvorn/graphics/CForwardRenderer.h"
+#include "halvorn/graphics/CQualityGovernor.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/CPassTimeline.h"
 #include "halvorn/graphics/gl/CGlState.h"
@@ -43,6 +44,10 @@ constexpr int MaxCpuFrames = 30;
 constexpr int MaxPassFrames = 20;
 constexpr int MaxFloorFrames = 60;
 constexpr int SceneQueryRepeats = 50;
+// The governed run measures once the governor has made no change for this long, or after
+// the longest wait, whichever comes first.
+constexpr double GovernorSettleSeconds = 4.0;
+constexpr double GovernorLongestWaitSeconds = 90.0;
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start)
@@ -116,6 +121,8 @@ bool CBenchRun::execute()
     applyRendererSetup();
     for (int i = 0; i < m_config.warmupFrames; ++i)
         timeFrame(true);
+    if (m_config.quality == "auto")
+        settleGovernor();
     // Point lights make their cubes when they first need them.
     nameRenderTargets();
     const long faultsBefore = minorFaults();
@@ -133,6 +140,14 @@ bool CBenchRun::execute()
     }
     if (m_config.measurement == EMeasurement::Frames)
         measureMemory();
+    if (m_config.renderer != ERendererSetup::Forward)
+    {
+        const CQualityGovernor& governor = m_host.getQualityGovernor();
+        m_result["quality_level"] = qualityLevelName(governor.getQuality().level);
+        m_result["render_scale"] = fixed(governor.getQuality().renderScale);
+        if (m_config.quality == "auto")
+            m_result["governor_changes_measured"] = std::to_string(governor.getChangeCount() - m_settledChanges);
+    }
     m_result["vm_hwm_kb"] = std::to_string(peakResidentKilobytes());
     std::printf("%s\n", formatResult(m_result).c_str());
     std::fflush(stdout);
@@ -211,6 +226,27 @@ bool CBenchRun::buildScene()
     return true;
 }
 
+void CBenchRun::settleGovernor()
+{
+    const CQualityGovernor& governor = m_host.getQualityGovernor();
+    const auto start = Clock::now();
+    auto lastChange = start;
+    int changes = governor.getChangeCount();
+    while (millisecondsSince(lastChange) < GovernorSettleSeconds * 1000.0 &&
+           millisecondsSince(start) < GovernorLongestWaitSeconds * 1000.0)
+    {
+        timeFrame(true);
+        if (governor.getChangeCount() != changes)
+        {
+            changes = governor.getChangeCount();
+            lastChange = Clock::now();
+        }
+    }
+    m_settledChanges = changes;
+    m_result["governor_changes"] = std::to_string(changes);
+    m_result["governor_settled_s"] = fixed(std::chrono::duration<double>(lastChange - start).count());
+}
+
 void CBenchRun::update(double seconds)
 {
     if (m_demo)
@@ -230,6 +266,7 @@ void CBenchRun::applyRendererSetup()
     settings.celShading = effects;
     settings.displayMode = EDisplayMode::FinalImage;
     m_host.setRenderer(m_config.renderer == ERendererSetup::Forward ? "forward" : "deferred");
+    m_host.setQuality(m_config.quality, m_config.targetFps);
 }
 
 void CBenchRun::nameRenderTargets()

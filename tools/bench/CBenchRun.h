@@ -41,6 +41,8 @@ private:
     // Advances the demo state or the peer scene's animations.
     void update(double seconds);
     void applyRendererSetup();
+    // The governed run: frames until the governor has changed nothing for a while.
+    void settleGovernor();
     void nameRenderTargets();
     // Update (demo animations), draw, swap and poll, as the engine's loop does.
     double timeFrame(bool animate);
@@ -68,6 +70,8 @@ private:
     std::vector<std::unique_ptr<IAnimationController>> m_animations;
     std::unique_ptr<IGameState> m_demo;
     double m_lastFrameSeconds = 0.0;
+    // The governor's changes before the measured frames.
+    int m_settledChanges = 0;
 };
 
 } // namespace halvorn

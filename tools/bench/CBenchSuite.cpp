@@ -106,6 +106,17 @@ std::string againstFloor(double time, double floor)
     return text;
 }
 
+std::string setupLabel(ERendererSetup setup);
+
+// The setup with the level, when it is not high: "on low", "on auto".
+std::string setupLabel(const RunConfig& config)
+{
+    if (config.quality == "high")
+        return setupLabel(config.renderer);
+    return (config.renderer == ERendererSetup::DeferredAllOn ? "on " : setupLabel(config.renderer) + " ") +
+           config.quality;
+}
+
 std::string setupLabel(ERendererSetup setup)
 {
     switch (setup)
@@ -140,10 +151,13 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
             config.height = size.height;
             config.frames = m_options.frames;
             config.warmupFrames = m_options.warmupFrames;
-            const bool planned =
-                std::any_of(runs.begin(), runs.end(),
-                            [&](const RunConfig& other)
-                            { return sameScene(other, config) && other.renderer == config.renderer; });
+            const bool planned = std::any_of(runs.begin(), runs.end(),
+                                             [&](const RunConfig& other)
+                                             {
+                                                 return sameScene(other, config) &&
+                                                        other.renderer == config.renderer &&
+                                                        other.quality == config.quality;
+                                             });
             if (!planned)
                 runs.push_back(config);
         }
@@ -159,6 +173,22 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
             config.renderer = setup;
             add(config);
         }
+        // The worlds at the other levels, every effect on: what each level costs, and where
+        // the governor settles.
+        const bool on = std::find(m_options.setups.begin(), m_options.setups.end(),
+                                  ERendererSetup::DeferredAllOn) != m_options.setups.end();
+        if (on && (scene == "demo" || scene == "game"))
+            for (const std::string& level : m_options.levels)
+            {
+                RunConfig config;
+                config.scene = scene;
+                config.objects = objects;
+                config.pointLights = lights;
+                config.renderer = ERendererSetup::DeferredAllOn;
+                config.quality = level;
+                config.targetFps = m_options.targetFps;
+                add(config);
+            }
     };
     const std::string& scenes = m_options.scenes;
     if (scenes == "all" || scenes == "grid" || scenes == "objects")
@@ -191,6 +221,11 @@ std::vector<RunConfig> CBenchSuite::plannedRuns() const
 
 std::vector<EMeasurement> CBenchSuite::measurementsOf(const RunConfig& config)
 {
+    // The governed run's frames: its passes change with the scale it chooses.
+    if (config.quality == "auto")
+        return {EMeasurement::Frames};
+    if (config.quality != "high")
+        return {EMeasurement::Frames, EMeasurement::Passes, EMeasurement::Floor};
     if (config.renderer == ERendererSetup::Forward)
         return {EMeasurement::Frames, EMeasurement::EngineCpu, EMeasurement::RawGl};
     return {EMeasurement::Frames, EMeasurement::EngineCpu, EMeasurement::Passes, EMeasurement::Floor};
@@ -254,6 +289,7 @@ int CBenchSuite::run()
         printFrameTable();
         printCpuTable();
         printPassBreakdown();
+        printLevelTable();
         printMemoryTable();
     }
     if (scenes == "all" || scenes == "record")
@@ -274,10 +310,12 @@ bool CBenchSuite::isFirstOfItsScene(const Measured& run) const
     return false;
 }
 
-const CBenchSuite::Measured* CBenchSuite::find(const RunConfig& scene, ERendererSetup setup) const
+const CBenchSuite::Measured* CBenchSuite::find(const RunConfig& scene, ERendererSetup setup,
+                                               const std::string& quality) const
 {
     for (const Measured& measured : m_runs)
-        if (sameScene(measured.config, scene) && measured.config.renderer == setup)
+        if (sameScene(measured.config, scene) && measured.config.renderer == setup &&
+            measured.config.quality == quality)
             return &measured;
     return nullptr;
 }
@@ -402,15 +440,15 @@ void CBenchSuite::printPassBreakdown() const
                 "targets, raster state and vertex work): time/floor and the ratio\n");
     for (const Measured& run : m_runs)
     {
-        if (run.config.renderer == ERendererSetup::Forward)
+        if (run.config.renderer == ERendererSetup::Forward || run.config.quality == "auto")
             continue;
         const RunResult& passes = run.of(EMeasurement::Passes);
         const RunResult& floor = run.of(EMeasurement::Floor);
-        std::printf("%-14s %3d lights, %s, %s:\n", sceneName(run.config).c_str(),
+        std::printf("%-14s %3d lights, %s, %s%s:\n", sceneName(run.config).c_str(),
                     pointLights(run.config, run.of(EMeasurement::Frames)),
                     sizeName(run.config.width, run.config.height).c_str(),
-                    run.config.renderer == ERendererSetup::DeferredAllOn ? "all on"
-                                                                         : "switchable effects off");
+                    run.config.renderer == ERendererSetup::DeferredAllOn ? "all on" : "switchable effects off",
+                    run.config.quality == "high" ? "" : (", at " + run.config.quality).c_str());
         std::map<std::string, double> floorTimes;
         for (const auto& [pass, milliseconds] : passTimes(floor, "floor_"))
             floorTimes[pass] = milliseconds;
@@ -430,6 +468,63 @@ void CBenchSuite::printPassBreakdown() const
     }
 }
 
+void CBenchSuite::printLevelTable() const
+{
+    std::printf("\nQuality levels, every effect on: frame time median / 90th percentile, ms; the display pass\n"
+                "(at scale 1 the copy of the window-sized image, below it the upscaler) against its floor;\n"
+                "auto: the governed run (holding %d fps), measured once it had changed nothing for 4 s:\n"
+                "its frames, the level and scale it settled on, its changes before and while measured\n",
+                m_options.targetFps);
+    std::printf("%-14s %6s %9s | %17s %17s %17s | %15s %15s %15s | %17s %13s %7s\n", "scene", "lights", "size",
+                "high", "medium", "low", "display high", "display medium", "display low", "auto", "settled at",
+                "changes");
+    const auto display = [](const Measured* m)
+    {
+        if (m == nullptr)
+            return std::string("-");
+        double time = 0.0;
+        double floor = 0.0;
+        for (const auto& [pass, milliseconds] : passTimes(m->of(EMeasurement::Passes), "pass_"))
+            time += pass == "display" ? milliseconds : 0.0;
+        for (const auto& [pass, milliseconds] : passTimes(m->of(EMeasurement::Floor), "floor_"))
+            floor += pass == "display" ? milliseconds : 0.0;
+        return againstFloor(time, floor);
+    };
+    for (const Measured& run : m_runs)
+    {
+        if (!isFirstOfItsScene(run) || (run.config.scene != "demo" && run.config.scene != "game"))
+            continue;
+        printRowStart(run.config, run.of(EMeasurement::Frames));
+        const char* const levels[] = {"high", "medium", "low"};
+        for (const char* level : levels)
+        {
+            const Measured* m = find(run.config, ERendererSetup::DeferredAllOn, level);
+            const RunResult& frames = m != nullptr ? m->of(EMeasurement::Frames) : emptyResult();
+            std::printf(" %17s",
+                        m != nullptr
+                            ? (value(frames, "frame_median_ms") + " / " + value(frames, "frame_p90_ms")).c_str()
+                            : "-");
+        }
+        std::printf(" |");
+        for (const char* level : levels)
+            std::printf(" %15s", display(find(run.config, ERendererSetup::DeferredAllOn, level)).c_str());
+        const Measured* governed = find(run.config, ERendererSetup::DeferredAllOn, "auto");
+        const RunResult& frames = governed != nullptr ? governed->of(EMeasurement::Frames) : emptyResult();
+        const std::string settled =
+            governed != nullptr ? value(frames, "quality_level") + " " + value(frames, "render_scale") : "-";
+        const std::string changes =
+            governed != nullptr
+                ? value(frames, "governor_changes") + "+" + value(frames, "governor_changes_measured")
+                : "-";
+        std::printf(
+            " | %17s %13s %7s\n",
+            governed != nullptr
+                ? (value(frames, "frame_median_ms") + " / " + value(frames, "frame_p90_ms")).c_str()
+                : "-",
+            settled.c_str(), changes.c_str());
+    }
+}
+
 void CBenchSuite::printMemoryTable() const
 {
     std::printf("\nMemory, MB: peak resident of the frame-time process; GPU-side objects by kind, from the\n"
@@ -445,7 +540,7 @@ void CBenchSuite::printMemoryTable() const
         const auto peak = run.peakResidentKilobytes.find(EMeasurement::Frames);
         std::printf("%-14s %6d %9s %-8s | %6.0f %7s |", sceneName(run.config).c_str(),
                     pointLights(run.config, frames), sizeName(run.config.width, run.config.height).c_str(),
-                    setupLabel(run.config.renderer).c_str(),
+                    setupLabel(run.config).c_str(),
                     peak != run.peakResidentKilobytes.end() ? static_cast<double>(peak->second) / Megabyte
                                                             : 0.0,
                     value(frames, "gpu_mb_total").c_str());
@@ -480,7 +575,7 @@ void CBenchSuite::printGrowth() const
         {
             for (const Measured& run : m_runs)
             {
-                if (run.config.renderer != setup || !select(run.config))
+                if (run.config.renderer != setup || run.config.quality != "high" || !select(run.config))
                     continue;
                 x.push_back(xOf(run.config));
                 frame.push_back(number(run.of(EMeasurement::Frames), "frame_median_ms"));
@@ -516,7 +611,7 @@ void CBenchSuite::printGrowth() const
         }
         for (const Measured& run : m_runs)
         {
-            if (run.config.renderer != setup || !atFirstSize(run.config))
+            if (run.config.renderer != setup || run.config.quality != "high" || !atFirstSize(run.config))
                 continue;
             std::vector<double> x, frame, cpu;
             series([&](const RunConfig& c) { return sameSceneAnySize(c, run.config); },

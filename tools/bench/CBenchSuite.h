@@ -44,6 +44,10 @@ public:
         // The renderer setups each scene runs with; all three by default.
         std::vector<ERendererSetup> setups = {ERendererSetup::DeferredAllOn, ERendererSetup::DeferredAllOff,
                                               ERendererSetup::Forward};
+        // The quality levels the worlds (demo and game) also run at with every effect on,
+        // beside high: "medium", "low" and "auto" (the governed run, holding targetFps).
+        std::vector<std::string> levels = {"medium", "low", "auto"};
+        int targetFps = 30;
         std::string self;
         std::string gameExecutable;
         std::string probeLibrary;
@@ -70,13 +74,15 @@ private:
     std::vector<RunConfig> plannedRuns() const;
     static std::vector<EMeasurement> measurementsOf(const RunConfig& config);
     bool runOne(const RunConfig& config, Measured& measured) const;
-    // The run of the same scene and size as `scene` with that setup.
-    const Measured* find(const RunConfig& scene, ERendererSetup setup) const;
+    // The run of the same scene and size as `scene` with that setup, at that quality level.
+    const Measured* find(const RunConfig& scene, ERendererSetup setup,
+                         const std::string& quality = "high") const;
     // Each scene's rows are printed at its first run.
     bool isFirstOfItsScene(const Measured& run) const;
     void printFrameTable() const;
     void printCpuTable() const;
     void printPassBreakdown() const;
+    void printLevelTable() const;
     void printMemoryTable() const;
     void printGrowth() const;
     void printStartup();

@@ -90,6 +90,11 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+bool isQualityName(const std::string& name)
+{
+    return name == "high" || name == "medium" || name == "low" || name == "auto";
+}
+
 std::string sizeName(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -105,7 +110,9 @@ std::vector<std::string> toArguments(const RunConfig& config)
             "warmup=" + std::to_string(config.warmupFrames),
             "frames=" + std::to_string(config.frames),
             "samples=" + std::to_string(config.samples),
-            "size=" + sizeName(config.width, config.height)};
+            "size=" + sizeName(config.width, config.height),
+            "quality=" + config.quality,
+            "target_fps=" + std::to_string(config.targetFps)};
 }
 
 bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
@@ -136,6 +143,10 @@ bool fromArguments(const std::vector<std::string>& words, RunConfig& config)
             known = parseInt(value, config.samples);
         else if (key == "size")
             known = parseSize(value, config.width, config.height);
+        else if (key == "quality")
+            known = isQualityName(value) && (config.quality = value, true);
+        else if (key == "target_fps")
+            known = parseInt(value, config.targetFps) && config.targetFps >= 1;
         else
             known = false;
         if (!known)

@@ -50,7 +50,14 @@ struct RunConfig
     int samples = 4;
     int width = 800;
     int height = 600;
+    // The deferred renderer's quality level kept ("high", "medium", "low"), or "auto": the
+    // governor chooses, holding `targetFps` (the governed run).
+    std::string quality = "high";
+    int targetFps = 30;
 };
+
+// The quality words a run takes.
+bool isQualityName(const std::string& name);
 
 const char* rendererSetupName(ERendererSetup setup);
 const char* measurementName(EMeasurement measurement);

@@ -24,7 +24,7 @@ void printUsage()
 {
     std::printf("usage: halvorn_bench [--quick] [--frames N] [--warmup N] [--no-startup] [--scenes S]\n"
                 "                     [--setups LIST] [--size WxH | --sizes LIST] [--objects LIST]\n"
-                "                     [--lights LIST] [--game PATH]\n"
+                "                     [--lights LIST] [--levels LIST] [--target-fps N] [--game PATH]\n"
                 "  --quick        20 frames after 3 warm-up frames per run, one start-up run per mode\n"
                 "  --frames N     measured frames per run (default 200)\n"
                 "  --warmup N     warm-up frames per run (default 10)\n"
@@ -42,6 +42,10 @@ void printUsage()
                 "                 800x600,1280x720,1920x1080\n"
                 "  --objects LIST the grids' object counts, comma-separated; default 1000,4000,16000\n"
                 "  --lights LIST  the light series' point-light counts; default 0,1,4,8,16,32,64\n"
+                "  --levels LIST  quality levels the worlds (demo, game) also run at with every effect on,\n"
+                "                 comma-separated: medium, low, auto (the governed run); high alone for\n"
+                "                 none; default medium,low,auto (every other run is at high)\n"
+                "  --target-fps N the frame rate the governed run holds (default 30)\n"
                 "  --game PATH    the game executable to time (default: the one built alongside)\n");
 }
 
@@ -200,6 +204,21 @@ int main(int argc, char** argv)
         }
         else if (argument == "--setups" && i + 1 < argc)
             ok = readSetups(argv[++i], options.setups);
+        else if (argument == "--levels" && i + 1 < argc)
+        {
+            options.levels.clear();
+            ok = readList(argv[++i],
+                          [&](const std::string& word)
+                          {
+                              if (word != "high" && !isQualityName(word))
+                                  return false;
+                              if (word != "high")
+                                  options.levels.push_back(word);
+                              return true;
+                          });
+        }
+        else if (argument == "--target-fps" && i + 1 < argc)
+            ok = readCount(i, argc, argv, options.targetFps);
         else if ((argument == "--size" || argument == "--sizes") && i + 1 < argc)
         {
             ok = readSizes(argv[++i], options.sizes) && (argument == "--sizes" || options.sizes.size() == 1);

@@ -227,7 +227,6 @@ void CInspector::drawPanel()
         // The pass list changes length with the effects switched on, so it comes last and
         // the controls above it keep their places.
         drawFrameTimes();
-        drawQuality();
         drawCamera();
         if (m_editor != nullptr && m_editor->isOpen())
         {
@@ -239,6 +238,7 @@ void CInspector::drawPanel()
             drawLights();
         }
         drawCulling();
+        drawQuality();
         drawPassTimes();
     }
     ImGui::End();
