@@ -7,17 +7,20 @@ game's title screen), lets it run, ends it with Escape and prints the frame time
 measured stretch: median, 90th percentile, frames per second, and the slowest second
 (the lowest frame count of any one-second stretch). Several programs (a build before a
 change and one after) may be named; they are run in interleaved rounds, so that a change
-of load on the machine falls on both alike.
+of load on the machine falls on both alike. Each runs in its own repository (the nearest
+folder above it that holds data/), so that it reads its own shaders.
 
-    xvfb-run -a -s "-screen 0 1920x1200x24" tools/bench/frame_times.py --game \\
-        --rounds 3 build/release/halvorn /work/wt/base/build/release/halvorn -- --quality auto
+    xvfb-run -a -s "-screen 0 1920x1200x24" tools/bench/frame_times.py --game --rounds 3 \\
+        "build/release/halvorn --quality high" /work/wt/base/build/release/halvorn -- --size 1280x720
 
-Pin the cores and the rasteriser's threads from outside (taskset, LP_NUM_THREADS); the
-program inherits both. Everything after `--` is passed to each program.
+A program may be given with arguments of its own, in one quoted word; everything after
+`--` is passed to each program. Pin the cores and the rasteriser's threads from outside
+(taskset, LP_NUM_THREADS); the program inherits both.
 """
 
 import argparse
 import os
+import shlex
 import statistics
 import subprocess
 import sys
@@ -47,13 +50,23 @@ def press(window, key, hold=0.15):
     xdotool("keyup", "--window", window, key)
 
 
+def repository_of(program):
+    folder = os.path.dirname(os.path.abspath(program))
+    while folder != os.path.dirname(folder):
+        if os.path.isdir(os.path.join(folder, "data")):
+            return folder
+        folder = os.path.dirname(folder)
+    return os.getcwd()
+
+
 def run_once(program, probe, game, warm, measure, extra, root):
     with tempfile.NamedTemporaryFile(prefix="swap-times-", suffix=".txt", delete=False) as times:
         path = times.name
     env = dict(os.environ)
     env["LD_PRELOAD"] = probe
     env["HALVORN_SWAP_TIMES_FILE"] = path
-    args = [program] + (["--game"] if game else []) + extra
+    words = shlex.split(program)
+    args = [os.path.abspath(words[0])] + (["--game"] if game else []) + words[1:] + extra
     started = time.monotonic()
     child = subprocess.Popen(args, cwd=root, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     window = find_window(child.pid, 60)
@@ -118,11 +131,13 @@ def main():
     parser.add_argument("--warm", type=float, default=3.0, help="seconds run before measuring (after Enter in the game)")
     parser.add_argument("--measure", type=float, default=20.0, help="seconds measured")
     parser.add_argument("--probe", default=None, help="the swap-times probe (default: beside the first program)")
-    parser.add_argument("--root", default=".", help="where data/ is (default: the working directory)")
+    parser.add_argument("--root", default=None,
+                        help="where data/ is (default: each program's own repository)")
     argv = sys.argv[1:]
     extra = argv[argv.index("--") + 1:] if "--" in argv else []
     args = parser.parse_args(argv[:argv.index("--")] if "--" in argv else argv)
-    probe = args.probe or os.path.join(os.path.dirname(os.path.abspath(args.programs[0])), "tools",
+    first = shlex.split(args.programs[0])[0]
+    probe = args.probe or os.path.join(os.path.dirname(os.path.abspath(first)), "tools",
                                        "libhalvorn_swap_times_probe.so")
     if not os.path.exists(probe):
         sys.exit(f"frame_times.py: no probe at {probe}; build halvorn_swap_times_probe")
@@ -130,8 +145,8 @@ def main():
     results = {program: [] for program in args.programs}
     for round_index in range(args.rounds):
         for program in args.programs:
-            summary = summarise(run_once(os.path.abspath(program), probe, args.game, args.warm, args.measure,
-                                         extra, args.root))
+            root = args.root or repository_of(shlex.split(program)[0])
+            summary = summarise(run_once(program, probe, args.game, args.warm, args.measure, extra, root))
             results[program].append(summary)
             if summary is None:
                 print(f"round {round_index + 1} {program}: too few frames")
