@@ -248,10 +248,10 @@ TEST_F(CGraphicsSystemTest, NoticeStaysTwoSecondsOfFrameClockAndHelpCardToggles)
     EXPECT_FALSE(m_graphics->isHelpCardShown());
     EXPECT_TRUE(m_graphics->toggleHelpCard());
     frame();
-    EXPECT_NEAR(readPixelsRgba(18, 15, 1, 1)[2], 51, 2);
+    EXPECT_NEAR(readPixelsRgba(20, 17, 1, 1)[2], 51, 2);
     EXPECT_FALSE(m_graphics->toggleHelpCard());
     frame();
-    EXPECT_NEAR(readPixelsRgba(18, 15, 1, 1)[2], 255, 2);
+    EXPECT_NEAR(readPixelsRgba(20, 17, 1, 1)[2], 255, 2);
 }
 
 } // namespace halvorn

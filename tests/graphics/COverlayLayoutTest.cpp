@@ -133,11 +133,11 @@ TEST(COverlayLayoutTest, HelpCardIsCentredAndNoticeSitsInTheTopLeftCorner)
         Box notice;
         Box firstNoticeGlyph;
     } cases[] = {
-        // The card: 13 glyphs of 7 and 3 rows of 14 with 12 around them, 115 x 66; the
+        // The card: 13 glyphs of 7 and 3 rows of 14 with 9 around them, 109 x 60; the
         // notice: 3 glyphs of 14 x 24 with 6 around them, 12 from the corner.
-        {800, 600, {342, 267, 457, 333}, {354, 307, 361, 319}, {12, 552, 66, 588}, {18, 558, 32, 582}},
-        {1200, 500, {542, 217, 657, 283}, {554, 257, 561, 269}, {12, 452, 66, 488}, {18, 458, 32, 482}},
-        {1600, 1200, {684, 534, 914, 666}, {708, 614, 722, 638}, {24, 1104, 132, 1176}, {36, 1116, 64, 1164}},
+        {800, 600, {345, 270, 454, 330}, {354, 307, 361, 319}, {12, 552, 66, 588}, {18, 558, 32, 582}},
+        {1200, 500, {545, 220, 654, 280}, {554, 257, 561, 269}, {12, 452, 66, 488}, {18, 458, 32, 482}},
+        {1600, 1200, {690, 540, 908, 660}, {708, 614, 722, 638}, {24, 1104, 132, 1176}, {36, 1116, 64, 1164}},
     };
     for (const auto& c : cases)
     {
@@ -220,14 +220,14 @@ TEST(COverlayLayoutTest, HelpCardBesideTheDebugDisplaySitsBetweenItsPanelsWhenIt
         int width;
         int height;
         int rows;
-        // Whether the card fits between the panels: 14 a row and 24 around, in 408.
+        // Whether the card fits between the panels: 14 a row and 18 around, in 408.
         bool between;
     } cases[] = {
         {800, 600, 27, true},
         {800, 600, 21, true},
         {1600, 1200, 27, true},
         {1024, 768, 27, true},
-        // 30 rows are 444 high: the card keeps the middle and covers the band's top lines.
+        // 30 rows are 438 high: the card keeps the middle and covers the band's top lines.
         {800, 600, 30, false},
     };
     for (const auto& c : cases)
@@ -262,9 +262,9 @@ TEST(COverlayLayoutTest, HelpCardBesideTheDebugDisplaySitsBetweenItsPanelsWhenIt
         {
             expectBox(card, middle, what + " card");
         }
-        // The lines move with the card: the first glyph's top 12 + 2 below the card's.
+        // The lines move with the card: the first glyph's top 9 + 2 below the card's.
         const Box firstLine = pixelBox(positions, firstGlyph, 6, c.width, c.height);
-        EXPECT_NEAR(card.top - firstLine.top, 14.0f * static_cast<float>(layout.getScale()), 1e-3f) << what;
+        EXPECT_NEAR(card.top - firstLine.top, 11.0f * static_cast<float>(layout.getScale()), 1e-3f) << what;
     }
 }
 

@@ -104,12 +104,16 @@ protected:
         ASSERT_TRUE(waitForLog("entered state load", 60.0)) << m_box.logText();
         ASSERT_TRUE(waitForLog("entered state title", 60.0)) << m_box.logText() << run.stderrText();
         EXPECT_GE(logTime("entered state title") - logTime("entered state load"), 9) << m_box.logText();
-        // Enter is ignored for the title's first 3 seconds.
+        // Enter is ignored for the title's first 3 seconds: the game starts no sooner, however
+        // soon after the title the first press comes (on a loaded machine it may come later).
         run.tapKey("Return");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(m_box.logText().find("entered state game"), std::string::npos) << m_box.logText();
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        ASSERT_TRUE(run.holdKeyUntilLogged("Return", "entered state game")) << m_box.logText();
+        if (m_box.logText().find("entered state game") == std::string::npos)
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            ASSERT_TRUE(run.holdKeyUntilLogged("Return", "entered state game")) << m_box.logText();
+        }
+        EXPECT_GE(logTime("entered state game") - logTime("entered state title"), 3) << m_box.logText();
     }
 };
 

@@ -446,7 +446,8 @@ protected:
 
 TEST_F(LiveReloadProgramTest, ChangedIncludeMaterialImageAndWorldShowNextFramesAndFailuresKeepTheLastGoodOne)
 {
-    ProgramRun run(m_box.path(), {}, {"--world", "data/world/probe.json", "--size", "320x240"});
+    // The quality kept: frames are compared, and the governor would choose its own scale.
+    ProgramRun run(m_box.path(), {}, {"--world", "data/world/probe.json", "--size", "320x240", "--quality", "high"});
     ASSERT_TRUE(run.waitUntilRunning());
     const Capture start = capture(run, "reload_start");
 
