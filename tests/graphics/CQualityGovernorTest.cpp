@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ class CQualityGovernorTest : public ::testing::TestWithParam<Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
+}
+
+// What gtest prints for a case, for instance in a failure's "where GetParam() = ...".
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 } // namespace
