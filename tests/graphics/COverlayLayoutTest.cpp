@@ -133,11 +133,11 @@ TEST(COverlayLayoutTest, HelpCardIsCentredAndNoticeSitsInTheTopLeftCorner)
         Box notice;
         Box firstNoticeGlyph;
     } cases[] = {
-        // The card: 13 glyphs of 7 and 3 rows of 14 with 9 around them, 109 x 60; the
+        // The card: 13 glyphs of 7 and 3 rows of 14 with 12 around them, 115 x 66; the
         // notice: 3 glyphs of 14 x 24 with 6 around them, 12 from the corner.
-        {800, 600, {345, 270, 454, 330}, {354, 307, 361, 319}, {12, 552, 66, 588}, {18, 558, 32, 582}},
-        {1200, 500, {545, 220, 654, 280}, {554, 257, 561, 269}, {12, 452, 66, 488}, {18, 458, 32, 482}},
-        {1600, 1200, {690, 540, 908, 660}, {708, 614, 722, 638}, {24, 1104, 132, 1176}, {36, 1116, 64, 1164}},
+        {800, 600, {342, 267, 457, 333}, {354, 307, 361, 319}, {12, 552, 66, 588}, {18, 558, 32, 582}},
+        {1200, 500, {542, 217, 657, 283}, {554, 257, 561, 269}, {12, 452, 66, 488}, {18, 458, 32, 482}},
+        {1600, 1200, {684, 534, 914, 666}, {708, 614, 722, 638}, {24, 1104, 132, 1176}, {36, 1116, 64, 1164}},
     };
     for (const auto& c : cases)
     {
@@ -200,16 +200,21 @@ TEST(COverlayLayoutTest, NoticeKeepsItsMarginBelowTheTopBand)
 
 TEST(COverlayLayoutTest, HelpCardBesideTheDebugDisplaySitsBetweenItsPanelsWhenItFits)
 {
-    // A full log band and the six values the engine shows: 120 and 72 design units.
-    CDebugInfo info;
-    for (int i = 0; i < info.getMaxLines(); ++i)
+    const auto displayOf = [](int values)
     {
-        info.notify("engine", 0, 0, 0, "line " + std::to_string(i));
-    }
-    for (const char* key : {"Camera x", "Camera y", "Camera z", "Culled objects", "FPS", "TimeDiff"})
-    {
-        info.setValue(key, "0");
-    }
+        // A full log band (120 design units) and values of 12 each.
+        CDebugInfo info;
+        for (int i = 0; i < info.getMaxLines(); ++i)
+        {
+            info.notify("engine", 0, 0, 0, "line " + std::to_string(i));
+        }
+        const char* keys[] = {"Camera x", "Camera y", "Camera z", "Culled objects", "FPS", "Quality", "TimeDiff"};
+        for (int i = 0; i < values; ++i)
+        {
+            info.setValue(keys[i], "0");
+        }
+        return info;
+    };
     const auto cardOf = [](int rows)
     {
         std::vector<std::string> lines(static_cast<std::size_t>(rows), "W S      fly forward, back");
@@ -219,22 +224,34 @@ TEST(COverlayLayoutTest, HelpCardBesideTheDebugDisplaySitsBetweenItsPanelsWhenIt
     {
         int width;
         int height;
+        int values;
         int rows;
-        // Whether the card fits between the panels: 14 a row and 18 around, in 408.
+        // Whether the card fits between the panels (408 between them with six values, 396
+        // with seven; 14 a row), and the padding it is drawn with: 12, or 9 where only
+        // that fits.
         bool between;
+        int padding;
     } cases[] = {
-        {800, 600, 27, true},
-        {800, 600, 21, true},
-        {1600, 1200, 27, true},
-        {1024, 768, 27, true},
-        // 30 rows are 438 high: the card keeps the middle and covers the band's top lines.
-        {800, 600, 30, false},
+        {800, 600, 6, 27, true, 12},
+        {800, 600, 6, 21, true, 12},
+        {1600, 1200, 6, 27, true, 12},
+        {1024, 768, 6, 27, true, 12},
+        // 27 rows with 12 around are 402 high: with 9 around they are 396.
+        {800, 600, 7, 27, true, 9},
+        {1600, 1200, 7, 27, true, 9},
+        {800, 600, 7, 26, true, 12},
+        // 30 rows are 438 high even with 9 around: the card keeps the middle and its padding
+        // and covers the band's top lines.
+        {800, 600, 6, 30, false, 12},
+        {800, 600, 7, 28, false, 12},
     };
     for (const auto& c : cases)
     {
         const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
-                                 std::to_string(c.rows) + " rows";
+                                 std::to_string(c.values) + " values, " + std::to_string(c.rows) + " rows";
+        const CDebugInfo info = displayOf(c.values);
         const COverlayLayout layout(c.width, c.height);
+        const float scale = static_cast<float>(layout.getScale());
         std::vector<float> panels;
         CTextRenderer::appendPanels(info, panels, layout);
         const Box band = pixelBox(panels, 0, 6, c.width, c.height);
@@ -249,22 +266,27 @@ TEST(COverlayLayoutTest, HelpCardBesideTheDebugDisplaySitsBetweenItsPanelsWhenIt
         CTextRenderer::appendCard(cardOf(c.rows), layout, beside, positions, texCoords, &info);
         const Box card = pixelBox(beside, 0, 6, c.width, c.height);
         const Box middle = pixelBox(alone, 0, 6, c.width, c.height);
-        EXPECT_EQ(card.left, middle.left) << what;
-        EXPECT_EQ(card.top - card.bottom, middle.top - middle.bottom) << what;
+        // Still centred across; narrower and lower by the padding it saves on each side.
+        const float saved = static_cast<float>(12 - c.padding) * scale;
+        EXPECT_NEAR(card.left, middle.left + saved, 1e-3f) << what;
+        EXPECT_NEAR(card.right, middle.right - saved, 1e-3f) << what;
+        EXPECT_NEAR(card.top - card.bottom, middle.top - middle.bottom - 2.0f * saved, 1e-3f) << what;
         if (c.between)
         {
             EXPECT_GE(card.bottom, band.top) << what << ": the card covers the log band";
             EXPECT_LE(card.top, values.bottom) << what << ": the card covers the value box";
             // Centred in that room, to the design unit.
-            EXPECT_NEAR(card.bottom - band.top, values.bottom - card.top, 2.0f * layout.getScale()) << what;
+            EXPECT_NEAR(card.bottom - band.top, values.bottom - card.top, 2.0f * scale) << what;
         }
         else
         {
             expectBox(card, middle, what + " card");
         }
-        // The lines move with the card: the first glyph's top 9 + 2 below the card's.
+        // The lines move with the card: the first glyph's top the padding + 2 below the card's,
+        // and the padding in from its left.
         const Box firstLine = pixelBox(positions, firstGlyph, 6, c.width, c.height);
-        EXPECT_NEAR(card.top - firstLine.top, 11.0f * static_cast<float>(layout.getScale()), 1e-3f) << what;
+        EXPECT_NEAR(card.top - firstLine.top, static_cast<float>(c.padding + 2) * scale, 1e-3f) << what;
+        EXPECT_NEAR(firstLine.left - card.left, static_cast<float>(c.padding) * scale, 1e-3f) << what;
     }
 }
 

@@ -446,10 +446,10 @@ TEST_F(CTextRendererDrawTest, HelpCardAndNoticeDrawOnTranslucentPanels)
     renderer.drawNotice(*m_state, "fog: linear", Width, Height);
     saveFrame("help_card_and_notice");
 
-    // Card: 16 glyphs of 7 and 3 rows of 14 with 9 around them, centred: x 335..465,
-    // y 270..330; black at 0.8 over blue.
-    expectNear(pixel(337, 272), {0, 0, 51}, "card corner");
-    expectNear(pixel(332, 272), {0, 0, 255}, "left of the card");
+    // Card: 16 glyphs of 7 and 3 rows of 14 with 12 around them, centred: x 332..468,
+    // y 267..333; black at 0.8 over blue.
+    expectNear(pixel(334, 269), {0, 0, 51}, "card corner");
+    expectNear(pixel(329, 269), {0, 0, 255}, "left of the card");
     EXPECT_GT(brightPixels(344, 307, 112, 12), 50) << "title";
     EXPECT_GT(brightPixels(344, 279, 91, 12), 20) << "key line";
     // Notice: 11 glyphs of 14 x 24 with 6 around them from (12, 588) down: black at 0.6.

@@ -239,7 +239,10 @@ TEST_F(ToolsProgramTest, EscapeEndsATextEditInThePanelAndOtherwiseQuits)
 // without loading it again, and the saved world, started again, shows the same frame.
 TEST_F(ToolsProgramTest, InspectorEditsSaveOnlyTheirLinesAndTheSavedWorldShowsTheSameFrame)
 {
-    const std::vector<std::string> arguments{"--world", "data/world/still.json", "--size", "1024x768"};
+    // The quality kept: the two runs' frames are compared, and the governor of each would
+    // choose its own scale.
+    const std::vector<std::string> arguments{"--world", "data/world/still.json", "--size", "1024x768",
+                                             "--quality", "high"};
     Capture edited;
     {
         ProgramRun run(m_box.path(), {}, arguments);

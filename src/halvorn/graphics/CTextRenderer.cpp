@@ -33,9 +33,10 @@ constexpr const char* UniformColor = "color";
 constexpr float PanelAlpha = 0.6f;
 // The help card covers the scene more, so that its many lines read easily.
 constexpr float CardAlpha = 0.8f;
-// Small enough that the card of every key still fits between the debug display's log band
-// and its value box.
-constexpr int CardPadding = 9;
+constexpr int CardPadding = 12;
+// Beside the debug display the card draws closer around its lines when only that lets it fit
+// between the log band and the value box.
+constexpr int TightCardPadding = 9;
 constexpr int NoticeMargin = 12;
 constexpr int NoticePadding = 6;
 
@@ -234,33 +235,40 @@ void CTextRenderer::appendCard(const std::vector<std::string>& lines, const COve
     {
         longest = std::max(longest, line.size());
     }
+    const int rows = static_cast<int>(lines.size()) * cardRowHeight;
+    int padding = CardPadding;
     // Centred on the design's middle, rounded to whole units.
-    const int width = static_cast<int>(longest) * advanceOf(lineHeight) + 2 * CardPadding;
-    const int height = static_cast<int>(lines.size()) * cardRowHeight + 2 * CardPadding;
-    const int left = (ScreenWidth - width) / 2;
-    int bottom = (ScreenHeight - height) / 2;
+    int bottom = (ScreenHeight - rows - 2 * padding) / 2;
     if (beside != nullptr)
     {
         // The same edges as appendPanels draws.
         const int roomBottom = beside->getMaxLines() * lineHeight;
         const int roomTop = ScreenHeight - designUnitsOf(topBand, layout) -
                             static_cast<int>(beside->getValueCount()) * lineHeight;
-        if (roomTop - roomBottom >= height)
+        for (const int around : {CardPadding, TightCardPadding})
         {
-            bottom = (roomBottom + roomTop - height) / 2;
+            if (roomTop - roomBottom >= rows + 2 * around)
+            {
+                padding = around;
+                bottom = (roomBottom + roomTop - rows - 2 * around) / 2;
+                break;
+            }
         }
     }
+    const int width = static_cast<int>(longest) * advanceOf(lineHeight) + 2 * padding;
+    const int height = rows + 2 * padding;
+    const int left = (ScreenWidth - width) / 2;
     const std::size_t firstCorner = panel.size() / 2;
     appendRectangle(panel, left, bottom, left + width, bottom + height);
     layout.mapPairs(panel, firstCorner, Anchor::Centre, Anchor::Centre);
 
     const std::size_t firstGlyph = positions.size() / 2;
     // Glyph boxes sit at the bottom of their rows, which leaves the gap above each line.
-    int y = bottom + height - CardPadding;
+    int y = bottom + height - padding;
     for (const std::string& line : lines)
     {
         y -= cardRowHeight;
-        appendText(line, left + CardPadding, y, lineHeight, positions, texCoords);
+        appendText(line, left + padding, y, lineHeight, positions, texCoords);
     }
     layout.mapPairs(positions, firstGlyph, Anchor::Centre, Anchor::Centre);
 }
