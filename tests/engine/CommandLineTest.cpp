@@ -142,10 +142,9 @@ TEST(CommandLine, HelpIsAskedForAnywhereOnTheLine)
     EXPECT_TRUE(commandLine.help);
     EXPECT_NE(std::string(commandLineUsage())
                   .find("usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
-                        "[--renderer deferred|forward]\n"
-                        "               [--size WIDTHxHEIGHT] [--quality auto|high|medium|low] "
-                        "[--target-fps N] [--data DIR]\n"
-                        "               [--frames N [--save-frame FILE]] [--help] [--version]\n"),
+                        "[--renderer deferred|forward] [--size WIDTHxHEIGHT] "
+                        "[--quality auto|high|medium|low] [--target-fps N] [--data DIR] "
+                        "[--frames N [--save-frame FILE]] [--help] [--version]\n"),
               std::string::npos);
 }
 

@@ -369,10 +369,9 @@ TEST_F(EngineProgramTest, ArgumentsOverrideTheStartupFile)
 TEST_F(EngineProgramTest, HelpOrABadArgumentPrintsTheUsageWithoutOpeningAWindow)
 {
     const std::string usage = "usage: halvorn [--demo | --game | --view FILE] [--world FILE] "
-                              "[--renderer deferred|forward]\n"
-                              "               [--size WIDTHxHEIGHT] [--quality auto|high|medium|low] "
-                              "[--target-fps N] [--data DIR]\n"
-                              "               [--frames N [--save-frame FILE]] [--help] [--version]\n";
+                              "[--renderer deferred|forward] [--size WIDTHxHEIGHT] "
+                              "[--quality auto|high|medium|low] [--target-fps N] [--data DIR] "
+                              "[--frames N [--save-frame FILE]] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;

@@ -334,9 +334,10 @@ void CEngine::applyQualitySettings(const StartupSettings& settings)
 {
     EQualityMode mode = EQualityMode::Auto;
     parseQualityMode(settings.qualityLevel, mode);
-    // A run of a fixed number of frames draws the same frames every time, and a time demo
-    // measures how long the same frames take: the governor would choose by how long they took.
-    const bool fixedRun = (m_commandLine.frames.has_value() || m_commandLine.timeDemo) && mode == EQualityMode::Auto;
+    // A run of a fixed number of frames and a replay draw the same frames every time, and a
+    // time demo measures how long they take: the governor would choose by how long they took.
+    const bool replay = m_commandLine.replayFile.has_value();
+    const bool fixedRun = (m_commandLine.frames.has_value() || replay) && mode == EQualityMode::Auto;
     if (fixedRun)
     {
         mode = EQualityMode::High;
@@ -348,8 +349,8 @@ void CEngine::applyQualitySettings(const StartupSettings& settings)
                mode == EQualityMode::Auto
                    ? "quality auto, holding " + std::to_string(settings.targetFps) + " frames per second"
                    : std::string("quality ") + qualityModeName(mode) +
-                         (fixedRun ? m_commandLine.timeDemo ? ", kept for the frames of --timedemo"
-                                                    : ", kept for the fixed frames of --frames"
+                         (fixedRun ? replay ? ", kept for the frames of the recorded run"
+                                          : ", kept for the fixed frames of --frames"
                                    : ", kept"),
                ELogLevel::Info);
 }
