@@ -163,7 +163,7 @@ TEST_F(EngineProgramTest, DataIsReadFromTheNamedFolderThenTheWorkingDirectoryThe
         std::string expectedInLog;
         const char* geometry; // null: no window
     } cases[] = {
-        {"nothing named", {}, {}, 0, "data from " + sourceData + ", in that order", "800x600"},
+        {"nothing named", {}, {}, 0, "data from " + sourceData + "\n", "800x600"},
         {"--data",
          {},
          {"--data", own.path() + "/data"},

@@ -218,7 +218,8 @@ bool setUpDataFolders(const std::optional<std::string>& commandLineFolder, std::
     {
         return false;
     }
-    logMessage(LogSource, "data from " + listInWords(folders) + ", in that order", ELogLevel::Info);
+    logMessage(LogSource, "data from " + listInWords(folders) + (folders.size() > 1 ? ", in that order" : ""),
+               ELogLevel::Info);
     setDataFolders(std::move(folders));
     return true;
 }
