@@ -78,9 +78,8 @@ TEST_F(FileMembersTest, MembersThatDoNothingAreWarnedAbout)
         {EKind::Material,
          "number.json",
          R"({"base": "img/c.png", "normal": 3})",
-         {"normal: expected path (such as \"data/image/demo_crate_normal.png\"), not a number; the default "
-          "(flat "
-          "(128, 128, 255)) is used"}},
+         {"normal: expected path (such as \"data/image/demo_crate_normal.png\"), not a number; the default, "
+          "flat (128, 128, 255), is used"}},
         {EKind::Material,
          "twice.json",
          "{\"base\": \"img/c.png\",\n \"base\": \"img/c.png\"}",

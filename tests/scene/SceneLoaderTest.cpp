@@ -604,11 +604,10 @@ TEST_F(SceneLoaderTest, CameraStartIsReadWithDefaultsForWhatCannotBeUsed)
         {"wrong types",
          R"({"position": [1, 2], "field_of_view": "wide"})",
          defaults,
-         {"camera.position: expected [x, y, z] (such as [0, 2, -6]), not a list; the default ([0.5, 0, 0.5]) "
-          "is "
-          "used",
-          "camera.field_of_view: expected number (such as 0.9), not a string; the default (1.0177 (58.3 "
-          "degrees)) is used"}},
+         {"camera.position: expected [x, y, z] (such as [0, 2, -6]), not a list of 2 numbers; the default, "
+          "[0.5, 0, 0.5], is used",
+          "camera.field_of_view: expected number (such as 0.9), not a string; the default, 1.0177 (58.3 "
+          "degrees), is used"}},
         {"field of view in degrees",
          R"({"field_of_view": 60})",
          defaults,
@@ -617,9 +616,8 @@ TEST_F(SceneLoaderTest, CameraStartIsReadWithDefaultsForWhatCannotBeUsed)
         {"not an object",
          R"([0, 1, 2])",
          defaults,
-         {"camera: expected object (such as {\"position\": [0, 2, -6], \"target\": [0, 0, 5]}), not a list; "
-          "the "
-          "default (the demo's start view) is used"}},
+         {"camera: expected object (such as {\"position\": [0, 2, -6], \"target\": [0, 0, 5]}), not a list "
+          "of 3 numbers; the default, the demo's start view, is used"}},
         {"misspelt",
          R"({"positon": [1, 1, 1]})",
          defaults,

@@ -131,7 +131,9 @@ std::string quotedList(const std::vector<std::string>& names)
     return text;
 }
 
-const char* jsonTypeName(const Json::Value& value)
+// What a value is, as a warning names it: "a string", "a list of 2 numbers", "a list
+// holding a string" (a list's length or contents are what is wrong when a list is expected).
+std::string jsonTypeName(const Json::Value& value)
 {
     switch (value.type())
     {
@@ -146,7 +148,19 @@ const char* jsonTypeName(const Json::Value& value)
     case Json::booleanValue:
         return value.asBool() ? "true" : "false";
     case Json::arrayValue:
-        return value.empty() ? "an empty list" : "a list";
+        if (value.empty())
+        {
+            return "an empty list";
+        }
+        for (const Json::Value& element : value)
+        {
+            if (!element.isNumeric())
+            {
+                return "a list holding " + jsonTypeName(element);
+            }
+        }
+        return "a list of " +
+               (value.size() == 1 ? std::string("one number") : std::to_string(value.size()) + " numbers");
     case Json::objectValue:
         return "an object";
     }
@@ -232,7 +246,7 @@ void CMemberReader::warnWrongType(const char* name)
                        member->example + "), not " + jsonTypeName(value);
     if (member->defaultValue[0] != '\0')
     {
-        text += std::string("; the default (") + member->defaultValue + ") is used";
+        text += std::string("; the default, ") + member->defaultValue + ", is used";
     }
     m_warnings.push_back(text);
 }
