@@ -108,7 +108,8 @@ TEST_F(ReplayProgramTest, ARecordedFlightPlaysBackToItsCameraAtAnotherSizeWithTh
     }
 
     ProgramRun replay(m_box.path(), {},
-                      {"--timedemo", "flight.run", "--renderer", "forward", "--size", "320x240"});
+                      {"--timedemo", "flight.run", "--renderer", "forward", "--size", "320x240", "--timedemo-csv",
+                       "frames.csv"});
     ASSERT_EQ(replay.waitForExit(120.0), 0) << replay.stderrText();
     // The final camera is part of what must match; the log lines and their steps too.
     EXPECT_NE(m_box.logText().find("the replay followed the recording: 1 lines of the game's log"),
@@ -121,6 +122,22 @@ TEST_F(ReplayProgramTest, ARecordedFlightPlaysBackToItsCameraAtAnotherSizeWithTh
     {
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
     }
+    // The table has a row for every frame the report counts, each with its step.
+    const std::vector<std::string> rows = lines(m_box.readFile("frames.csv"));
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ(rows[0].rfind("frame,step,frame_ms,", 0), 0u) << rows[0];
+    EXPECT_NE(out.find(": " + std::to_string(rows.size() - 1) + " frames in "), std::string::npos) << out;
+    EXPECT_EQ(rows[1].rfind("1,4,", 0), 0u) << rows[1];
+
+    // A table that cannot be written is said in the log, and nothing of it is left.
+    ProgramRun nowhere(m_box.path(), {},
+                       {"--timedemo", "flight.run", "--renderer", "forward", "--size", "320x240", "--timedemo-csv",
+                        "no/folder/frames.csv"});
+    ASSERT_EQ(nowhere.waitForExit(120.0), 0) << nowhere.stderrText();
+    EXPECT_NE(m_box.logText().find("[replay] the frame times were not written: no/folder/frames.csv cannot be "
+                                   "created (No such file or directory)"),
+              std::string::npos)
+        << m_box.logText();
 }
 
 // The help card pauses the game while it is recorded; a replay runs on beneath it and so

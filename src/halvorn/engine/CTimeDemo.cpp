@@ -1,10 +1,10 @@
 #include "halvorn/engine/CTimeDemo.h"
 
+#include "halvorn/base/FileWriting.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/CPassTimeline.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -185,37 +185,32 @@ std::string CTimeDemo::report(const std::string& title) const
 
 bool CTimeDemo::writeCsv(const std::string& path, std::string& error) const
 {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    if (!out)
-    {
-        error = path + " cannot be created (" + std::strerror(errno) + ")";
-        return false;
-    }
-    out << "frame,step,frame_ms";
+    std::string text = "frame,step,frame_ms";
     for (std::string name : m_passNames)
     {
         std::replace(name.begin(), name.end(), ' ', '_');
-        out << "," << name << "_gpu_ms";
+        text += "," + name + "_gpu_ms";
     }
-    out << "\n";
+    text += "\n";
     for (std::size_t i = 0; i < m_frames.size(); ++i)
     {
         const Frame& frame = m_frames[i];
-        out << (i + 1) << "," << frame.step << "," << fixed(frame.milliseconds, 3);
+        text += std::to_string(i + 1) + "," + std::to_string(frame.step) + "," + fixed(frame.milliseconds, 3);
         for (std::size_t pass = 0; pass < m_passNames.size(); ++pass)
         {
-            out << ",";
+            text += ",";
             if (pass < frame.passes.size() && frame.passes[pass] >= 0.0)
             {
-                out << fixed(frame.passes[pass], 3);
+                text += fixed(frame.passes[pass], 3);
             }
         }
-        out << "\n";
+        text += "\n";
     }
-    out.flush();
-    if (!out)
+    // Whole or not at all: a full disk leaves no table cut short for a script to read.
+    std::string reason;
+    if (!writeFileAtomically(path, text, reason))
     {
-        error = path + " could not be written";
+        error = path + " " + reason;
         return false;
     }
     return true;
