@@ -543,12 +543,14 @@ TEST_F(EngineProgramTest, HeldHotKeyRepeatsAboutEveryThirdOfASecond)
     // Wait for the first frames so the key is seen from its press on.
     ASSERT_FALSE(run.saveScreenshot().empty());
     const std::size_t before = m_box.listFolder("screenshots").size();
-    ASSERT_TRUE(run.holdKey("F12", 1.5));
+    // Held for 3 s: fires at once and then every 0.3 s of frame time, never per frame. The
+    // hold spans several frames even where a frame takes most of a second (a sanitizer build
+    // on loaded cores), so that the repeat is seen at all.
+    ASSERT_TRUE(run.holdKey("F12", 3.0));
     EXPECT_EQ(run.pressUntilExit("Escape", 60.0), 0) << run.stderrText();
-    // Held for 1.5 s: fires at once and then every 0.3 s of frame time, never per frame.
     const std::size_t shots = m_box.listFolder("screenshots").size() - before;
     EXPECT_GE(shots, 2u);
-    EXPECT_LE(shots, 7u);
+    EXPECT_LE(shots, 14u);
 }
 
 TEST_F(EngineProgramTest, WindowSizesOutsideTheLimitsKeepTheDefault)
