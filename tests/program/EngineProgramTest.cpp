@@ -680,14 +680,24 @@ TEST_F(EngineProgramTest, ALongFrameIsLeftUndrawnWhenTheRunIsToEnd)
     // In a large window a deferred frame takes seconds, and a signal or Escape used to wait
     // for its end (12 s at 8192 x 8192). The frame in progress is now left at its next pass.
     // At 2048 x 2048 the sanitizer build's frames take long enough to be caught in one.
+    enum class EEnd
+    {
+        Signal,
+        EscapeHeld,
+        // Down and up at once, as a quick finger gives it: it was seen only by the frame
+        // after, once the frame in progress had been drawn to its end.
+        EscapeTapped,
+    };
     const struct
     {
         const char* name;
-        bool signal;
+        EEnd end;
         const char* line;
     } cases[] = {
-        {"SIGTERM", true, "main loop ended: SIGTERM received (the frame in progress was left undrawn)"},
-        {"Escape", false, "main loop ended: Escape pressed (the frame in progress was left undrawn)"},
+        {"SIGTERM", EEnd::Signal, "main loop ended: SIGTERM received (the frame in progress was left undrawn)"},
+        {"Escape held", EEnd::EscapeHeld, "main loop ended: Escape pressed (the frame in progress was left undrawn)"},
+        {"Escape tapped", EEnd::EscapeTapped,
+         "main loop ended: Escape pressed (the frame in progress was left undrawn)"},
     };
     for (const auto& c : cases)
     {
@@ -695,7 +705,12 @@ TEST_F(EngineProgramTest, ALongFrameIsLeftUndrawnWhenTheRunIsToEnd)
         removeLogs();
         ProgramRun run(m_box.path(), {}, {"--size", "2048x2048"});
         ASSERT_TRUE(run.waitUntilRunning()) << run.stderrText();
-        if (c.signal)
+        if (c.end == EEnd::EscapeTapped)
+        {
+            ASSERT_TRUE(pressKey(run.waitForWindow(), "Escape"));
+            EXPECT_EQ(run.waitForExit(60.0), 0) << run.stderrText();
+        }
+        else if (c.end == EEnd::Signal)
         {
             // A key tapped in the middle of a long frame still acts, once, in the next.
             ASSERT_TRUE(run.tapKey("F2"));

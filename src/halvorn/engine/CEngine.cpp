@@ -473,7 +473,9 @@ void CEngine::run()
                 return false;
             }
             input.pollEventsDuringFrame();
-            return stopReason(input, window, true) != nullptr;
+            // A tap of Escape is down and up again within the poll: what is held now would
+            // miss it.
+            return input.wasKeyPressedDuringFrame(Key::Escape) || stopReason(input, window, true) != nullptr;
         });
     logMessage(LogSource, "main loop started", ELogLevel::Info);
     std::printf("Halvorn is running: press Escape to quit, H for the help card with every key.\n");

@@ -167,6 +167,12 @@ void CGlfwInputProvider::pollEventsDuringFrame()
     m_inFramePoll = false;
 }
 
+bool CGlfwInputProvider::wasKeyPressedDuringFrame(int key) const
+{
+    return !isKeyTaken(key) && std::find(m_pressedForNextPoll.begin(), m_pressedForNextPoll.end(), key) !=
+                                   m_pressedForNextPoll.end();
+}
+
 void CGlfwInputProvider::setKeyboardTaken(bool taken, int keptKey, int alsoKept)
 {
     m_keyboardTaken = taken;

@@ -33,6 +33,10 @@ public:
     // is seen before the frame ends; the presses it latches count for the next frame, as
     // if they came with its poll. Listeners hear the events at once.
     void pollEventsDuringFrame();
+    // Whether a poll in the middle of this frame latched a press of the key: a tap, down
+    // and up again within one poll, which isKeyPressed only tells once the next frame's
+    // poll has handed it over.
+    bool wasKeyPressedDuringFrame(int key) const;
 
     // A tool drawn over the frame (the inspector) takes the keyboard while it has the
     // keyboard focus, and the mouse while it is open. Listeners then hear nothing of
