@@ -9,6 +9,7 @@
 #include "halvorn/window/Keys.h"
 #include "support/CHeldKeysInput.h"
 #include "support/ResourceChainGlTest.h"
+#include "support/TestTempFolder.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -161,7 +162,7 @@ TEST_F(CDemoStateTest, EnteringShowsTheWorldFromTheStartCamera)
 TEST_F(CDemoStateTest, ReloadingTheWorldReplacesItsSceneInsteadOfAddingOne)
 {
     // Each reload used to keep the old scene until exit, so memory grew with every save.
-    const std::string world = ::testing::TempDir() + "demo_reload_world.json";
+    const std::string world = testTempPath("demo_reload_world.json");
     const std::string good = std::string(R"({"scene_objects": [{"mesh": "data/mesh/demo_cube.obj", )") +
                              R"("material": "data/material/demo_crate.json", "position": [0, 0, 3], )" +
                              R"("rotation": [0, 0, 0], "scale": [1, 1, 1]}]})";

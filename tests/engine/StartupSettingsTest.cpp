@@ -165,7 +165,6 @@ TEST(StartupSettings, JsonFilesAlwaysSelectGameMode)
 
 TEST(StartupSettings, OtherExtensionsAreNotRead)
 {
-    const std::string folder = ::testing::TempDir() + "startup.d";
     for (const char* name : {"startup.txt", "startup.INI", "startup"})
     {
         expectSettings(readStartupSettings(writeTemp(name, "[mode]\ntype=game\n")),
