@@ -1,33 +1,28 @@
 #include "halvorn/graphics/CGraphicsSystem.h"
 
-#include "halvorn/base/FileUtils.h"
 #include "halvorn/base/Log.h"
 #include "halvorn/graphics/CDeferredRenderer.h"
 #include "halvorn/graphics/CForwardRenderer.h"
-#include "halvorn/graphics/CFrameDossier.h"
 #include "halvorn/graphics/COverlayRenderer.h"
-#include "halvorn/graphics/CPassTimeline.h"
 #include "halvorn/graphics/CTextRenderer.h"
+#include "halvorn/graphics/DebugValues.h"
+#include "halvorn/graphics/FrameReport.h"
 #include "halvorn/graphics/IRenderer.h"
 #include "halvorn/graphics/IScreenOverlay.h"
 #include "halvorn/graphics/gl/CGlState.h"
 #include "halvorn/graphics/gl/CGraphicsResourceManager.h"
 #include "halvorn/resource/LoadBudgets.h"
 #include "halvorn/graphics/gl/GlLimits.h"
-#include "halvorn/graphics/gl/Screenshot.h"
 #include "halvorn/resource/IResourceManager.h"
 #include "halvorn/scene/CCamera.h"
 #include "halvorn/scene/CScene.h"
-#include "halvorn/scene/CameraSettingsText.h"
 #include "halvorn/scene/FrustumCulling.h"
 #include "halvorn/window/IWindow.h"
 #include "halvorn/window/WindowLimits.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 namespace halvorn
 {
@@ -36,16 +31,6 @@ namespace
 {
 constexpr const char* LogSource = "graphics";
 constexpr const char* ForwardRendererName = "forward";
-constexpr double FpsPeriodSeconds = 1.0;
-// How long a notice stays over the frame.
-constexpr double NoticeSeconds = 2.0;
-
-std::string fixedSix(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.6f", value);
-    return text;
-}
 } // namespace
 
 CGraphicsSystem::CGraphicsSystem()
@@ -205,15 +190,15 @@ bool CGraphicsSystem::toggleFrustumCulling()
 
 void CGraphicsSystem::draw(IWindow* window)
 {
-    advanceFrameTiming();
+    m_clock.advance();
     // Scene and overlays draw within the size render targets may have.
     m_renderSize.setWindow(window);
     IWindow* limited = window != nullptr ? &m_renderSize : nullptr;
     // One test on the frame path while no tool is in use.
-    const bool observed = (m_passTimingShown || m_dossierStep > 0) && limited != nullptr;
-    if (observed)
+    const bool listened = m_tools.isActive() && limited != nullptr && m_currentRenderer != nullptr;
+    if (listened)
     {
-        beginObservedFrame();
+        m_currentRenderer->setPassListeners(m_tools.beginFrame());
     }
     governQuality();
     if (m_activeScene != nullptr && m_activeCamera != nullptr && m_currentRenderer != nullptr &&
@@ -233,9 +218,10 @@ void CGraphicsSystem::draw(IWindow* window)
         }
     }
     drawOverlays(limited);
-    if (observed)
+    if (listened)
     {
-        endObservedFrame(*limited);
+        m_currentRenderer->setPassListeners({});
+        m_tools.endFrame(*limited, [this](const std::string& name) { return dossierReport(name); });
     }
     // What fails from here on (a live reload before the next frame, a variant built while
     // drawing it) is new: said once more for the program and its variants together.
@@ -261,7 +247,7 @@ void CGraphicsSystem::governQuality()
     if (m_currentRenderer == m_deferredRenderer.get() && m_governor.getMode() == EQualityMode::Auto)
     {
         const double gpuSeconds = m_frameGpuTimed ? m_gpuFrameTimer.latestSeconds() : -1.0;
-        if (m_governor.addFrame(m_lastFrameTime, m_frameTime, gpuSeconds))
+        if (m_governor.addFrame(m_clock.getNow(), m_clock.getFrameTime(), gpuSeconds))
         {
             char measured[64];
             std::snprintf(measured, sizeof(measured), "%.1f ms", m_governor.getMeasuredSeconds() * 1000.0);
@@ -299,139 +285,24 @@ void CGraphicsSystem::drawOverlays(IWindow* window)
         m_activeOverlay->drawOverlay(m_overlayCanvas);
         m_overlayRenderer->draw(m_gpuResources->getGlState(), m_overlayCanvas);
     }
-    // The debug display's value box and the notices stay below the state's own readouts.
+    // The debug display's value box and the notices stay below the state's own readouts
+    // (the game's enemy count), not over them.
     const int topBand = m_activeOverlay != nullptr ? m_activeOverlay->getTopBand(width, height) : 0;
     if (m_debugInfoVisible)
     {
-        collectDebugValues();
+        setFrameValues(m_debugInfo, m_clock.getFrameTime(), m_clock.getFramesPerSecond(), m_activeCamera);
+        m_debugInfo.setValue("Quality", describeQuality());
         if (m_textRenderer)
         {
             m_textRenderer->draw(m_gpuResources->getGlState(), m_debugInfo, m_overlayBlending, width, height,
                                  topBand);
         }
     }
-    if (m_helpCardShown && m_textRenderer)
+    if (m_gpuResources)
     {
-        m_textRenderer->drawCard(m_gpuResources->getGlState(), m_helpCard, width, height,
-                                 m_debugInfoVisible ? &m_debugInfo : nullptr, topBand);
+        m_notices.draw(m_textRenderer.get(), m_gpuResources->getGlState(), width, height,
+                       m_debugInfoVisible ? &m_debugInfo : nullptr, topBand, m_clock.getNow());
     }
-    if (m_notice.empty())
-    {
-        return;
-    }
-    if (m_noticeStart < 0.0)
-    {
-        m_noticeStart = m_lastFrameTime;
-    }
-    if (m_lastFrameTime - m_noticeStart >= NoticeSeconds)
-    {
-        m_notice.clear();
-        return;
-    }
-    if (m_textRenderer)
-    {
-        // Below the state's own readouts along the top (the game's enemy count), not over them.
-        m_textRenderer->drawNotice(m_gpuResources->getGlState(), m_notice, width, height, topBand);
-    }
-}
-
-void CGraphicsSystem::setPassTimingShown(bool shown)
-{
-    m_passTimingShown = shown;
-}
-
-void CGraphicsSystem::requestFrameDossier()
-{
-    if (m_dossierStep == 0)
-    {
-        m_dossierStep = 2;
-    }
-}
-
-void CGraphicsSystem::beginObservedFrame()
-{
-    std::vector<IPassListener*> listeners;
-    if (!m_timeline)
-    {
-        m_timeline = std::make_unique<CPassTimeline>();
-    }
-    // Reads the frame timed last; after an idle spell, the marks left from before it.
-    m_timeline->startFrame();
-    listeners.push_back(m_timeline.get());
-    if (m_dossierStep == 1)
-    {
-        m_dossier = std::make_unique<CFrameDossier>();
-        listeners.push_back(m_dossier.get());
-    }
-    if (m_currentRenderer != nullptr)
-    {
-        m_currentRenderer->setPassListeners(std::move(listeners));
-    }
-}
-
-void CGraphicsSystem::endObservedFrame(IWindow& window)
-{
-    if (m_currentRenderer != nullptr)
-    {
-        m_currentRenderer->setPassListeners({});
-    }
-    if (m_dossierStep == 1)
-    {
-        writeDossier(window);
-    }
-    if (m_dossierStep > 0)
-    {
-        --m_dossierStep;
-    }
-    // Marks of a frame nobody will read would be taken for the next timed frame's.
-    if (m_timeline && !m_passTimingShown && m_dossierStep == 0)
-    {
-        m_timeline->forget();
-    }
-}
-
-void CGraphicsSystem::writeDossier(IWindow& window)
-{
-    constexpr const char* LogSource = "screenshot";
-    if (!m_dossier)
-    {
-        return;
-    }
-    m_dossier->addFinalFrame(window.getWidth(), window.getHeight());
-    const std::string folder = freeScreenshotPath(getTimestamp(), "");
-    std::string reason = folder.empty() ? std::string("no free folder name in ") + ScreenshotFolderName : "";
-    const std::string name = std::filesystem::path(folder).filename().string();
-    if (!folder.empty() && m_dossier->write(folder, dossierReport(name), reason))
-    {
-        m_lastDossierFolder = folder;
-        logMessage(LogSource,
-                   "frame dossier saved to " + folder + " (" + std::to_string(m_dossier->getImages().size()) +
-                       " images)",
-                   ELogLevel::Info);
-    }
-    else
-    {
-        logMessage(LogSource, "frame dossier " + (folder.empty() ? std::string(ScreenshotFolderName) : folder) +
-                                  " not saved: " + reason + "; nothing of it was kept");
-    }
-    m_dossier.reset();
-}
-
-void CGraphicsSystem::showNotice(const std::string& text)
-{
-    m_notice = text;
-    m_noticeStart = -1.0;
-}
-
-void CGraphicsSystem::setHelpCard(const std::vector<std::string>& lines)
-{
-    m_helpCard = lines;
-}
-
-bool CGraphicsSystem::toggleHelpCard()
-{
-    m_helpCardShown = !m_helpCardShown;
-    return m_helpCardShown;
 }
 
 bool CGraphicsSystem::addPostEffect(std::shared_ptr<IPostEffect> effect)
@@ -439,190 +310,29 @@ bool CGraphicsSystem::addPostEffect(std::shared_ptr<IPostEffect> effect)
     return m_deferredRenderer && m_deferredRenderer->addPostEffect(std::move(effect));
 }
 
-void CGraphicsSystem::setFrameClock(std::function<double()> clock)
-{
-    m_frameClock = clock ? std::move(clock) : &CGraphicsSystem::readWallClockSeconds;
-}
-
-double CGraphicsSystem::readWallClockSeconds()
-{
-    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
-    return static_cast<double>(micros) / 1000000.0;
-}
-
-void CGraphicsSystem::advanceFrameTiming()
-{
-    const double now = m_frameClock();
-    m_frameTime = m_lastFrameTime == 0.0 ? 0.0 : now - m_lastFrameTime;
-    m_lastFrameTime = now;
-    m_fpsAccumulator += m_frameTime;
-    if (m_fpsAccumulator >= FpsPeriodSeconds)
-    {
-        m_framesPerSecond = m_frameCounter;
-        m_frameCounter = 0;
-        m_fpsAccumulator = 0.0;
-    }
-    ++m_frameCounter;
-}
-
-void CGraphicsSystem::collectDebugValues()
-{
-    m_debugInfo.setValue("TimeDiff", fixedSix(m_frameTime));
-    if (m_activeCamera != nullptr)
-    {
-        const glm::vec3& position = m_activeCamera->getPosition();
-        m_debugInfo.setValue("Camera x", fixedSix(position.x));
-        m_debugInfo.setValue("Camera y", fixedSix(position.y));
-        m_debugInfo.setValue("Camera z", fixedSix(position.z));
-    }
-    else
-    {
-        // No camera, no position: say so rather than show a stale one.
-        m_debugInfo.setValue("Camera x", "-");
-        m_debugInfo.setValue("Camera y", "-");
-        m_debugInfo.setValue("Camera z", "-");
-    }
-    m_debugInfo.setValue("FPS", std::to_string(static_cast<unsigned>(m_framesPerSecond)));
-    const unsigned culled =
-        m_activeCamera != nullptr ? static_cast<unsigned>(m_activeCamera->getSettings().culledObjects) : 0U;
-    m_debugInfo.setValue("Culled objects", m_activeCamera != nullptr ? std::to_string(culled) : "-");
-    m_debugInfo.setValue("Quality", describeQuality());
-}
-
-namespace
-{
-std::string vectorText(const glm::vec3& v)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), "%.3f %.3f %.3f", v.x, v.y, v.z);
-    return text;
-}
-
-const char* onOffText(bool on)
-{
-    return on ? "on" : "off";
-}
-
-// The passes of the last timed frame, each with its milliseconds, and their total.
-void appendPassTimes(const CPassTimeline* timeline, std::string& report)
-{
-    report += "\nGPU time per pass, ms (the frame before this one: reading the images back slows this one)\n";
-    double total = 0.0;
-    if (timeline != nullptr && !timeline->getHistory().empty())
-    {
-        for (const PassTime& pass : timeline->getHistory().back())
-        {
-            char line[160];
-            std::snprintf(line, sizeof(line), "  %-32s %9.3f\n", pass.name.c_str(), pass.milliseconds);
-            report += line;
-            total += pass.milliseconds;
-        }
-    }
-    char totalLine[96];
-    std::snprintf(totalLine, sizeof(totalLine), "  %-32s %9.3f\n", "total", total);
-    report += totalLine;
-}
-
-template <typename Get> int countRecords(Get get)
-{
-    // Records are never removed, so the first index that is not found ends the list.
-    constexpr int MaxCounted = 100000;
-    int count = 0;
-    while (count < MaxCounted && get(count))
-    {
-        ++count;
-    }
-    return count;
-}
-} // namespace
-
 std::string CGraphicsSystem::dossierReport(const std::string& name) const
 {
-    std::string report = "Frame " + name + "\n";
-    report += std::string("renderer: ") + (isForwardRendererCurrent() ? "forward" : "deferred") +
-              (m_wireframe ? " (wireframe)" : "") + "\n";
-    report += "frame time: " + fixedSix(m_frameTime) + " s, " + std::to_string(m_framesPerSecond) + " FPS\n";
-    report += "quality: " + describeQuality() + "\n";
-
-    appendPassTimes(m_timeline.get(), report);
-
-    report += "\nCamera\n";
-    if (m_activeCamera != nullptr)
+    const bool forward = isForwardRendererCurrent();
+    FrameReportInputs inputs;
+    inputs.name = name;
+    inputs.forwardRenderer = forward;
+    inputs.wireframe = m_wireframe;
+    inputs.frameTime = m_clock.getFrameTime();
+    inputs.framesPerSecond = m_clock.getFramesPerSecond();
+    inputs.quality = describeQuality();
+    inputs.timeline = m_tools.getPassTimeline();
+    inputs.camera = m_activeCamera;
+    inputs.scene = m_activeScene;
+    if (forward && m_forwardRenderer)
     {
-        const glm::mat4& view = m_activeCamera->getView();
-        const CameraSettings& settings = m_activeCamera->getSettings();
-        report += "  position " + vectorText(m_activeCamera->getPosition()) + "\n";
-        report += "  view direction " + vectorText(-glm::vec3(view[0][2], view[1][2], view[2][2])) + "\n";
-        // In the words of the keys' notices, with the numbers the world files and views use.
-        report += std::string("  fog ") + fogTypeName(settings.fogType) + " (type " +
-                  std::to_string(settings.fogType) + ")\n";
-        report += std::string("  display ") + displayModeName(settings.displayMode) + " (mode " +
-                  std::to_string(static_cast<int>(settings.displayMode)) + ")\n";
-        report += std::string("  anti-aliasing ") + onOffText(settings.fxaa) + "\n";
-        report += std::string("  depth of field ") + onOffText(settings.depthOfField) + ": blur near " +
-                  fixedSix(settings.blurNear) + ", focus near " + fixedSix(settings.focusNear) +
-                  ", focus far " + fixedSix(settings.focusFar) + ", blur far " + fixedSix(settings.blurFar) +
-                  "\n";
-        report += std::string("  god rays ") + onOffText(settings.godRays) + "\n";
-        report += std::string("  lens flare ") + onOffText(settings.lensFlare) + "\n";
-        report += std::string("  cel shading ") + onOffText(settings.celShading) + "\n";
+        inputs.stats = &m_forwardRenderer->getFrameStats();
     }
-    else
+    else if (!forward && m_deferredRenderer)
     {
-        report += "  none\n";
+        inputs.stats = &m_deferredRenderer->getFrameStats();
     }
-
-    report += "\nCounts\n";
-    report += std::string("  frustum culling ") + onOffText(isFrustumCullingEnabled()) + "\n";
-    if (m_activeCamera != nullptr)
-    {
-        report += "  objects culled " + std::to_string(m_activeCamera->getSettings().culledObjects) + "\n";
-    }
-    if (m_forwardRenderer && isForwardRendererCurrent())
-    {
-        report += "  objects drawn " + std::to_string(m_forwardRenderer->getFrameStats().objectsDrawn) + "\n";
-    }
-    if (m_deferredRenderer && !isForwardRendererCurrent())
-    {
-        const FrameStats& stats = m_deferredRenderer->getFrameStats();
-        report += "  objects drawn " + std::to_string(stats.objectsDrawn) + "\n";
-        report += "  point lights drawn " + std::to_string(stats.pointLightsDrawn) + "\n";
-        report += "  directional lights drawn " + std::to_string(stats.directionalLightsDrawn) + "\n";
-        report += "  shadow maps rendered " + std::to_string(stats.shadowMapsRendered) + "\n";
-        report += "  shadow cubes rendered " + std::to_string(stats.shadowCubesRendered) + "\n";
-    }
-    if (m_activeScene != nullptr)
-    {
-        const IScene& scene = *m_activeScene;
-        report += "  point lights in the scene " +
-                  std::to_string(countRecords(
-                      [&](int i)
-                      {
-                          glm::vec3 p, c;
-                          float r = 0.0f, k = 0.0f;
-                          bool s = false;
-                          return scene.getPointLight(i, p, r, c, k, s);
-                      })) +
-                  "\n";
-        report += "  directional lights in the scene " +
-                  std::to_string(countRecords(
-                      [&](int i)
-                      {
-                          glm::vec3 d, c;
-                          float k = 0.0f;
-                          bool s = false;
-                          return scene.getDirectionalLight(i, d, c, k, s);
-                      })) +
-                  "\n";
-    }
-
-    report += "\nLast log lines\n";
-    for (const std::string& line : m_debugInfo.getLines())
-    {
-        report += "  " + line + "\n";
-    }
-    return report;
+    inputs.logLines = &m_debugInfo.getLines();
+    return frameReport(inputs);
 }
 
 } // namespace halvorn

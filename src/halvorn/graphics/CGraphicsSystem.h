@@ -3,12 +3,13 @@
 #include "halvorn/graphics/IGraphicsSystem.h"
 
 #include "halvorn/graphics/CDebugInfo.h"
+#include "halvorn/graphics/CFrameClock.h"
+#include "halvorn/graphics/CFrameTools.h"
+#include "halvorn/graphics/CNoticeBoard.h"
 #include "halvorn/graphics/COverlayCanvas.h"
 #include "halvorn/graphics/CQualityGovernor.h"
 #include "halvorn/graphics/CRenderSizeLimit.h"
 #include "halvorn/graphics/gl/CGpuFrameTimer.h"
-
-#include "halvorn/resource/ResourceId.h"
 
 #include <functional>
 #include <memory>
@@ -22,14 +23,16 @@ class CGraphicsResourceManager;
 class CDeferredRenderer;
 class CForwardRenderer;
 class COverlayRenderer;
-class CFrameDossier;
 class CPassTimeline;
 class CTextRenderer;
 class IGraphicsResourceManager;
 class IRenderer;
 
-// Owns the GPU resource manager, both renderers, the scenes and cameras it makes and
-// the debug overlay; measures frame time and draws the active scene every frame.
+// The one door to rendering: owns the GPU resource manager, both renderers, the scenes and
+// cameras it makes and the overlay drawers, holds the switches, and each frame draws the
+// active scene with the current renderer and the overlays over it. What it keeps besides
+// lives in classes of its own: the frame clock, the help card and notices, the frame tools
+// (pass timeline and dossier) and the dossier's report.
 class CGraphicsSystem : public IGraphicsSystem
 {
 public:
@@ -51,17 +54,17 @@ public:
     bool toggleWireframe() override;
     bool toggleFrustumCulling() override;
     void draw(IWindow* window) override;
-    void showNotice(const std::string& text) override;
-    void setHelpCard(const std::vector<std::string>& lines) override;
-    bool toggleHelpCard() override;
+    void showNotice(const std::string& text) override { m_notices.showNotice(text); }
+    void setHelpCard(const std::vector<std::string>& lines) override { m_notices.setHelpCard(lines); }
+    bool toggleHelpCard() override { return m_notices.toggleHelpCard(); }
     // Into the deferred renderer's chain; false before init has built it.
     bool addPostEffect(std::shared_ptr<IPostEffect> effect) override;
 
     // Read-only views for the debug display, tests and the benchmark.
     bool isWireframe() const { return m_wireframe; }
     bool isForwardRendererCurrent() const;
-    double getFrameTime() const { return m_frameTime; }
-    int getFramesPerSecond() const { return m_framesPerSecond; }
+    double getFrameTime() const { return m_clock.getFrameTime(); }
+    int getFramesPerSecond() const { return m_clock.getFramesPerSecond(); }
     IGraphicsResourceManager* getGraphicsResourceManager() const { return m_gpuResources.get(); }
     const CDebugInfo& getDebugInfo() const { return m_debugInfo; }
     // Null before init; its targets and frame statistics stay readable.
@@ -77,10 +80,10 @@ public:
         }
     }
     // The notice drawn over the current frames, or empty when none is.
-    const std::string& getNotice() const { return m_notice; }
+    const std::string& getNotice() const { return m_notices.getNotice(); }
     // A notice shown since the last frame: its time on screen starts with the next frame.
-    bool isNoticeWaiting() const { return !m_notice.empty() && m_noticeStart < 0.0; }
-    bool isHelpCardShown() const { return m_helpCardShown; }
+    bool isNoticeWaiting() const { return m_notices.isNoticeWaiting(); }
+    bool isHelpCardShown() const { return m_notices.isHelpCardShown(); }
     ICamera* getActiveCamera() const { return m_activeCamera; }
 
     // The quality of the deferred renderer's frames: a level kept (at its own render
@@ -95,41 +98,30 @@ public:
 
     // The clock, in seconds, that frame time and FPS are measured with: a steady wall clock
     // unless set. A frame capture sets its own, so that the debug display shows fixed figures.
-    void setFrameClock(std::function<double()> clock);
+    void setFrameClock(std::function<double()> clock) { m_clock.setClock(std::move(clock)); }
 
     // GPU time of every pass, measured in the frames drawn while shown (the inspector);
     // nothing is measured otherwise. Null until first shown.
-    void setPassTimingShown(bool shown);
-    const CPassTimeline* getPassTimeline() const { return m_timeline.get(); }
+    void setPassTimingShown(bool shown) { m_tools.setPassTimingShown(shown); }
+    const CPassTimeline* getPassTimeline() const { return m_tools.getPassTimeline(); }
     // The next frame but one writes a frame dossier under screenshots/ (the frame before
     // it is timed for the dossier's report). Its folder is logged.
-    void requestFrameDossier();
+    void requestFrameDossier() { m_tools.requestFrameDossier(); }
     // The folder of the last dossier written; empty before the first.
-    const std::string& getLastDossierFolder() const { return m_lastDossierFolder; }
+    const std::string& getLastDossierFolder() const { return m_tools.getLastDossierFolder(); }
 
 private:
-    static double readWallClockSeconds();
-    void advanceFrameTiming();
     // Tells the governor of the frame before and hands its choice to the deferred renderer.
     void governQuality();
-    void collectDebugValues();
     void drawOverlays(IWindow* window);
-    // Observers for the deferred frame about to be drawn, when any tool needs them.
-    void beginObservedFrame();
-    void endObservedFrame(IWindow& window);
-    void writeDossier(IWindow& window);
     std::string dossierReport(const std::string& name) const;
 
-    std::function<double()> m_frameClock = &CGraphicsSystem::readWallClockSeconds;
     bool m_wireframe = false;
     bool m_debugInfoVisible = false;
     bool m_overlayBlending = true;
     CDebugInfo m_debugInfo;
-    std::vector<std::string> m_helpCard;
-    bool m_helpCardShown = false;
-    std::string m_notice;
-    // Frame-clock reading of the first frame that showed the notice; below 0 until drawn.
-    double m_noticeStart = -1.0;
+    CNoticeBoard m_notices;
+    CFrameClock m_clock;
     // What the renderers are given as the window: its size held within what render
     // targets may have (the driver's limits and MaxWindowSize).
     CRenderSizeLimit m_renderSize;
@@ -137,12 +129,6 @@ private:
     std::unique_ptr<COverlayRenderer> m_overlayRenderer;
     COverlayCanvas m_overlayCanvas;
     IScreenOverlay* m_activeOverlay = nullptr;
-    double m_lastFrameTime = 0.0;
-    double m_fpsAccumulator = 0.0;
-    int m_frameCounter = 0;
-    int m_framesPerSecond = 0;
-    // Duration of the last frame, kept for the debug display and tests.
-    double m_frameTime = 0.0;
     std::vector<std::unique_ptr<IScene>> m_scenes;
     IScene* m_activeScene = nullptr;
     std::vector<std::unique_ptr<ICamera>> m_cameras;
@@ -162,13 +148,9 @@ private:
     // The renderer the governor measured last; another one starts its measuring anew.
     IRenderer* m_governedRenderer = nullptr;
 
-    // Frame tools, all idle (and the renderer unobserved) unless asked for.
-    bool m_passTimingShown = false;
-    // 2: time the next frame; 1: capture the one after it; 0: no dossier due.
-    int m_dossierStep = 0;
-    std::unique_ptr<CPassTimeline> m_timeline;
-    std::unique_ptr<CFrameDossier> m_dossier;
-    std::string m_lastDossierFolder;
+    // The pass timeline and the frame dossier, idle (and the renderers unheard) unless
+    // asked for.
+    CFrameTools m_tools;
 };
 
 } // namespace halvorn
