@@ -9,6 +9,7 @@
 #include "halvorn/graphics/gl/CMesh.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
 #include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/DriverQuirks.h"
 #include "halvorn/graphics/gl/GlError.h"
 #include "halvorn/graphics/gl/IGraphicsResourceManager.h"
 #include "halvorn/graphics/gl/UniformNames.h"
@@ -255,10 +256,14 @@ void CDeferredRenderer::displayPass(const FrameContext& frame)
     sources.normalSpecular = m_normalSpecularTexture.get();
     sources.light = m_lights.getLightTexture().get();
     // The display covers every pixel, and nothing drawn after it into the window tests
-    // depth (the overlay draws without; the forward renderer clears for itself). The
-    // window is cleared only when there was nothing to show: clearing its four samples
-    // per pixel costs the rasteriser a third of the display's time.
-    if (!m_post.display(frame, sources))
+    // depth (the overlay draws without; the forward renderer clears for itself): the window
+    // is cleared only when there was nothing to show (EDriverQuirk::ClearWritesEverySample).
+    const bool clearFirst = !driverQuirk(EDriverQuirk::ClearWritesEverySample).applied;
+    if (clearFirst)
+    {
+        frame.gl.clearColorDepthStencil(DisplayClearColor);
+    }
+    if (!m_post.display(frame, sources) && !clearFirst)
     {
         frame.gl.clearColorDepthStencil(DisplayClearColor);
     }

@@ -11,6 +11,7 @@
 #include "halvorn/graphics/gl/CRenderBuffer.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
 #include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/DriverQuirks.h"
 #include "halvorn/graphics/gl/IGraphicsResourceManager.h"
 #include "halvorn/graphics/gl/UniformNames.h"
 #include "halvorn/resource/IResourceManager.h"
@@ -109,8 +110,9 @@ bool CLightPass::init(IResourceManager& resources)
 
 bool CLightPass::initPointLights(IResourceManager& resources)
 {
-    // Lights that cast no shadow leave out the cube taps: a software rasteriser would run
-    // them for every pixel even when the result is known to be fully lit.
+    // Lights that cast no shadow leave out the cube taps, which the rasteriser would run for
+    // every pixel although the result is known to be fully lit
+    // (EDriverQuirk::UniformBranchesRunAnyway).
     m_unshadowedPointLightProgram = resources.loadShaderProgram(PointLightProgramFile, {"NO_SHADOW"});
     if (!loadTapVariants(resources, PointLightProgramFile, m_pointLightPrograms) ||
         !loads(m_unshadowedPointLightProgram))
@@ -243,15 +245,16 @@ void CLightPass::pointLights(const FrameContext& frame, const GBufferInputs& gBu
         bindLightBuffer(frame);
         copySceneDepthOnce(frame, *gBuffer.buffer);
 
-        CShaderProgram* program = castsShadow ? shadowedProgram : unshadowedProgram;
+        const bool shadowTaps = castsShadow || !driverQuirk(EDriverQuirk::UniformBranchesRunAnyway).applied;
+        CShaderProgram* program = shadowTaps ? shadowedProgram : unshadowedProgram;
         frame.gl.useProgram(*program);
         gBuffer.depth->bind(0);
         program->setUniform(UniformDepthTexture, 0);
         gBuffer.normalSpecular->bind(1);
         program->setUniform(UniformNormalSpecularTexture, 1);
-        if (castsShadow)
+        if (shadowTaps)
         {
-            m_shadows.bindShadowCube(2, true, m_quality->shadowTaps != EShadowTaps::Wide);
+            m_shadows.bindShadowCube(2, castsShadow, m_quality->shadowTaps != EShadowTaps::Wide);
             program->setUniform(UniformShadowCube, 2);
             program->setUniform(UniformLightReach, CubeReachFactor * radius);
         }

@@ -11,6 +11,7 @@
 #include "halvorn/graphics/gl/CMesh.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
 #include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/DriverQuirks.h"
 #include "halvorn/graphics/gl/GlError.h"
 #include "halvorn/graphics/gl/IGraphicsResourceManager.h"
 #include "halvorn/graphics/gl/UniformNames.h"
@@ -479,7 +480,8 @@ void CShadowPass::drawCube(IScene& scene, IGraphicsResourceManager& resources, c
         return;
     }
     const SurfacePrograms layeredPrograms = getSurfacePrograms(resources, m_layeredCubePrograms);
-    if (draw.redraw.wholeCube && layeredPrograms.cutOut != nullptr)
+    if (draw.redraw.wholeCube && layeredPrograms.cutOut != nullptr &&
+        driverQuirk(EDriverQuirk::FramebufferStartCost).applied)
     {
         drawCubeLayered(layeredPrograms, resources, slot, draw);
     }
@@ -540,7 +542,7 @@ void CShadowPass::drawCubeLayered(const SurfacePrograms& programs, IGraphicsReso
                                   CShadowCubeCache::Slot& slot, const CubeDraw& draw)
 {
     // Six faces in one framebuffer make one batch of work for the rasteriser instead of
-    // six, each of which costs it a fixed start-up however little it draws.
+    // six (EDriverQuirk::FramebufferStartCost).
     static const char* const FaceViewNames[6] = {"face_views[0]", "face_views[1]", "face_views[2]",
                                                  "face_views[3]", "face_views[4]", "face_views[5]"};
     setCubeUniforms(programs, resources, draw);

@@ -6,6 +6,7 @@
 #include "halvorn/graphics/gl/CMesh.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
 #include "halvorn/graphics/gl/CTexture.h"
+#include "halvorn/graphics/gl/DriverQuirks.h"
 #include "halvorn/graphics/gl/IGraphicsResourceManager.h"
 #include "halvorn/graphics/gl/UniformNames.h"
 #include "halvorn/resource/IResourceManager.h"
@@ -16,9 +17,6 @@ namespace halvorn
 
 namespace
 {
-// Enough for the rasteriser to work on while the rest of a small world is recorded.
-constexpr int ObjectsBeforeHandOver = 4;
-
 void bindOr(const CTexture* texture, const CTexture* fallback, unsigned unit)
 {
     const CTexture* chosen = texture != nullptr ? texture : fallback;
@@ -101,7 +99,7 @@ SurfaceProgramIds loadSurfacePrograms(IResourceManager& resources, const std::st
     ids.cutOut = resources.loadShaderProgram(file, defines);
     // The variant is made from the same files: when they cannot be read, trying again would
     // only say the same lines twice.
-    if (ids.cutOut == InvalidResourceId)
+    if (ids.cutOut == InvalidResourceId || !driverQuirk(EDriverQuirk::DiscardDelaysDepthTest).applied)
     {
         return ids;
     }
@@ -121,7 +119,8 @@ SurfacePrograms getSurfacePrograms(IGraphicsResourceManager& resources, const Su
 
 void handOverFirstObjects(int objectsDrawn)
 {
-    if (objectsDrawn == ObjectsBeforeHandOver)
+    const DriverQuirk& quirk = driverQuirk(EDriverQuirk::WorkWaitsForFlush);
+    if (quirk.applied && objectsDrawn == quirk.amount)
     {
         glFlush();
     }

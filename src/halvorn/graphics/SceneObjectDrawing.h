@@ -43,9 +43,9 @@ void bindCasterTextures(const CMaterial& material, IGraphicsResourceManager& res
 bool hasCutOuts(const CMaterial& material);
 
 // A surface program in two variants: one that discards the texels a material cuts out,
-// and one built with OPAQUE defined for materials without cut-outs. A fragment stage
-// without a discard lets the rasteriser test and write depth before it shades, and skips
-// the alpha test's work. Without the second variant, the first draws every material.
+// and one built with OPAQUE defined for materials without cut-outs, whose depth the
+// rasteriser tests and writes before it shades (EDriverQuirk::DiscardDelaysDepthTest).
+// Without the second variant, the first draws every material.
 struct SurfacePrograms
 {
     CShaderProgram* cutOut = nullptr;
@@ -74,13 +74,10 @@ SurfaceProgramIds loadSurfacePrograms(IResourceManager& resources, const std::st
 // Null in `cutOut` when the program is not there.
 SurfacePrograms getSurfacePrograms(IGraphicsResourceManager& resources, const SurfaceProgramIds& ids);
 
-// To be called after each object a pass draws, with the count drawn so far. A software
-// rasteriser starts on a framebuffer's work only when it is flushed, which the next
-// framebuffer bind or the buffer swap does once the whole pass is recorded: it would sit
-// idle while this thread transforms and bins every object. After the first few objects
-// the driver is handed the pass so far (its clears too), which the rasteriser draws while
-// the rest are recorded. Once per pass: each flush costs the rasteriser a fresh start, and
-// more of them measured slower.
+// To be called after each object a pass draws, with the count drawn so far: after the first
+// few the driver is handed the pass so far, its clears too, to draw while the rest are
+// recorded (EDriverQuirk::WorkWaitsForFlush). Once per pass: each flush costs the rasteriser
+// a fresh start.
 void handOverFirstObjects(int objectsDrawn);
 
 // Draws one scene object with the variant of `programs` for its material, made current:

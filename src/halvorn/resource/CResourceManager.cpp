@@ -420,7 +420,7 @@ bool CResourceManager::getImage(ResourceId id, std::vector<std::uint8_t>& data, 
 ResourceId CResourceManager::addMaterial(ResourceId base, ResourceId normal, ResourceId specular,
                                          ResourceId glow, ResourceId alpha)
 {
-    return store(m_materials, EResourceType::Material, MaterialResource{base, normal, specular, glow, alpha},
+    return store(m_materials, EResourceType::Material, MaterialResource{base, normal, specular, glow, alpha, MaterialFactors()},
                  nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "halvorn/base/Log.h"
 #include "halvorn/graphics/gl/CShaderProgram.h"
+#include "halvorn/graphics/gl/DriverQuirks.h"
 
 #include <set>
 #include <string>
@@ -186,7 +187,8 @@ void CGlState::setClearColor(const glm::vec4& color)
 void CGlState::clearColorDepthStencil(const glm::vec4& color)
 {
     setClearColor(color);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const bool stencil = driverQuirk(EDriverQuirk::DepthClearKeepsStencil).applied;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0));
 }
 
 void CGlState::useProgram(const CShaderProgram& program)

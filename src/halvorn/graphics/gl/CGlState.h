@@ -35,9 +35,8 @@ public:
     void setScissor(int x, int y, int width, int height);
     void setClearColor(const glm::vec4& color);
     // Clears the bound framebuffer to `color`, depth 1 and stencil 0. Meant for the
-    // window, whose depth shares each word with a stencil buffer nothing draws into:
-    // clearing depth alone makes the rasteriser keep every sample's stencil bits, a read
-    // and a write per sample, where clearing both is a plain fill.
+    // window, whose depth shares each word with a stencil buffer nothing draws into, which
+    // is cleared along (EDriverQuirk::DepthClearKeepsStencil).
     void clearColorDepthStencil(const glm::vec4& color);
     void useProgram(const CShaderProgram& program);
     // No program current (glUseProgram(0)).
