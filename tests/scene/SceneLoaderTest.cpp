@@ -407,6 +407,25 @@ TEST_F(SceneLoaderTest, AWorldPastItsObjectBudgetIsRefusedAtTheFirstObjectTooMan
         << lines[0];
     // Within the budget, the same world loads.
     EXPECT_TRUE(load(write("crowded_allowed", objects(object() + ", " + object() + ", " + object()))));
+
+    // Each part of a glTF file counts: this one has three.
+    budgets.worldObjects = 3;
+    setLoadBudgets(budgets);
+    const std::string parts =
+        write("parts", objects(object() + ", " + object({{"mesh", R"("tests/program/models/hierarchy.gltf")"}})));
+    const bool partsLoaded = load(parts);
+    budgets.worldObjects = 4;
+    setLoadBudgets(budgets);
+    const bool partsWithinLoaded = load(parts);
+    setLoadBudgets(LoadBudgets());
+    EXPECT_FALSE(partsLoaded);
+    const std::vector<std::string> partLines = loaderLines();
+    ASSERT_FALSE(partLines.empty());
+    EXPECT_NE(partLines.back().find(parts + ": scene_objects[1].mesh: 3 parts, more objects than the 3 a world may "
+                                            "have (the objects budget)"),
+              std::string::npos)
+        << partLines.back();
+    EXPECT_TRUE(partsWithinLoaded);
 }
 
 TEST_F(SceneLoaderTest, SeveralAnimationsOnOneEntryActInFileOrder)

@@ -32,7 +32,7 @@ const MemberTable& startupFileMembers()
          {"mesh_vertices", EMemberType::WholeNumber, false, "vertices", "10000000", "40000000",
           "vertices every mesh loaded may have together"},
          {"objects", EMemberType::WholeNumber, false, "objects", "100000", "500000",
-          "scene objects one world may have"}}};
+          "scene objects one world may have, each part of a glTF model one"}}};
     static const MemberTable quality{
         "startup.quality",
         {{"level", EMemberType::Choice, false, "", "auto", "medium",

@@ -236,6 +236,16 @@ bool WorldReader::sceneObject(const Json::Value& entry, const std::string& where
         return fail(members.pathOf(materialFailed ? "material" : "mesh"),
                     error.empty() ? "cannot load mesh " + meshPath : error);
     }
+    // Each part of a glTF file is an object of its own: the entry counted one of them (a
+    // file of points and lines alone places none).
+    m_objects = m_objects - 1 + parts.size();
+    if (m_objects > budget)
+    {
+        return fail(members.pathOf("mesh"), std::to_string(parts.size()) + " parts, more objects than the " +
+                                                std::to_string(budget) +
+                                                " a world may have (the objects budget); objects under [budgets] "
+                                                "in the startup file raises it");
+    }
     // Euler angles in radians about X, Y and Z. The parts of a glTF file all stand at the
     // entry's transform (their meshes are in the file's scene space), so that they move
     // as one with the entry's animations, each part driven by a controller of its own.
