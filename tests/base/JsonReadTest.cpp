@@ -1,4 +1,5 @@
 #include "halvorn/base/JsonRead.h"
+#include "support/TestTempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ namespace
 {
 std::string writeTemp(const std::string& name, const std::string& text)
 {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = testTempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -1,5 +1,6 @@
 #include "tools/capture/ViewList.h"
 #include "support/MemberExamples.h"
+#include "support/TestTempFolder.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -17,8 +18,9 @@ namespace
 // Writes the text as a views file of its own and reads it back.
 bool readText(const std::string& text, std::vector<CaptureView>& views, std::string& error)
 {
-    const std::string path = ::testing::TempDir() + "/views_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    const std::string path = testTempPath(std::string("views_") +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                          ".json");
     std::ofstream(path) << text;
     const bool read = readViewList(path, views, error);
     std::filesystem::remove(path);
