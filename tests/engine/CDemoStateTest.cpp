@@ -32,6 +32,21 @@ namespace
 {
 constexpr const char* DemoWorld = "data/world/test_1.json";
 
+// A press of one of the demo's keys, as the engine dispatches it from the demo's table;
+// what it said it did.
+KeyOutcome pressKey(CDemoState& demo, int key)
+{
+    for (const KeyBinding& binding : demo.getKeys().keys)
+    {
+        if (binding.key == key && binding.act)
+        {
+            return binding.act();
+        }
+    }
+    ADD_FAILURE() << "no action for key " << key;
+    return {};
+}
+
 class RecordingGraphicsSystem : public IGraphicsSystem
 {
 public:
@@ -153,10 +168,10 @@ TEST_F(CDemoStateTest, EnteringShowsTheWorldFromTheStartCamera)
     EXPECT_FALSE(camera->getSettings().lensFlare);
     EXPECT_TRUE(camera->getSettings().godRays);
     EXPECT_EQ(demo->getNextState(), "exit");
-    EXPECT_EQ(m_input.m_listeners.size(), 2u) << "the controller and the state";
+    EXPECT_EQ(m_input.m_listeners.size(), 1u) << "the controller (the state's own keys are in its table)";
 
     demo.reset();
-    EXPECT_TRUE(m_input.m_listeners.empty()) << "both leave the provider with the state";
+    EXPECT_TRUE(m_input.m_listeners.empty()) << "the controller leaves the provider with the state";
 }
 
 TEST_F(CDemoStateTest, ReloadingTheWorldReplacesItsSceneInsteadOfAddingOne)
@@ -307,12 +322,13 @@ TEST_F(CDemoStateTest, HomeReturnsToTheStartViewAndFFreezesTheAnimations)
 {
     auto demo = startDemo(DemoWorld);
     demo->onEnter();
+    // What each key said it did, for the engine's notice and log line.
+    std::vector<std::string> said;
     const auto press = [&](int key)
     {
-        for (IInputListener* listener : std::vector<IInputListener*>(m_input.m_listeners))
-        {
-            listener->onKeyEvent(EKeyEventType::Pressed, key);
-        }
+        const KeyOutcome outcome = pressKey(*demo, key);
+        EXPECT_EQ(outcome.notice, outcome.logLine);
+        said.push_back(outcome.notice);
     };
     const glm::mat4 startView = demo->getCamera()->getView();
 
@@ -343,9 +359,9 @@ TEST_F(CDemoStateTest, HomeReturnsToTheStartViewAndFFreezesTheAnimations)
     demo->update(0.5f);
     EXPECT_NE(pointLightsOf(*demo->getScene()), frozenLights);
 
-    // The camera's settings keys speak through the same notices.
+    // The camera's settings keys are the demo's keys too.
     press(GLFW_KEY_T);
-    EXPECT_EQ(m_graphics->m_notices,
+    EXPECT_EQ(said,
               (std::vector<std::string>{"camera: back at the start", "animations: paused",
                                         "animations: running", "fog: linear"}));
 }
@@ -380,13 +396,7 @@ TEST_F(CDemoStateTest, WorldFilePlacesTheStartViewThatHomeReturnsTo)
         }
     }
 
-    const auto pressHome = [&]
-    {
-        for (IInputListener* listener : std::vector<IInputListener*>(m_input.m_listeners))
-        {
-            listener->onKeyEvent(EKeyEventType::Pressed, GLFW_KEY_HOME);
-        }
-    };
+    const auto pressHome = [&] { pressKey(*demo, Key::Home); };
     m_input.m_held = {GLFW_KEY_W, GLFW_KEY_LEFT};
     demo->update(0.5f);
     m_input.m_held.clear();

@@ -105,11 +105,12 @@ public:
     bool toggleWireframe() override { return false; }
     bool toggleFrustumCulling() override { return false; }
     void draw(IWindow*) override {}
-    void showNotice(const std::string&) override {}
+    void showNotice(const std::string& text) override { m_notices.push_back(text); }
     void setHelpCard(const std::vector<std::string>&) override {}
     bool toggleHelpCard() override { return false; }
 
     std::vector<std::unique_ptr<FakeScene>> m_scenes;
+    std::vector<std::string> m_notices;
     IScene* m_activeScene = nullptr;
     ICamera* m_activeCamera = nullptr;
     IScreenOverlay* m_activeOverlay = nullptr;

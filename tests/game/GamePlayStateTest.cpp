@@ -178,6 +178,30 @@ TEST_F(GamePlayStateTest, TabPausesEverythingUntilItIsPressedAgain)
     EXPECT_EQ(log.m_lines, (std::vector<std::string>{"[game] game paused", "[game] game resumed"}));
 }
 
+// K and L say each change of the cel shading once, on screen and in the log, however long
+// they are held.
+TEST_F(GamePlayStateTest, KAndLSayEachChangeOnce)
+{
+    CLogCapture log;
+    for (const int key : {Key::K, Key::K, Key::L, Key::L, Key::K})
+    {
+        m_input.m_held = {key};
+        ASSERT_TRUE(m_state.update(0.1f));
+    }
+    const std::vector<std::string> said = {"cel shading: on", "cel shading: off", "cel shading: on"};
+    EXPECT_EQ(m_graphics.m_notices, said);
+    std::vector<std::string> lines;
+    for (const std::string& line : log.m_lines)
+    {
+        if (line.find("cel shading") != std::string::npos)
+        {
+            lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"[game] cel shading: on", "[game] cel shading: off",
+                                               "[game] cel shading: on"}));
+}
+
 TEST_F(GamePlayStateTest, EnemiesSpawnAfterFourSecondsThenEveryTwo)
 {
     std::vector<int> spawnFrames;

@@ -44,7 +44,21 @@ protected:
         m_keys.m_held.clear();
     }
 
-    void press(int key, EKeyEventType type = EKeyEventType::Pressed) { m_controller.onKeyEvent(type, key); }
+    // A press of one of the controller's setting keys, as the engine dispatches it; what it
+    // said it did.
+    std::string press(int key)
+    {
+        for (const KeyBinding& binding : m_controller.getSettingKeys())
+        {
+            if (binding.key == key)
+            {
+                const KeyOutcome outcome = binding.act();
+                EXPECT_EQ(outcome.notice, outcome.logLine);
+                return outcome.notice;
+            }
+        }
+        return "";
+    }
 
     std::shared_ptr<CFirstPersonCamera> m_camera = cameraAlongZ();
     CHeldKeysInput m_keys;
@@ -104,7 +118,10 @@ TEST_F(FreeFlightCameraControllerTest, NothingMovesWithoutCameraOrProvider)
     noCamera.setInputProvider(&m_keys);
     m_keys.m_held = {Key::W};
     noCamera.update(1.0f);
-    noCamera.onKeyEvent(EKeyEventType::Pressed, Key::T);
+    for (const KeyBinding& binding : noCamera.getSettingKeys())
+    {
+        EXPECT_TRUE(binding.act().notice.empty()) << binding.keys;
+    }
     noCamera.onMouseMoveEvent(10, 10);
     noCamera.onMouseMoveEvent(20, 20);
 
@@ -130,14 +147,9 @@ TEST_F(FreeFlightCameraControllerTest, RSixTimesCyclesEveryDisplayMode)
     EXPECT_EQ(m_camera->getSettings().displayMode, EDisplayMode::FinalImage);
 }
 
-TEST_F(FreeFlightCameraControllerTest, THeldDownChangesTheFogOnce)
+TEST_F(FreeFlightCameraControllerTest, TCyclesTheFog)
 {
     press(Key::T);
-    for (int i = 0; i < 10; ++i)
-    {
-        press(Key::T, EKeyEventType::Repeated);
-    }
-    press(Key::T, EKeyEventType::Released);
     EXPECT_EQ(m_camera->getSettings().fogType, 1);
     press(Key::T);
     press(Key::T);
@@ -152,7 +164,7 @@ TEST_F(FreeFlightCameraControllerTest, THeldDownChangesTheFogOnce)
 TEST_F(FreeFlightCameraControllerTest, EffectKeysToggleOnlyThisCamerasSettings)
 {
     auto other = cameraAlongZ();
-    for (int key : {Key::I, Key::U, Key::P, Key::W, Key::Q})
+    for (int key : {Key::I, Key::U, Key::P})
     {
         press(key);
     }
@@ -171,14 +183,11 @@ TEST_F(FreeFlightCameraControllerTest, EffectKeysToggleOnlyThisCamerasSettings)
 TEST_F(FreeFlightCameraControllerTest, EachSettingKeyAnnouncesTheNewStateInWords)
 {
     std::vector<std::string> heard;
-    m_controller.setAnnouncer([&](const std::string& change) { heard.push_back(change); });
     for (int key : {Key::T, Key::T, Key::T, Key::T, Key::R, Key::R, Key::R, Key::R, Key::R, Key::R, Key::I,
-                    Key::I, Key::U, Key::P, Key::W})
+                    Key::I, Key::U, Key::P})
     {
-        press(key);
+        heard.push_back(press(key));
     }
-    press(Key::T, EKeyEventType::Repeated);
-    press(Key::T, EKeyEventType::Released);
     EXPECT_EQ(heard,
               (std::vector<std::string>{"fog: linear", "fog: exponential", "fog: exponential squared",
                                         "fog: none", "display: G-buffer colour", "display: depth",

@@ -11,6 +11,7 @@
 #include "halvorn/engine/HelpCard.h"
 #include "halvorn/engine/HotKeys.h"
 #include "halvorn/engine/RunFile.h"
+#include "halvorn/game/CGamePlayState.h"
 #include "halvorn/game/CGameSystem.h"
 #include "halvorn/graphics/CGraphicsSystem.h"
 #include "halvorn/graphics/gl/Screenshot.h"
@@ -40,6 +41,7 @@ CViewCapture::CViewCapture(const CaptureView& view) : m_view(view) {}
 CViewCapture::~CViewCapture()
 {
     // States first, while every service they point to exists (and the input they read).
+    m_modeKeyListener.reset();
     m_player.reset();
     m_states.reset();
     m_runInput.reset();
@@ -83,9 +85,18 @@ bool CViewCapture::capture(const std::string& path, std::string& error)
         m_services.getWindow()->swapBuffers();
         glfwPollEvents();
     }
+    // As the engine runs them, the mode's table first; a capture shows no notice (a view
+    // is the frame without them), but the log lines are written as the program writes them.
     for (const int key : m_view.hotKeys)
     {
-        runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
+        for (const KeyTable* table : {&m_modeKeys, &m_engineKeys})
+        {
+            if (const KeyBinding* binding = findKey(*table, key))
+            {
+                runKey(*table, *binding);
+                break;
+            }
+        }
     }
     drawFrame();
     std::string reason;
@@ -185,21 +196,22 @@ bool CViewCapture::startStates(std::string& error)
     const bool viewer = !m_run && m_view.mode == ECaptureMode::View;
     const std::string world = m_run ? m_run->header.world : m_view.world;
     CDemoState* demoState = nullptr;
+    CModelViewerState* viewerState = nullptr;
+    CGamePlayState* play = nullptr;
     if (demo)
     {
         demoState = addDemoStates(*m_states, world, m_services.getWindow().get());
     }
     else if (viewer)
     {
-        m_states->addState(DemoFirstState,
-                           std::make_unique<CModelViewerState>(m_view.model, m_services.getWindow().get()));
+        auto state = std::make_unique<CModelViewerState>(m_view.model, m_services.getWindow().get());
+        viewerState = state.get();
+        m_states->addState(DemoFirstState, std::move(state));
     }
     else
     {
-        addGameStates(*m_states);
+        play = addGameStates(*m_states);
     }
-    // As the engine sets it, for views that press H.
-    m_services.getGraphicsSystem()->setHelpCard(viewer ? viewerHelpCardLines() : helpCardLines(!demo));
     IInputProvider* input = m_input.get();
     if (m_run)
     {
@@ -208,11 +220,13 @@ bool CViewCapture::startStates(std::string& error)
             *m_run, *m_runInput, *m_states, CRunSession::StepSeconds,
             [this](int key)
             {
-                const HotKeyResult result =
-                    runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
-                if (!result.notice.empty())
+                if (const KeyBinding* binding = findKey(m_engineKeys, key))
                 {
-                    m_services.getGraphicsSystem()->showNotice(result.notice);
+                    const KeyOutcome outcome = runKey(m_engineKeys, *binding);
+                    if (!outcome.notice.empty())
+                    {
+                        m_services.getGraphicsSystem()->showNotice(outcome.notice);
+                    }
                 }
             });
         m_player->listen();
@@ -241,6 +255,14 @@ bool CViewCapture::startStates(std::string& error)
             return false;
         }
     }
+    // As the engine makes them, for views that press keys and H; the mode's keys run as
+    // their presses reach the states' input (a run's steps), with their notices.
+    m_modeKeys = demoState != nullptr ? demoState->getKeys() : viewerState != nullptr ? viewerState->getKeys()
+                 : play != nullptr ? play->getKeys() : KeyTable{};
+    m_engineKeys = engineKeys(*m_services.getGraphicsSystem(), *m_services.getWindow(), {});
+    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(m_modeKeys, m_engineKeys));
+    m_modeKeyListener = std::make_unique<CKeyTableListener>(
+        *input, m_modeKeys, [this](const std::string& notice) { m_services.getGraphicsSystem()->showNotice(notice); });
     return true;
 }
 

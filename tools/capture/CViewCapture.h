@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halvorn/window/KeyTable.h"
+
 #include "halvorn/engine/CEngineServices.h"
 #include "tools/capture/CaptureView.h"
 
@@ -10,6 +12,7 @@ namespace halvorn
 {
 
 class CGameSystem;
+class CKeyTableListener;
 class CRunDataDigest;
 class CRunPlayer;
 class CScriptedInput;
@@ -62,6 +65,10 @@ private:
     std::unique_ptr<CRunDataDigest> m_runData;
     std::unique_ptr<CRunPlayer> m_player;
     std::shared_ptr<CGameSystem> m_states;
+    // The keys of the view's mode and the engine's, as the engine has them.
+    KeyTable m_modeKeys;
+    KeyTable m_engineKeys;
+    std::unique_ptr<CKeyTableListener> m_modeKeyListener;
     // The states get the scripted input, not the services' own input provider.
     CEngineServices m_services;
 };

@@ -20,14 +20,12 @@ namespace
 {
 const std::string NextStateName = "exit";
 constexpr const char* LogSource = "demo";
-constexpr int KeyBackToStart = Key::Home;
-constexpr int KeyFreeze = Key::F;
 
 const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
 } // namespace
 
 CDemoState::CDemoState(const std::string& sceneFile, CGlfwWindow* window)
-    : m_sceneFile(sceneFile), m_window(window)
+    : m_sceneFile(sceneFile), m_controller(std::make_shared<CFreeFlightCameraController>()), m_window(window)
 {
 }
 
@@ -36,10 +34,6 @@ CDemoState::~CDemoState()
     // The controller unregisters itself from the provider and the window, which the
     // engine keeps alive until every state is gone.
     m_controller.reset();
-    if (m_input != nullptr)
-    {
-        m_input->removeInputListener(this);
-    }
 }
 
 std::unique_ptr<CFirstPersonCamera> CDemoState::makeStartCamera()
@@ -53,15 +47,8 @@ bool CDemoState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourc
 {
     m_graphics = graphics;
     m_camera = makeStartCamera();
-    m_controller = std::make_shared<CFreeFlightCameraController>();
     m_controller->setCamera(m_camera);
     m_controller->setInputProvider(input);
-    m_controller->setAnnouncer([this](const std::string& change) { announce(change); });
-    m_input = input;
-    if (m_input != nullptr)
-    {
-        m_input->addInputListener(this);
-    }
     if (m_window != nullptr)
     {
         m_controller->setWindow(m_window);
@@ -192,31 +179,38 @@ const std::string& CDemoState::getNextState()
     return NextStateName;
 }
 
-void CDemoState::onKeyEvent(EKeyEventType type, int key)
+KeyTable CDemoState::getKeys()
 {
-    if (type != EKeyEventType::Pressed || !m_camera)
+    KeyTable table{"Keys of the demo", LogSource, {}};
+    if (m_controller)
     {
-        return;
+        table.keys = m_controller->getFlightKeys();
     }
-    if (key == KeyBackToStart)
+    table.keys.push_back({Key::Home, "Home", "back to the start view", EKeyTrigger::Press,
+                          [this]() -> KeyOutcome
+                          {
+                              if (!m_camera)
+                              {
+                                  return {};
+                              }
+                              placeCameraAtStart();
+                              return {"camera: back at the start", "camera: back at the start"};
+                          }});
+    table.keys.push_back({Key::F, "F", "freeze or resume the world's animations", EKeyTrigger::Press,
+                          [this]() -> KeyOutcome
+                          {
+                              m_animationsPaused = !m_animationsPaused;
+                              const char* words = m_animationsPaused ? "animations: paused" : "animations: running";
+                              return {words, words};
+                          }});
+    if (m_controller)
     {
-        placeCameraAtStart();
-        announce("camera: back at the start");
+        for (KeyBinding& key : m_controller->getSettingKeys())
+        {
+            table.keys.push_back(std::move(key));
+        }
     }
-    else if (key == KeyFreeze)
-    {
-        m_animationsPaused = !m_animationsPaused;
-        announce(m_animationsPaused ? "animations: paused" : "animations: running");
-    }
-}
-
-void CDemoState::announce(const std::string& change)
-{
-    if (m_graphics != nullptr)
-    {
-        m_graphics->showNotice(change);
-    }
-    logMessage(LogSource, change, ELogLevel::Info);
+    return table;
 }
 
 } // namespace halvorn

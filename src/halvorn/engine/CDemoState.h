@@ -2,7 +2,7 @@
 
 #include "halvorn/game/IGameState.h"
 #include "halvorn/scene/CSceneLoader.h"
-#include "halvorn/window/IInputListener.h"
+#include "halvorn/window/KeyTable.h"
 
 #include <memory>
 #include <string>
@@ -20,8 +20,8 @@ class IScene;
 // Demo mode: one world to fly through with the free-flight camera while the world's
 // animations run. Never finishes. The camera starts where the world's "camera" member puts
 // it (the demo's start view without one); Home puts it back there, F freezes and resumes
-// the animations; each change of a setting is shown for a moment and logged.
-class CDemoState : public IGameState, public IInputListener
+// the animations.
+class CDemoState : public IGameState
 {
 public:
     // With a window, the camera's aspect ratio follows the window's framebuffer size.
@@ -36,9 +36,9 @@ public:
     void onLeave() override;
     const std::string& getNextState() override;
 
-    void onKeyEvent(EKeyEventType type, int key) override;
-    void onMouseMoveEvent(int, int) override {}
-    void onMouseButtonEvent(EMouseButtonEventType, int) override {}
+    // The demo's keys (after init): flying, Home, F and the camera's setting keys, each
+    // change said in words for the engine's notice and log line.
+    KeyTable getKeys();
 
     // The demo's camera as it starts in a world that does not place it, lens included;
     // tools lay scenes out in front of it.
@@ -66,8 +66,6 @@ public:
     bool areAnimationsPaused() const { return m_animationsPaused; }
 
 private:
-    // On screen for a moment, and in the log.
-    void announce(const std::string& change);
     // A new scene from the file, or from the text when given, in the old one's place.
     bool replaceWorld(const std::string* text);
     // Puts the camera at the start view with its lens, at the window's aspect.
@@ -82,7 +80,6 @@ private:
     bool m_active = false;
     std::vector<std::shared_ptr<IAnimationController>> m_animations;
     CGlfwWindow* m_window = nullptr;
-    IInputProvider* m_input = nullptr;
     bool m_animationsPaused = false;
     WorldCamera m_start;
 };

@@ -47,21 +47,6 @@ namespace
 {
 const char* const LogSource = "engine";
 
-// Polled in this order every frame. A key acts once per press, however long it is held
-// and even when pressed and released between two frames; F12, which saves a screenshot
-// of the frame about to be presented, repeats while held. F1 (the inspector), F7 (hide the
-// messages of changed files) and F11 (the frame dossier) are the engine's own tools.
-struct HotKey
-{
-    int key;
-    bool repeats;
-};
-constexpr HotKey HotKeys[] = {{Key::F2, false},     {Key::F3, false},     {Key::F8, false},
-                              {Key::F9, false},     {Key::Digit1, false}, {Key::Digit2, false},
-                              {Key::Digit3, false}, {Key::H, false},      {Key::F12, true},
-                              {Key::F1, false},     {Key::F7, false},     {Key::F11, false}};
-constexpr std::size_t HotKeyCount = sizeof(HotKeys) / sizeof(HotKeys[0]);
-
 // The longest step the game states (their cameras, controllers and animations) are
 // advanced by in one frame. A stall (the window dragged, the process stopped) would
 // otherwise move everything by its whole length at once; the overlay's frame timing
@@ -138,6 +123,7 @@ CEngine::~CEngine()
     {
         m_session->detach();
     }
+    m_modeKeyListener.reset();
     m_gameSystem.reset();
     m_ownStates.clear();
     m_session.reset();
@@ -364,8 +350,12 @@ bool CEngine::setupDemo(const std::string& sceneFile)
 {
     m_gameSystem = std::make_shared<CGameSystem>();
     m_demo = addDemoStates(*m_gameSystem, sceneFile, m_services.getWindow().get());
-    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(false));
-    return startGameSystem(DemoFirstState);
+    if (!startGameSystem(DemoFirstState) || m_demo == nullptr)
+    {
+        return false;
+    }
+    useKeys(m_demo->getKeys());
+    return true;
 }
 
 bool CEngine::setupViewer(const std::string& modelFile)
@@ -377,8 +367,12 @@ bool CEngine::setupViewer(const std::string& modelFile)
     {
         return false;
     }
-    m_services.getGraphicsSystem()->setHelpCard(viewerHelpCardLines());
-    return startGameSystem(DemoFirstState);
+    if (!startGameSystem(DemoFirstState))
+    {
+        return false;
+    }
+    useKeys(m_viewer->getKeys());
+    return true;
 }
 
 bool CEngine::setupGame(const std::string& /*gameFile*/)
@@ -388,9 +382,13 @@ bool CEngine::setupGame(const std::string& /*gameFile*/)
     m_gameSystem = std::make_shared<CGameSystem>();
     m_gameMode = true;
     m_services.openAudio();
-    addGameStates(*m_gameSystem, m_services.getWindow().get(), m_services.getAudio().get());
-    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(true));
-    return startGameSystem(GameFirstState);
+    CGamePlayState* play = addGameStates(*m_gameSystem, m_services.getWindow().get(), m_services.getAudio().get());
+    if (!startGameSystem(GameFirstState) || play == nullptr)
+    {
+        return false;
+    }
+    useKeys(play->getKeys());
+    return true;
 }
 
 bool CEngine::setupOwnStates()
@@ -403,7 +401,40 @@ bool CEngine::setupOwnStates()
     }
     m_ownStates.clear();
     logMessage(LogSource, "the program's own states, starting with " + first, ELogLevel::Info);
-    return startGameSystem(first);
+    if (!startGameSystem(first))
+    {
+        return false;
+    }
+    // The program's states read their own keys; the card lists the engine's.
+    useKeys(KeyTable{"Keys", "program", {}});
+    return true;
+}
+
+void CEngine::useKeys(KeyTable modeKeys)
+{
+    m_modeKeyListener.reset();
+    m_modeKeys = std::move(modeKeys);
+    EngineKeyTools tools;
+    tools.saveFrame = [this] { m_saveFrame = true; };
+    tools.toggleInspector = [this] { return m_inspector != nullptr && m_inspector->toggle(); };
+    tools.isRecording = [this] { return m_session && m_session->isRecording(); };
+    tools.hideFileMessages = [this]
+    {
+        // A recorded or replayed run reloads nothing, so it has no messages of changed files.
+        if (m_liveReload)
+        {
+            m_liveReload->dismissMessages();
+            m_inspector->setMessages(m_liveReload->getMessages());
+        }
+    };
+    m_engineKeys = engineKeys(*m_services.getGraphicsSystem(), *m_services.getWindow(), std::move(tools));
+    m_keyGuards.assign(m_engineKeys.keys.size(), CKeyRepeatGuard());
+    m_services.getGraphicsSystem()->setHelpCard(helpCardLines(m_modeKeys, m_engineKeys));
+    // A recorded or replayed run's states read the run's stepped input.
+    IInputProvider& input =
+        m_session ? static_cast<IInputProvider&>(m_session->getInput()) : *m_services.getInputProvider();
+    m_modeKeyListener = std::make_unique<CKeyTableListener>(
+        input, m_modeKeys, [this](const std::string& notice) { m_services.getGraphicsSystem()->showNotice(notice); });
 }
 
 bool CEngine::startGameSystem(const std::string& firstState)
@@ -431,7 +462,6 @@ void CEngine::run()
         return;
     }
     GLFWwindow* window = m_services.getWindow()->getGlfwWindow();
-    CKeyRepeatGuard guards[HotKeyCount];
     // With --frames, every frame is one fixed step, so that the run (and the frame saved)
     // depends on nothing but the frame count.
     const int frameLimit = m_commandLine.frames.value_or(0);
@@ -484,7 +514,7 @@ void CEngine::run()
     {
         const double t0 = glfwGetTime();
         beginFrameChecks();
-        const bool screenshotRequested = pollHotKeys(guards, dt);
+        const bool screenshotRequested = pollKeys(dt);
         if (m_liveReload->update(t0))
         {
             m_inspector->setMessages(m_liveReload->getMessages());
@@ -533,7 +563,6 @@ void CEngine::runSteps()
     CRunSession& session = *m_session;
     const bool recording = session.isRecording();
     const bool timeDemo = session.getKind() == CRunSession::EKind::TimeDemo;
-    CKeyRepeatGuard guards[HotKeyCount];
     // Whoever records steers with the mouse; whoever watches a replay needs it free.
     if (recording)
     {
@@ -565,7 +594,7 @@ void CEngine::runSteps()
     while (true)
     {
         const double t0 = steadySeconds();
-        const bool screenshotRequested = pollHotKeys(guards, dt, recording ? &hotKeys : nullptr);
+        const bool screenshotRequested = pollKeys(dt, recording ? &hotKeys : nullptr);
         // Recording, the help card pauses the game as it does in play: no steps while it
         // shows. A replay runs on beneath it, the card shown or not: the step after the
         // pause follows the step before it, as in the recording.
@@ -638,42 +667,51 @@ void CEngine::runSteps()
     }
 }
 
-bool CEngine::runEngineHotKey(int key)
+void CEngine::runEngineHotKey(int key)
 {
-    const HotKeyResult result = runHotKey(key, *m_services.getGraphicsSystem(), *m_services.getWindow());
-    if (!result.notice.empty())
+    if (const KeyBinding* binding = findKey(m_engineKeys, key))
     {
-        m_services.getGraphicsSystem()->showNotice(result.notice);
+        const KeyOutcome outcome = runKey(m_engineKeys, *binding);
+        if (!outcome.notice.empty())
+        {
+            m_services.getGraphicsSystem()->showNotice(outcome.notice);
+        }
     }
-    return result.screenshot;
 }
 
-bool CEngine::pollHotKeys(CKeyRepeatGuard guards[], double dt, std::vector<int>* recorded)
+bool CEngine::pollKeys(double dt, std::vector<int>* recorded)
 {
     // Through the input provider, which holds keys back while the inspector has them.
     IInputProvider& input = *m_services.getInputProvider();
-    bool screenshot = false;
-    for (std::size_t i = 0; i < HotKeyCount; ++i)
+    m_saveFrame = false;
+    std::size_t guard = 0;
+    for (const KeyBinding& binding : m_engineKeys.keys)
     {
-        const int key = HotKeys[i].key;
-        const bool newPress = input.wasKeyPressed(key);
-        guards[i].advance(dt);
-        const bool fires = HotKeys[i].repeats ? guards[i].fire(input.isKeyPressed(key), newPress) : newPress;
-        if (fires)
+        CKeyRepeatGuard& repeat = m_keyGuards[guard++];
+        if (binding.trigger == EKeyTrigger::ReadByState || !binding.act)
         {
-            if (key == Key::F1 || key == Key::F7 || key == Key::F11)
-            {
-                runToolKey(key);
-                continue;
-            }
-            screenshot = runEngineHotKey(key) || screenshot;
-            if (recorded != nullptr && !hotKeyNameOf(key).empty())
-            {
-                recorded->push_back(key);
-            }
+            continue;
+        }
+        const bool newPress = input.wasKeyPressed(binding.key);
+        repeat.advance(dt);
+        const bool fires = binding.trigger == EKeyTrigger::Repeat
+                               ? repeat.fire(input.isKeyPressed(binding.key), newPress)
+                               : newPress;
+        if (!fires)
+        {
+            continue;
+        }
+        const KeyOutcome outcome = runKey(m_engineKeys, binding);
+        if (!outcome.notice.empty())
+        {
+            m_services.getGraphicsSystem()->showNotice(outcome.notice);
+        }
+        if (recorded != nullptr && !hotKeyNameOf(binding.key).empty())
+        {
+            recorded->push_back(binding.key);
         }
     }
-    return screenshot;
+    return m_saveFrame;
 }
 
 bool CEngine::reloadDemoWorld()
@@ -712,37 +750,6 @@ bool CEngine::isFileInUse(const std::string& path) const
             }
         });
     return m_services.getResourceManager()->isFileInUse(path, used);
-}
-
-void CEngine::runToolKey(int key)
-{
-    if (key == Key::F11)
-    {
-        m_services.getGraphicsSystem()->requestFrameDossier();
-        logMessage(LogSource, "hot key F11: frame dossier", ELogLevel::Info);
-    }
-    else if (key == Key::F7)
-    {
-        // A recorded or replayed run reloads nothing, so it has no messages of changed files.
-        if (m_liveReload)
-        {
-            m_liveReload->dismissMessages();
-            m_inspector->setMessages(m_liveReload->getMessages());
-        }
-        logMessage(LogSource, "hot key F7: messages of changed files hidden", ELogLevel::Info);
-    }
-    else if (m_session && m_session->isRecording())
-    {
-        // Its edits of lights and settings would not be in the recording.
-        logMessage(LogSource, "hot key F1: the inspector is not available while a run is recorded",
-                   ELogLevel::Info);
-        m_services.getGraphicsSystem()->showNotice("inspector: not while recording");
-    }
-    else if (m_inspector)
-    {
-        logMessage(LogSource, std::string("hot key F1: inspector ") + (m_inspector->toggle() ? "on" : "off"),
-                   ELogLevel::Info);
-    }
 }
 
 void CEngine::saveLastFrame(const std::string& path, int frame)

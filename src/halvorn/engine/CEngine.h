@@ -2,7 +2,9 @@
 
 #include "halvorn/engine/CEngineServices.h"
 #include "halvorn/engine/CommandLine.h"
+#include "halvorn/engine/CKeyRepeatGuard.h"
 #include "halvorn/engine/IEngine.h"
+#include "halvorn/window/KeyTable.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +20,7 @@ class CModelViewerState;
 class CInspector;
 class CLiveReload;
 class CWorldEditor;
-class CKeyRepeatGuard;
+class CKeyTableListener;
 class IGameState;
 class CRunSession;
 struct StartupSettings;
@@ -108,16 +110,16 @@ private:
     /// The loop of a recorded, replayed or timed run: the states run in fixed steps, each
     /// with its recorded or replayed input.
     void runSteps();
-    /// Runs the keys pressed since the last frame (and F12 again while held, its guard
-    /// counted down by dt); true when F12 fired. The keys that change what a run shows
-    /// are added to `recorded` when given.
-    bool pollHotKeys(CKeyRepeatGuard guards[], double dt, std::vector<int>* recorded = nullptr);
-    /// One hot key's action with its notice, as the loop and a replay's steps run it.
-    bool runEngineHotKey(int key);
+    /// The mode's keys with the engine's: what the loop dispatches and the help card shows.
+    /// The mode's keys run as their presses reach the input the states read.
+    void useKeys(KeyTable modeKeys);
+    /// Runs the engine's keys pressed since the last frame (and F12 again while held, its
+    /// guard counted down by dt), showing each notice; true when F12 asked for the frame.
+    /// The keys that change what a run shows are added to `recorded` when given.
+    bool pollKeys(double dt, std::vector<int>* recorded = nullptr);
+    /// One of the engine's keys with its notice, as a replay's steps run it.
+    void runEngineHotKey(int key);
     void drawFrame(bool screenshot);
-    /// F1, F7 and F11: the inspector panel, hiding the messages of changed files, and the
-    /// frame dossier.
-    void runToolKey(int key);
     // Live reload's change of the demo's world: loaded again, unless the inspector holds
     // edits of it that are not saved (those are kept, and Save then asks first).
     bool reloadDemoWorld();
@@ -140,6 +142,13 @@ private:
     CEngineServices m_services;
     CommandLine m_commandLine;
     bool m_startStopped = false;
+    KeyTable m_modeKeys;
+    KeyTable m_engineKeys;
+    /// Runs the mode's keys; goes before the states' input and the tables.
+    std::unique_ptr<CKeyTableListener> m_modeKeyListener;
+    /// One per row of the engine's table, in its order.
+    std::vector<CKeyRepeatGuard> m_keyGuards;
+    bool m_saveFrame = false;
     /// The program's own states, until init hands them to the registry.
     std::vector<std::pair<std::string, std::unique_ptr<IGameState>>> m_ownStates;
     std::string m_firstState;

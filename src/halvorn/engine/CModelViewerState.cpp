@@ -79,7 +79,7 @@ bool partBounds(const IResourceManager& resources, const std::vector<ModelPart>&
 } // namespace
 
 CModelViewerState::CModelViewerState(const std::string& modelFile, CGlfwWindow* window)
-    : m_modelFile(modelFile), m_window(window)
+    : m_modelFile(modelFile), m_window(window), m_controller(std::make_shared<CFreeFlightCameraController>())
 {
 }
 
@@ -88,10 +88,6 @@ CModelViewerState::~CModelViewerState()
     // The controller unregisters itself from the provider and the window, which the
     // engine keeps alive until every state is gone.
     m_controller.reset();
-    if (m_input != nullptr)
-    {
-        m_input->removeInputListener(this);
-    }
 }
 
 bool CModelViewerState::init(IGraphicsSystem* graphics, IInputProvider* input, IResourceManager* resources)
@@ -107,15 +103,9 @@ bool CModelViewerState::init(IGraphicsSystem* graphics, IInputProvider* input, I
     settings.lensFlare = false;
     settings.godRays = false;
     settings.depthOfField = false;
-    m_controller = std::make_shared<CFreeFlightCameraController>();
     m_controller->setCamera(m_camera);
     m_controller->setInputProvider(input);
-    m_controller->setAnnouncer([this](const std::string& change) { announce(change); });
     m_input = input;
-    if (m_input != nullptr)
-    {
-        m_input->addInputListener(this);
-    }
     if (m_window != nullptr)
     {
         m_controller->setWindow(m_window);
@@ -260,32 +250,6 @@ const std::string& CModelViewerState::getNextState()
     return NextStateName;
 }
 
-void CModelViewerState::onKeyEvent(EKeyEventType type, int key)
-{
-    if (type != EKeyEventType::Pressed || !m_camera)
-    {
-        return;
-    }
-    if (key == KeyBackToStart)
-    {
-        startView();
-        announce("camera: back at the start");
-    }
-    else if (key == KeyOrbit)
-    {
-        m_orbiting = !m_orbiting;
-        if (m_orbiting)
-        {
-            // From where the camera stands, at its height and distance.
-            const glm::vec3 offset = m_camera->getPosition() - m_modelCentre;
-            m_orbitRadius = std::max(glm::length(glm::vec2(offset.x, offset.z)), 0.5f);
-            m_orbitHeight = offset.y;
-            m_orbitAngle = std::atan2(offset.x, -offset.z);
-        }
-        announce(m_orbiting ? "orbit: on" : "orbit: off");
-    }
-}
-
 void CModelViewerState::announce(const std::string& change)
 {
     if (m_graphics != nullptr)
@@ -293,6 +257,52 @@ void CModelViewerState::announce(const std::string& change)
         m_graphics->showNotice(change);
     }
     logMessage(LogSource, change, ELogLevel::Info);
+}
+
+KeyTable CModelViewerState::getKeys()
+{
+    KeyTable table{"Keys of the model viewer", LogSource, {}};
+    if (m_controller)
+    {
+        table.keys = m_controller->getFlightKeys();
+    }
+    table.keys.push_back({KeyOrbit, "O", "orbit the model on or off (a flight key ends it)", EKeyTrigger::Press,
+                          [this]() -> KeyOutcome
+                          {
+                              if (!m_camera)
+                              {
+                                  return {};
+                              }
+                              m_orbiting = !m_orbiting;
+                              if (m_orbiting)
+                              {
+                                  // From where the camera stands, at its height and distance.
+                                  const glm::vec3 offset = m_camera->getPosition() - m_modelCentre;
+                                  m_orbitRadius = std::max(glm::length(glm::vec2(offset.x, offset.z)), 0.5f);
+                                  m_orbitHeight = offset.y;
+                                  m_orbitAngle = std::atan2(offset.x, -offset.z);
+                              }
+                              const char* words = m_orbiting ? "orbit: on" : "orbit: off";
+                              return {words, words};
+                          }});
+    table.keys.push_back({KeyBackToStart, "Home", "back to the start view", EKeyTrigger::Press,
+                          [this]() -> KeyOutcome
+                          {
+                              if (!m_camera)
+                              {
+                                  return {};
+                              }
+                              startView();
+                              return {"camera: back at the start", "camera: back at the start"};
+                          }});
+    if (m_controller)
+    {
+        for (KeyBinding& key : m_controller->getSettingKeys())
+        {
+            table.keys.push_back(std::move(key));
+        }
+    }
+    return table;
 }
 
 } // namespace halvorn

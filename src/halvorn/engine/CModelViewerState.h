@@ -1,7 +1,7 @@
 #pragma once
 
 #include "halvorn/game/IGameState.h"
-#include "halvorn/window/IInputListener.h"
+#include "halvorn/window/KeyTable.h"
 
 #include <glm/vec3.hpp>
 
@@ -22,7 +22,7 @@ class IScene;
 // scaled so that its largest side is two units long, standing on the floor and centred in
 // front of the camera. The demo's free-flight keys move the camera; O orbits it around
 // the model (any flight key ends the orbit), Home goes back to the start view.
-class CModelViewerState : public IGameState, public IInputListener
+class CModelViewerState : public IGameState
 {
 public:
     explicit CModelViewerState(const std::string& modelFile, CGlfwWindow* window = nullptr);
@@ -37,9 +37,9 @@ public:
     void onLeave() override;
     const std::string& getNextState() override;
 
-    void onKeyEvent(EKeyEventType type, int key) override;
-    void onMouseMoveEvent(int, int) override {}
-    void onMouseButtonEvent(EMouseButtonEventType, int) override {}
+    // The viewer's keys (after init): the demo's flight keys, O, Home and the camera's
+    // setting keys.
+    KeyTable getKeys();
 
     // Builds the stage again around the model as its file now is; the camera stays. On
     // failure the old stage stays.
@@ -52,6 +52,7 @@ public:
 private:
     bool buildStage(IScene& scene);
     void startView();
+    // A flight key ended the orbit: on screen for a moment, and in the log.
     void announce(const std::string& change);
 
     std::string m_modelFile;

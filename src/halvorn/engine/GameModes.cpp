@@ -26,7 +26,7 @@ CDemoState* addDemoStates(CGameSystem& states, const std::string& sceneFile, CGl
     return states.addState(DemoFirstState, std::move(state)) ? demo : nullptr;
 }
 
-void addGameStates(CGameSystem& states, IWindow* window, ISoundPlayer* sounds)
+CGamePlayState* addGameStates(CGameSystem& states, IWindow* window, ISoundPlayer* sounds)
 {
     if (sounds != nullptr)
     {
@@ -35,9 +35,12 @@ void addGameStates(CGameSystem& states, IWindow* window, ISoundPlayer* sounds)
     states.addState(GameFirstState,
                     std::make_unique<CLoadState>("data/world/load_1.json", LoadingSeconds, window));
     states.addState("title", std::make_unique<CTitleState>("data/world/intro_1.json", window, sounds));
-    states.addState("game", std::make_unique<CGamePlayState>(window, sounds));
+    auto play = std::make_unique<CGamePlayState>(window, sounds);
+    CGamePlayState* game = play.get();
+    states.addState("game", std::move(play));
     states.addState("lose", std::make_unique<CLoseState>("data/world/lose.json", window, sounds));
     states.addState("win", std::make_unique<CWinState>("data/world/win.json", window, sounds));
+    return game;
 }
 
 } // namespace halvorn

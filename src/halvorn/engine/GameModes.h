@@ -6,6 +6,7 @@ namespace halvorn
 {
 
 class CDemoState;
+class CGamePlayState;
 class CGameSystem;
 class CGlfwWindow;
 class ISoundPlayer;
@@ -23,6 +24,7 @@ CDemoState* addDemoStates(CGameSystem& states, const std::string& sceneFile, CGl
 // The game's screens and play, each on its fixed world file; with a window, their cameras
 // follow its shape, and with a sound player (the game's sounds are loaded into it here)
 // the game is heard.
-void addGameStates(CGameSystem& states, IWindow* window = nullptr, ISoundPlayer* sounds = nullptr);
+// Returns the game's play state (owned by `states`), whose table holds the game's keys.
+CGamePlayState* addGameStates(CGameSystem& states, IWindow* window = nullptr, ISoundPlayer* sounds = nullptr);
 
 } // namespace halvorn

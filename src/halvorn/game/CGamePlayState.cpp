@@ -124,7 +124,10 @@ std::string point(const glm::vec3& p)
 }
 } // namespace
 
-CGamePlayState::CGamePlayState(IWindow* window, ISoundPlayer* sounds) : m_window(window), m_sounds(sounds) {}
+CGamePlayState::CGamePlayState(IWindow* window, ISoundPlayer* sounds)
+    : m_window(window), m_sounds(sounds), m_keys(makeKeys())
+{
+}
 
 CGamePlayState::~CGamePlayState()
 {
@@ -340,15 +343,16 @@ bool CGamePlayState::update(float dt)
         m_paused = !m_paused;
         logMessage(LogSource, m_paused ? "game paused" : "game resumed", ELogLevel::Info);
     }
-    if (m_input != nullptr && m_camera)
+    // The keys of the game's table that play reads while they are held (K and L), after
+    // the end keys, each change shown and logged.
+    if (m_input != nullptr)
     {
-        if (m_input->isKeyPressed(Key::K))
+        for (const KeyBinding& key : m_keys.keys)
         {
-            m_camera->getSettings().celShading = true;
-        }
-        if (m_input->isKeyPressed(Key::L))
-        {
-            m_camera->getSettings().celShading = false;
+            if (key.act && m_input->isKeyPressed(key.key))
+            {
+                announce(key.act());
+            }
         }
     }
     // Paused, the game's clock stands: nothing moves, fires or spawns.
@@ -365,6 +369,49 @@ bool CGamePlayState::update(float dt)
         m_camera->setProjection(LensFieldOfView, windowAspect(m_window), LensNearPlane, LensFarPlane);
     }
     return true;
+}
+
+KeyTable CGamePlayState::makeKeys()
+{
+    const auto celShading = [this](bool on)
+    {
+        return [this, on]() -> KeyOutcome
+        {
+            if (!m_camera || m_camera->getSettings().celShading == on)
+            {
+                return {};
+            }
+            m_camera->getSettings().celShading = on;
+            const char* words = on ? "cel shading: on" : "cel shading: off";
+            return {words, words};
+        };
+    };
+    // As the game's states read them: the screens Enter, the ship's controllers the flight
+    // and fire keys, play the rest.
+    constexpr EKeyTrigger ByState = EKeyTrigger::ReadByState;
+    return {"Keys of the game, Last Pyramid",
+            LogSource,
+            {{Key::Enter, "Enter", "start a game (title), play again (win and lose screens)", ByState, {}},
+             {Key::A, "A D", "turn left, right", ByState, {}},
+             {Key::W, "W S", "climb, sink", ByState, {}},
+             {Key::Space, "Space", "fire, held", ByState, {}},
+             {Key::K, "K L", "cel shading on, off", ByState, celShading(true)},
+             {Key::L, nullptr, "", ByState, celShading(false)},
+             {PauseKey, "Tab", "pause or resume; the game also waits while\nthis card shows", ByState, {}},
+             {Key::P, "P", "give up", ByState, {}},
+             {Key::O, "O", "skip to the win screen", ByState, {}}}};
+}
+
+void CGamePlayState::announce(const KeyOutcome& outcome)
+{
+    if (!outcome.notice.empty() && m_graphics != nullptr)
+    {
+        m_graphics->showNotice(outcome.notice);
+    }
+    if (!outcome.logLine.empty())
+    {
+        logMessage(LogSource, outcome.logLine, ELogLevel::Info);
+    }
 }
 
 bool CGamePlayState::step()

@@ -6,6 +6,7 @@
 #include "halvorn/game/CGameHud.h"
 #include "halvorn/graphics/IScreenOverlay.h"
 #include "halvorn/resource/ResourceId.h"
+#include "halvorn/window/KeyTable.h"
 
 #include <glm/vec3.hpp>
 
@@ -61,6 +62,10 @@ public:
     void drawOverlay(COverlayCanvas& canvas) override;
     int getTopBand(int width, int height) const override;
 
+    // The keys of game mode, as the game's states read them; K and L switch cel shading
+    // during play, each change shown and logged.
+    const KeyTable& getKeys() const { return m_keys; }
+
     // Called by an enemy's removal controller as it dies; shows a burst where it was.
     void countKill(const CGameObject& enemy);
     // Called by an enemy's flash controller when a round or the ship strikes it.
@@ -87,6 +92,9 @@ public:
     HudReadings readHud() const;
 
 private:
+    KeyTable makeKeys();
+    // A key's change, for a moment on screen and in the log.
+    void announce(const KeyOutcome& outcome);
     struct Looks
     {
         ResourceId mesh = InvalidResourceId;
@@ -152,6 +160,7 @@ private:
     std::string m_endedBy;
     bool m_paused = false;
     std::vector<double> m_killTimes;
+    KeyTable m_keys;
     float m_sinceHit = 1000.0f;
     float m_sinceKill = 1000.0f;
     float m_nextWarning = 0.0f;

@@ -17,37 +17,12 @@ namespace
 constexpr float UnitsPerSecond = 2.0f;
 constexpr float SpaceBoost = 6.0f;
 constexpr float RadiansPerPixel = 0.001f;
-constexpr int FogTypeCount = 4;
 // Frames after a resize or a change of the mouse capture in which mouse events only
 // move the reference. The cursor jumps more than once then (into the window, which the
 // X server does, then to its centre, which GLFW does), and the jumps arrive over the
 // event polls of this frame and the next.
 constexpr int MouseSettleFrames = 3;
 
-// Finished image, G-buffer colour, depth, light buffer, normals, god-ray mask.
-EDisplayMode nextDisplayMode(EDisplayMode mode)
-{
-    switch (mode)
-    {
-    case EDisplayMode::FinalImage:
-        return EDisplayMode::GBufferColour;
-    case EDisplayMode::GBufferColour:
-        return EDisplayMode::Depth;
-    case EDisplayMode::Depth:
-        return EDisplayMode::LightBuffer;
-    case EDisplayMode::LightBuffer:
-        return EDisplayMode::Normals;
-    case EDisplayMode::Normals:
-        return EDisplayMode::GodRayMask;
-    default:
-        return EDisplayMode::FinalImage;
-    }
-}
-
-int nextFogType(int fogType)
-{
-    return (fogType >= 0 && fogType < FogTypeCount - 1) ? fogType + 1 : 0;
-}
 } // namespace
 
 CFreeFlightCameraController::~CFreeFlightCameraController()
@@ -164,44 +139,53 @@ void CFreeFlightCameraController::turnByKeys(float angle)
     }
 }
 
-void CFreeFlightCameraController::onKeyEvent(EKeyEventType type, int key)
+std::vector<KeyBinding> CFreeFlightCameraController::getFlightKeys() const
 {
-    if (type != EKeyEventType::Pressed || !m_camera)
+    return {{Key::W, "W S", "fly forward, back", EKeyTrigger::ReadByState, {}},
+            {Key::A, "A D", "fly left, right", EKeyTrigger::ReadByState, {}},
+            {Key::Q, "Q E", "fly down, up", EKeyTrigger::ReadByState, {}},
+            {Key::Space, "Space", "held: fly six times faster", EKeyTrigger::ReadByState, {}},
+            {Key::Up, "arrows", "look around, as the mouse does", EKeyTrigger::ReadByState, {}}};
+}
+
+std::vector<KeyBinding> CFreeFlightCameraController::getSettingKeys()
+{
+    // Each changes the camera's settings and says so; nothing without a camera.
+    const auto change = [this](auto edit)
     {
-        return;
-    }
-    CameraSettings& settings = m_camera->getSettings();
+        return [this, edit]() -> KeyOutcome
+        {
+            if (!m_camera)
+            {
+                return {};
+            }
+            const std::string words = edit(m_camera->getSettings());
+            return {words, words};
+        };
+    };
     const auto onOff = [](bool on) { return on ? "on" : "off"; };
-    std::string change;
-    switch (key)
-    {
-    case Key::T:
-        settings.fogType = nextFogType(settings.fogType);
-        change = std::string("fog: ") + fogTypeName(settings.fogType);
-        break;
-    case Key::R:
-        settings.displayMode = nextDisplayMode(settings.displayMode);
-        change = std::string("display: ") + displayModeName(settings.displayMode);
-        break;
-    case Key::I:
-        settings.depthOfField = !settings.depthOfField;
-        change = std::string("depth of field: ") + onOff(settings.depthOfField);
-        break;
-    case Key::U:
-        settings.fxaa = !settings.fxaa;
-        change = std::string("anti-aliasing: ") + onOff(settings.fxaa);
-        break;
-    case Key::P:
-        settings.godRays = !settings.godRays;
-        change = std::string("god rays: ") + onOff(settings.godRays);
-        break;
-    default:
-        return;
-    }
-    if (m_announcer)
-    {
-        m_announcer(change);
-    }
+    return {
+        {Key::T, "T", "fog: none, linear, exponential, exponential squared", EKeyTrigger::Press,
+         change([](CameraSettings& settings)
+                { return std::string("fog: ") + fogTypeName(settings.fogType = nextFogType(settings.fogType)); })},
+        {Key::R, "R", "display: image, colour, depth, light, normals, rays",
+         EKeyTrigger::Press,
+         change(
+             [](CameraSettings& settings)
+             {
+                 settings.displayMode = nextDisplayMode(settings.displayMode);
+                 return std::string("display: ") + displayModeName(settings.displayMode);
+             })},
+        {Key::I, "I", "depth of field on or off", EKeyTrigger::Press,
+         change([onOff](CameraSettings& settings)
+                { return std::string("depth of field: ") + onOff(settings.depthOfField = !settings.depthOfField); })},
+        {Key::U, "U", "anti-aliasing on or off", EKeyTrigger::Press,
+         change([onOff](CameraSettings& settings)
+                { return std::string("anti-aliasing: ") + onOff(settings.fxaa = !settings.fxaa); })},
+        {Key::P, "P", "god rays on or off", EKeyTrigger::Press,
+         change([onOff](CameraSettings& settings)
+                { return std::string("god rays: ") + onOff(settings.godRays = !settings.godRays); })},
+    };
 }
 
 void CFreeFlightCameraController::onMouseMoveEvent(int x, int y)

@@ -2,10 +2,11 @@
 
 #include "halvorn/window/IGlfwWindowListener.h"
 #include "halvorn/window/IInputListener.h"
+#include "halvorn/window/KeyTable.h"
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace halvorn
 {
@@ -15,7 +16,8 @@ class IInputProvider;
 class IWindowEvents;
 
 /// Demo-mode flying: held keys move and turn the camera each frame, the mouse looks
-/// around, and single key presses cycle the camera's rendering settings.
+/// around, and the setting keys (run by the engine from getSettingKeys) cycle the camera's
+/// rendering settings.
 class CFreeFlightCameraController : public IInputListener, public IGlfwWindowListener
 {
 public:
@@ -32,11 +34,12 @@ public:
     /// Registers for size changes, so the camera's aspect ratio follows the window, and
     /// watches the mouse capture so that capturing it again does not jerk the view.
     void setWindow(IWindowEvents* window);
-    /// Told each change a key makes to the camera's settings, in words ("fog: linear").
-    void setAnnouncer(std::function<void(const std::string&)> announcer)
-    {
-        m_announcer = std::move(announcer);
-    }
+    /// The keys the controller reads while they are held (moving and turning); the demo's
+    /// key table shows them with the setting keys.
+    std::vector<KeyBinding> getFlightKeys() const;
+    /// The keys that cycle and switch the camera's settings, each saying the new state in
+    /// words ("fog: linear"); the demo's key table is made of them and the flight keys.
+    std::vector<KeyBinding> getSettingKeys();
     /// Takes the next mouse event only as the reference position (for a caller that
     /// moves the cursor, e.g. when capturing the mouse without a window set here).
     void resetMouseReference() { m_hasMouseReference = false; }
@@ -48,7 +51,7 @@ public:
     /// Keyboard movement and turning for one frame; nothing without camera or provider.
     void update(float dt);
 
-    void onKeyEvent(EKeyEventType type, int key) override;
+    void onKeyEvent(EKeyEventType, int) override {}
     void onMouseMoveEvent(int x, int y) override;
     void onMouseButtonEvent(EMouseButtonEventType type, int button) override;
     /// A zero size (a minimised window) is ignored.
@@ -70,7 +73,6 @@ private:
     IWindowEvents* m_window = nullptr;
     bool m_wasMouseCaptured = false;
     bool m_mouseFiltered = false;
-    std::function<void(const std::string&)> m_announcer;
 };
 
 } // namespace halvorn

@@ -1,6 +1,7 @@
 #include "halvorn/scene/CameraSettingsText.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace halvorn
 {
@@ -26,6 +27,31 @@ const char* fogTypeName(int fogType)
 const char* displayModeName(EDisplayMode displayMode)
 {
     return nameOf(DisplayModeNames, static_cast<int>(displayMode));
+}
+
+int nextFogType(int fogType)
+{
+    constexpr int FogTypeCount = static_cast<int>(std::size(FogTypeNames));
+    return (fogType >= 0 && fogType < FogTypeCount - 1) ? fogType + 1 : 0;
+}
+
+EDisplayMode nextDisplayMode(EDisplayMode mode)
+{
+    switch (mode)
+    {
+    case EDisplayMode::FinalImage:
+        return EDisplayMode::GBufferColour;
+    case EDisplayMode::GBufferColour:
+        return EDisplayMode::Depth;
+    case EDisplayMode::Depth:
+        return EDisplayMode::LightBuffer;
+    case EDisplayMode::LightBuffer:
+        return EDisplayMode::Normals;
+    case EDisplayMode::Normals:
+        return EDisplayMode::GodRayMask;
+    default:
+        return EDisplayMode::FinalImage;
+    }
 }
 
 } // namespace halvorn

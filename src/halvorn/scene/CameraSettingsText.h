@@ -13,4 +13,10 @@ const char* fogTypeName(int fogType);
 // a value outside the enumeration shows the final image.
 const char* displayModeName(EDisplayMode displayMode);
 
+// The setting that follows in the order the demo's keys cycle them: fog none, linear,
+// exponential, exponential squared; the final image, G-buffer colour, depth, light buffer,
+// normals, god-ray mask. A value outside the cycle goes to its start.
+int nextFogType(int fogType);
+EDisplayMode nextDisplayMode(EDisplayMode mode);
+
 } // namespace halvorn
