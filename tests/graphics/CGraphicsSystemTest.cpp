@@ -120,25 +120,26 @@ TEST_F(CGraphicsSystemTest, FrustumCullingToggleStartsFromOn)
 
 TEST_F(CGraphicsSystemTest, FirstFrameReportsZeroAndFpsFollowsAfterOneSecond)
 {
+    // A frame clock of the test's own: frames of 1/8 s, however long they really take.
+    double now = 5.0;
+    m_graphics->setFrameClock([&now] { return now; });
     m_graphics->toggleDebugInfo();
-    // The one-second period starts with the first draw, however long that draw takes.
-    const auto start = std::chrono::steady_clock::now();
     m_graphics->draw(m_window.get());
     EXPECT_EQ(m_graphics->getFrameTime(), 0.0);
     EXPECT_EQ(valueOf(*m_graphics, "TimeDiff"), "0.000000");
     EXPECT_EQ(valueOf(*m_graphics, "FPS"), "0");
 
-    // Ten frames at about 0.12 s: the FPS value is taken in the frame that reaches 1 s.
+    // The FPS value is taken in the frame that reaches a second since the first.
     int framesDrawn = 1;
     while (m_graphics->getFramesPerSecond() == 0 && framesDrawn < 40)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        now += 0.125;
         m_graphics->draw(m_window.get());
         ++framesDrawn;
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(elapsed, 0.9);
-    EXPECT_GT(m_graphics->getFrameTime(), 0.1);
+    EXPECT_EQ(framesDrawn, 9) << "eight steps of 1/8 s reach the second";
+    EXPECT_EQ(m_graphics->getFrameTime(), 0.125);
+    EXPECT_EQ(valueOf(*m_graphics, "TimeDiff"), "0.125000");
     // Every frame drawn before the one that closed the period is counted.
     EXPECT_EQ(m_graphics->getFramesPerSecond(), framesDrawn - 1);
     EXPECT_EQ(valueOf(*m_graphics, "FPS"), std::to_string(framesDrawn - 1));

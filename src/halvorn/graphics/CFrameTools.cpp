@@ -57,7 +57,6 @@ void CFrameTools::endFrame(IWindow& window, const std::function<std::string(cons
         const std::string name = std::filesystem::path(folder).filename().string();
         if (!folder.empty() && m_dossier->write(folder, report(name), reason))
         {
-            m_lastDossierFolder = folder;
             logMessage(LogSource,
                        "frame dossier saved to " + folder + " (" + std::to_string(m_dossier->getImages().size()) +
                            " images)",

@@ -41,8 +41,6 @@ public:
 
     // Null until first used.
     const CPassTimeline* getPassTimeline() const { return m_timeline.get(); }
-    // The folder of the last dossier written; empty before the first.
-    const std::string& getLastDossierFolder() const { return m_lastDossierFolder; }
 
 private:
     bool m_passTimingShown = false;
@@ -50,7 +48,6 @@ private:
     int m_dossierStep = 0;
     std::unique_ptr<CPassTimeline> m_timeline;
     std::unique_ptr<CFrameDossier> m_dossier;
-    std::string m_lastDossierFolder;
 };
 
 } // namespace halvorn

@@ -5,7 +5,6 @@
 #include "halvorn/graphics/CForwardRenderer.h"
 #include "halvorn/graphics/COverlayRenderer.h"
 #include "halvorn/graphics/CTextRenderer.h"
-#include "halvorn/graphics/DebugValues.h"
 #include "halvorn/graphics/FrameReport.h"
 #include "halvorn/graphics/IRenderer.h"
 #include "halvorn/graphics/IScreenOverlay.h"

@@ -107,8 +107,6 @@ public:
     // The next frame but one writes a frame dossier under screenshots/ (the frame before
     // it is timed for the dossier's report). Its folder is logged.
     void requestFrameDossier() { m_tools.requestFrameDossier(); }
-    // The folder of the last dossier written; empty before the first.
-    const std::string& getLastDossierFolder() const { return m_tools.getLastDossierFolder(); }
 
 private:
     // Tells the governor of the frame before and hands its choice to the deferred renderer.

@@ -1,5 +1,6 @@
 #include "halvorn/graphics/FrameReport.h"
 
+#include "halvorn/graphics/CDebugInfo.h"
 #include "halvorn/graphics/CPassTimeline.h"
 #include "halvorn/graphics/FrameStats.h"
 #include "halvorn/scene/CameraSettingsText.h"
@@ -137,6 +138,28 @@ std::string fixedSix(double value)
     char text[64];
     std::snprintf(text, sizeof(text), "%.6f", value);
     return text;
+}
+
+void setFrameValues(CDebugInfo& info, double frameTime, int framesPerSecond, const ICamera* camera)
+{
+    info.setValue("TimeDiff", fixedSix(frameTime));
+    if (camera != nullptr)
+    {
+        const glm::vec3& position = camera->getPosition();
+        info.setValue("Camera x", fixedSix(position.x));
+        info.setValue("Camera y", fixedSix(position.y));
+        info.setValue("Camera z", fixedSix(position.z));
+    }
+    else
+    {
+        // No camera, no position: say so rather than show a stale one.
+        info.setValue("Camera x", "-");
+        info.setValue("Camera y", "-");
+        info.setValue("Camera z", "-");
+    }
+    info.setValue("FPS", std::to_string(static_cast<unsigned>(framesPerSecond)));
+    info.setValue("Culled objects",
+                  camera != nullptr ? std::to_string(static_cast<unsigned>(camera->getSettings().culledObjects)) : "-");
 }
 
 std::string frameReport(const FrameReportInputs& inputs)

@@ -6,10 +6,13 @@
 namespace halvorn
 {
 
+class CDebugInfo;
 class CPassTimeline;
 class ICamera;
 class IScene;
 struct FrameStats;
+
+// The words a frame is told in: the frame dossier's report and the debug display's values.
 
 // What a frame dossier's report.txt says of its frame.
 struct FrameReportInputs
@@ -37,5 +40,10 @@ std::string frameReport(const FrameReportInputs& inputs);
 
 // "%.6f", as the debug display and the report write times and positions.
 std::string fixedSix(double value);
+
+// The debug display's values of a frame, in their order: "TimeDiff" (seconds), "Camera x",
+// "Camera y", "Camera z", "FPS" and "Culled objects"; a dash for what has no camera to
+// come from.
+void setFrameValues(CDebugInfo& info, double frameTime, int framesPerSecond, const ICamera* camera);
 
 } // namespace halvorn
