@@ -310,12 +310,8 @@ void CInspector::drawPassTimes()
     {
         return;
     }
+    // The forward renderer's frame is its one pass.
     const CPassTimeline* timeline = m_graphics.getPassTimeline();
-    if (m_graphics.isForwardRendererCurrent())
-    {
-        ImGui::TextUnformatted("The forward renderer draws in one pass; its passes are not timed.");
-        return;
-    }
     const FramePassTimes times =
         timeline != nullptr ? timeline->averageOfLast(AveragedFrames) : FramePassTimes();
     double total = 0.0;

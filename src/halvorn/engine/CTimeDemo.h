@@ -43,8 +43,8 @@ public:
 
     // The figures as printed at the end, several lines each ending in a newline.
     std::string report(const std::string& title) const;
-    // Every frame: its number, step and time, and the GPU time of each pass (empty for a
-    // frame whose passes were not timed: the forward renderer's, and the last).
+    // Every frame: its number, step and time, and the GPU time of each pass (the forward
+    // renderer's frame is its one pass; empty for the last frame, whose passes are not read).
     bool writeCsv(const std::string& path, std::string& error) const;
 
 private:
