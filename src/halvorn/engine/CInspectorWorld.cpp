@@ -31,6 +31,35 @@ std::string entryName(const char* list, int index)
     return std::string(list) + "[" + std::to_string(index) + "]";
 }
 
+// The member of one entry that this frame's widgets edited, for the editor to write. A widget
+// that lets go (a drag or a text edit ended) ends the step of Undo, so one drag is one step.
+class EntryEdit
+{
+public:
+    EntryEdit(CWorldEditor& editor, const std::string& entry) : m_editor(editor), m_entry(entry) {}
+
+    // Called after each widget with whether it changed its value this frame.
+    void note(bool edit, const char* member)
+    {
+        if (edit)
+        {
+            m_field = m_entry + "." + member;
+        }
+        if (ImGui::IsItemDeactivated())
+        {
+            m_editor.endStep();
+        }
+    }
+
+    bool changed() const { return !m_field.empty(); }
+    const std::string& field() const { return m_field; }
+
+private:
+    CWorldEditor& m_editor;
+    const std::string& m_entry;
+    std::string m_field;
+};
+
 // A DragFloat3 of angles shown in degrees and kept in radians: a component the user did
 // not touch keeps its radians exactly, so that the file keeps the number as written.
 bool dragDegrees(const char* label, glm::vec3& radians)
@@ -215,39 +244,26 @@ void CInspector::drawWorld()
     const std::string name = entryName("scene_objects", m_selectedObject);
     ImGui::Text("%s%s", name.c_str(), values.animated ? " (animated: where it starts)" : "");
     ImGui::PushID(name.c_str());
-    bool changed = false;
-    std::string field;
-    const auto edited = [&](bool edit, const char* what)
-    {
-        if (edit)
-        {
-            changed = true;
-            field = name + "." + what;
-        }
-        if (ImGui::IsItemDeactivated())
-        {
-            m_editor->endStep();
-        }
-    };
+    EntryEdit edit(*m_editor, name);
     std::string mesh = values.mesh;
     std::string material = values.material;
     if (ImGui::InputText("mesh", &mesh, ImGuiInputTextFlags_EnterReturnsTrue))
     {
         values.mesh = mesh;
-        edited(true, "mesh");
+        edit.note(true, "mesh");
     }
     if (ImGui::InputText("material", &material, ImGuiInputTextFlags_EnterReturnsTrue))
     {
         values.material = material;
-        edited(true, "material");
+        edit.note(true, "material");
     }
-    edited(ImGui::DragFloat3("position", glm::value_ptr(values.position), 0.02f), "position");
-    edited(dragDegrees("rotation (deg)", values.rotation), "rotation");
-    edited(ImGui::DragFloat3("scale", glm::value_ptr(values.scale), 0.01f), "scale");
-    if (changed)
+    edit.note(ImGui::DragFloat3("position", glm::value_ptr(values.position), 0.02f), "position");
+    edit.note(dragDegrees("rotation (deg)", values.rotation), "rotation");
+    edit.note(ImGui::DragFloat3("scale", glm::value_ptr(values.scale), 0.01f), "scale");
+    if (edit.changed())
     {
         std::string error;
-        if (!m_editor->setObject(m_selectedObject, values, field, error))
+        if (!m_editor->setObject(m_selectedObject, values, edit.field(), error))
         {
             m_worldStatus = error;
             m_editor->endStep();
@@ -267,13 +283,6 @@ void CInspector::drawEditedLights()
         return;
     }
     IScene* scene = m_graphics.getActiveScene();
-    const auto endStepWhenDone = [this]
-    {
-        if (ImGui::IsItemDeactivated())
-        {
-            m_editor->endStep();
-        }
-    };
     int removePoint = -1;
     for (int i = 0; i < m_editor->getPointLightCount(); ++i)
     {
@@ -293,25 +302,17 @@ void CInspector::drawEditedLights()
             scene->getPointLight(i, now, radius, color, intensity, shadow);
         }
         ImGui::Text("point light %d at %.1f %.1f %.1f", i, now.x, now.y, now.z);
-        std::string field;
-        const auto edited = [&](bool edit, const char* what)
+        EntryEdit edit(*m_editor, name);
+        edit.note(ImGui::ColorEdit3("color", glm::value_ptr(light.color), ImGuiColorEditFlags_Float), "color");
+        edit.note(ImGui::DragFloat("radius", &light.radius, 0.1f, 0.0f, 1000.0f), "radius");
+        edit.note(ImGui::DragFloat("intensity", &light.intensity, 0.01f, 0.0f, 100.0f), "intensity");
+        edit.note(ImGui::Checkbox("casts shadow", &light.castsShadow), "casts_shadow");
+        edit.note(ImGui::DragFloat3(light.animated ? "position (start)" : "position",
+                                    glm::value_ptr(light.position), 0.02f),
+                  "position");
+        if (edit.changed())
         {
-            if (edit)
-            {
-                field = name + "." + what;
-            }
-            endStepWhenDone();
-        };
-        edited(ImGui::ColorEdit3("color", glm::value_ptr(light.color), ImGuiColorEditFlags_Float), "color");
-        edited(ImGui::DragFloat("radius", &light.radius, 0.1f, 0.0f, 1000.0f), "radius");
-        edited(ImGui::DragFloat("intensity", &light.intensity, 0.01f, 0.0f, 100.0f), "intensity");
-        edited(ImGui::Checkbox("casts shadow", &light.castsShadow), "casts_shadow");
-        edited(ImGui::DragFloat3(light.animated ? "position (start)" : "position",
-                                 glm::value_ptr(light.position), 0.02f),
-               "position");
-        if (!field.empty())
-        {
-            m_editor->setPointLight(i, light, field);
+            m_editor->setPointLight(i, light, edit.field());
         }
         if (ImGui::SmallButton("remove"))
         {
@@ -347,22 +348,14 @@ void CInspector::drawEditedLights()
         ImGui::PushID(name.c_str());
         ImGui::Text("directional light %d towards %.2f %.2f %.2f", i, light.direction.x, light.direction.y,
                     light.direction.z);
-        std::string field;
-        const auto edited = [&](bool edit, const char* what)
+        EntryEdit edit(*m_editor, name);
+        edit.note(ImGui::ColorEdit3("color", glm::value_ptr(light.color), ImGuiColorEditFlags_Float), "color");
+        edit.note(ImGui::DragFloat("intensity", &light.intensity, 0.01f, 0.0f, 100.0f), "intensity");
+        edit.note(ImGui::Checkbox("casts shadow", &light.castsShadow), "casts_shadow");
+        edit.note(ImGui::DragFloat3("direction", glm::value_ptr(light.direction), 0.01f), "direction");
+        if (edit.changed() && glm::length(light.direction) > 0.0f)
         {
-            if (edit)
-            {
-                field = name + "." + what;
-            }
-            endStepWhenDone();
-        };
-        edited(ImGui::ColorEdit3("color", glm::value_ptr(light.color), ImGuiColorEditFlags_Float), "color");
-        edited(ImGui::DragFloat("intensity", &light.intensity, 0.01f, 0.0f, 100.0f), "intensity");
-        edited(ImGui::Checkbox("casts shadow", &light.castsShadow), "casts_shadow");
-        edited(ImGui::DragFloat3("direction", glm::value_ptr(light.direction), 0.01f), "direction");
-        if (!field.empty() && glm::length(light.direction) > 0.0f)
-        {
-            m_editor->setDirectionalLight(i, light, field);
+            m_editor->setDirectionalLight(i, light, edit.field());
         }
         if (ImGui::SmallButton("remove"))
         {
